@@ -1,0 +1,39 @@
+// The one interface every disc image format is read through: numbered 2048-byte user-data sectors.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tessrin::disc {
+
+// What an opening function reports: code 0 is success, any other code comes with a sentence.
+//   1 the file cannot be opened
+//   2 the file is not of the expected format or version
+//   3 the image holds no usable data track
+//   5 the image is damaged, incomplete or does not match its description
+struct Result {
+    int32_t code = 0;
+    std::string message;
+};
+
+namespace detail {
+
+inline constexpr uint32_t kSectorBytes = 2048;
+
+// A disc's user-data sectors, numbered from 0. Owned through std::unique_ptr; the destructor closes the image.
+// Not thread-safe: readSector moves file positions and may change a cache.
+class SectorSource {
+public:
+    virtual ~SectorSource() = default;
+
+    // Sectors 0 to sectorCount() - 1 exist.
+    virtual uint32_t sectorCount() const = 0;
+
+    // Copies exactly kSectorBytes bytes of sector `lba` into `out`. False when `lba` is out of range or the read
+    // fails; `out` may then be partly written.
+    virtual bool readSector(uint32_t lba, uint8_t* out) = 0;
+};
+
+}  // namespace detail
+}  // namespace tessrin::disc

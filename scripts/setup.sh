@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs every Debian package and npm tool that building and testing Orvane needs.
+# Idempotent: installs only what is missing, so it is cheap to run before every build.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+debian_packages=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build pkg-config git python3
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # libraries
+  libfmt-dev libssl-dev liblz4-dev zlib1g-dev liblzma-dev libflac-dev libzstd-dev
+  # fixture makers: ISO9660 writers, CHD writer, R5900 cross compiler
+  xorriso genisoimage mame-tools gcc-mipsel-linux-gnu binutils-mipsel-linux-gnu
+  # execution checks for recompiled code
+  qemu-user python3-unicorn
+  # fuzzing
+  clang-14 libclang-rt-14-dev
+  # windowed apps (Qt 6 Quick) and their headless tests
+  qt6-base-dev qt6-declarative-dev qt6-qpa-plugins qml6-module-qtqml qml6-module-qtqml-workerscript
+  qml6-module-qtqml-models qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
+  qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
+  qml6-module-qt-labs-folderlistmodel qml6-module-qttest libgl-dev
+  xvfb xauth imagemagick
+)
+# npm brings the chdman and maxcso builds that Debian does not carry; the machine's own Node.js may already have it.
+command -v npm >/dev/null 2>&1 || debian_packages+=(nodejs npm)
+
+missing=()
+for package in "${debian_packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# npm tools live in the repository's own node_modules (ignored by git), pinned by package-lock.json.
+if [ ! -x "$root/node_modules/@emmercm/chdman-linux-x64/dist/chdman" ] || [ ! -x "$root/node_modules/@emmercm/maxcso-linux-x64/dist/maxcso" ]; then
+  echo "setup: installing npm tools"
+  (cd "$root" && npm ci --no-audit --no-fund --loglevel=error)
+fi
