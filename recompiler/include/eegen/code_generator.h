@@ -1,0 +1,211 @@
+// The code generator: turns the decoded instructions of one guest function into the text of one C++ function.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "eegen/instruction.h"
+
+namespace eegen {
+
+// A symbol of the program, as found in the ELF or supplied by the caller.
+struct Symbol {
+    std::string name;
+    uint32_t address = 0;
+    uint32_t size = 0;
+    bool isFunction = false;  // only function symbols give function names
+    bool auxFlag1 = false;    // carried for outside drivers
+    bool auxFlag2 = false;    // carried for outside drivers
+};
+
+// A loaded section of the program; the generator borrows the caller's list.
+struct Section {
+    std::string name;
+    uint32_t address = 0;
+    uint32_t size = 0;
+    uint32_t auxValue = 0;  // carried for outside drivers
+    bool isCode = false;
+    bool auxFlags[3] = {false, false, false};  // carried for outside drivers
+    const uint8_t* data = nullptr;              // the bytes as loaded, null without file data
+};
+
+// One guest function to emit: [start, end) and its decoded words in address order.
+struct Function {
+    std::string name;
+    uint32_t start = 0;
+    uint32_t end = 0;
+    std::vector<Instruction> instructions;
+    std::vector<uint32_t> auxListA;  // carried for outside drivers
+    std::vector<uint32_t> auxListB;  // carried for outside drivers
+    bool isRecompiled = false;
+    bool isStub = false;
+    bool isLibraryStub = false;
+};
+
+// ELF entry information used when writing the registration file.
+struct BootstrapInfo {
+    bool valid = false;
+    uint32_t entry = 0;
+    uint32_t auxValue1 = 0;
+    uint32_t auxValue2 = 0;
+    uint32_t auxValue3 = 0;
+    std::string entryName;
+};
+
+struct JumpTableEntry {
+    uint32_t index = 0;   // case value
+    uint32_t target = 0;  // guest address the case jumps to
+};
+
+struct JumpTable {
+    uint32_t address = 0;
+    std::vector<JumpTableEntry> entries;
+};
+
+// What the control-flow analysis learned about one function.
+struct AnalysisResult {
+    std::unordered_set<uint32_t> labels;                // addresses that get a label
+    std::unordered_set<uint32_t> crossFunctionEntries;  // targets strictly inside other recompiled functions
+    std::unordered_set<uint32_t> reentryPoints;         // backward targets and call return addresses
+    std::unordered_set<uint32_t> fallbackEntries;       // every address, when an indirect jump stays unresolved
+    std::unordered_map<uint32_t, std::vector<uint32_t>> jumpTableTargets;  // indirect jump -> table targets
+};
+
+// Prints a single-precision constant as C++ source text ("16.0f", "-INFINITY").
+std::string formatFloatLiteral(float value);
+
+// Applies the VU0 destination mask of the instruction to a statement that writes the accumulator.
+std::string accDestMask(const Instruction& instruction, std::string statement);
+
+class CodeGenerator {
+public:
+    // The section list is borrowed and must outlive the generator.
+    CodeGenerator(const std::vector<Symbol>& symbols, const std::vector<Section>& sections);
+
+    void setRenamedFunctions(const std::unordered_map<uint32_t, std::string>& names);
+    void setRelocationCallNames(const std::unordered_map<uint32_t, std::string>& names);
+    void setConfiguredJumpTables(const std::vector<JumpTable>& tables);
+    void setResumeEntryTargets(const std::unordered_map<uint32_t, std::vector<uint32_t>>& targets);
+    void setBootstrapInfo(const BootstrapInfo& info);
+    void setEmitInstructionComments(bool emit);
+
+    const Symbol* findSymbolByAddress(uint32_t address) const;
+    std::string getFunctionName(uint32_t address) const;
+    std::string sanitizeFunctionName(const std::string& name) const;
+
+    // The complete text of one emitted function; throws std::runtime_error on a missing delay slot.
+    std::string generateFunction(const Function& function, const std::vector<Instruction>& instructions,
+                                 bool includeHeaders) const;
+
+    // The text standing for a branch or jump together with its delay slot.
+    std::string handleBranchDelaySlots(const Instruction& branch, const Instruction& delaySlot,
+                                       const Function& function, const AnalysisResult& analysis) const;
+
+    // Labels and jump tables of one function; `functions` may be null.
+    AnalysisResult collectInternalBranchTargets(const Function& function, const std::vector<Instruction>& instructions,
+                                                const std::vector<Function>* functions) const;
+
+    std::string generateJumpTableSwitch(const Instruction& instruction, uint32_t address,
+                                        const std::vector<JumpTableEntry>& entries) const;
+
+    // The registration file defining registerAllFunctions; throws when the entry has no name.
+    std::string generateFunctionRegistration(const std::vector<Function>& functions,
+                                             const std::unordered_map<uint32_t, std::string>& stubNames) const;
+
+    // ---- Instruction translators -------------------------------------------------------------------------------
+    // Pure functions of the instruction record returning one statement text without indentation or trailing line
+    // feed. Implemented in the translator sources; declarations in this block may be adjusted by their authors.
+    std::string translateInstruction(const Instruction& instruction) const;
+    std::string translateSpecialInstruction(const Instruction& instruction) const;
+    std::string translateRegimmInstruction(const Instruction& instruction) const;
+
+    std::string translateCOP0Instruction(const Instruction& instruction) const;
+    std::string translateFPUInstruction(const Instruction& instruction) const;
+
+    std::string translateMMIInstruction(const Instruction& instruction) const;
+    std::string translateMMI0Instruction(const Instruction& instruction) const;
+    std::string translateMMI1Instruction(const Instruction& instruction) const;
+    std::string translateMMI2Instruction(const Instruction& instruction) const;
+    std::string translateMMI3Instruction(const Instruction& instruction) const;
+    std::string translatePMFHLInstruction(const Instruction& instruction) const;
+
+    std::string translateVUInstruction(const Instruction& instruction) const;
+    std::string translateVU_VADD_Field(const Instruction& instruction) const;
+    std::string translateVU_VSUB_Field(const Instruction& instruction) const;
+    std::string translateVU_VMUL_Field(const Instruction& instruction) const;
+    std::string translateVU_VMADD_Field(const Instruction& instruction) const;
+    std::string translateVU_VMSUB_Field(const Instruction& instruction) const;
+    std::string translateVU_VMAX_Field(const Instruction& instruction) const;
+    std::string translateVU_VMINI_Field(const Instruction& instruction) const;
+    std::string translateVU_VADDA_Field(const Instruction& instruction) const;
+    std::string translateVU_VSUBA_Field(const Instruction& instruction) const;
+    std::string translateVU_VMADDA_Field(const Instruction& instruction) const;
+    std::string translateVU_VMSUBA_Field(const Instruction& instruction) const;
+    std::string translateVU_VMULA_Field(const Instruction& instruction) const;
+    std::string translateVU_VADD(const Instruction& instruction) const;
+    std::string translateVU_VSUB(const Instruction& instruction) const;
+    std::string translateVU_VMUL(const Instruction& instruction) const;
+    std::string translateVU_VMADD(const Instruction& instruction) const;
+    std::string translateVU_VMSUB(const Instruction& instruction) const;
+    std::string translateVU_VMAX(const Instruction& instruction) const;
+    std::string translateVU_VMINI(const Instruction& instruction) const;
+    std::string translateVU_VOPMSUB(const Instruction& instruction) const;
+    std::string translateVU_VADDq(const Instruction& instruction) const;
+    std::string translateVU_VSUBq(const Instruction& instruction) const;
+    std::string translateVU_VMULq(const Instruction& instruction) const;
+    std::string translateVU_VMADDq(const Instruction& instruction) const;
+    std::string translateVU_VMSUBq(const Instruction& instruction) const;
+    std::string translateVU_VADDi(const Instruction& instruction) const;
+    std::string translateVU_VSUBi(const Instruction& instruction) const;
+    std::string translateVU_VMULi(const Instruction& instruction) const;
+    std::string translateVU_VMADDi(const Instruction& instruction) const;
+    std::string translateVU_VMSUBi(const Instruction& instruction) const;
+    std::string translateVU_VMAXi(const Instruction& instruction) const;
+    std::string translateVU_VMINIi(const Instruction& instruction) const;
+    std::string translateVU_VADDA(const Instruction& instruction) const;
+    std::string translateVU_VSUBA(const Instruction& instruction) const;
+    std::string translateVU_VMULA(const Instruction& instruction) const;
+    std::string translateVU_VMADDA(const Instruction& instruction) const;
+    std::string translateVU_VMSUBA(const Instruction& instruction) const;
+    std::string translateVU_VADDAq(const Instruction& instruction) const;
+    std::string translateVU_VSUBAq(const Instruction& instruction) const;
+    std::string translateVU_VMULAq(const Instruction& instruction) const;
+    std::string translateVU_VMADDAq(const Instruction& instruction) const;
+    std::string translateVU_VMSUBAq(const Instruction& instruction) const;
+    std::string translateVU_VADDAi(const Instruction& instruction) const;
+    std::string translateVU_VSUBAi(const Instruction& instruction) const;
+    std::string translateVU_VMULAi(const Instruction& instruction) const;
+    std::string translateVU_VMADDAi(const Instruction& instruction) const;
+    std::string translateVU_VMSUBAi(const Instruction& instruction) const;
+    std::string translateVU_VIADDI(const Instruction& instruction) const;
+    std::string translateVU_VCALLMS(const Instruction& instruction) const;
+    std::string translateVU_VLQI(const Instruction& instruction) const;
+    std::string translateVU_VSQI(const Instruction& instruction) const;
+    std::string translateVU_VLQD(const Instruction& instruction) const;
+    std::string translateVU_VSQD(const Instruction& instruction) const;
+    std::string translateVU_VDIV(const Instruction& instruction) const;
+    std::string translateVU_VRSQRT(const Instruction& instruction) const;
+    std::string translateVU_VMTIR(const Instruction& instruction) const;
+    std::string translateVU_VMFIR(const Instruction& instruction) const;
+    std::string translateVU_VILWR(const Instruction& instruction) const;
+    std::string translateVU_VISWR(const Instruction& instruction) const;
+    std::string translateVU_VRGET(const Instruction& instruction) const;
+    std::string translateVU_VITOF(const Instruction& instruction, int shift) const;
+    std::string translateVU_VFTOI(const Instruction& instruction, int shift) const;
+    // ---- End of instruction translators ------------------------------------------------------------------------
+
+private:
+    std::unordered_map<uint32_t, Symbol> symbolsByAddress;
+    std::unordered_map<uint32_t, std::string> renamedFunctions;
+    std::unordered_map<uint32_t, std::string> relocationCallNames;
+    std::unordered_map<uint32_t, std::vector<uint32_t>> configuredJumpTables;
+    std::unordered_map<uint32_t, std::vector<uint32_t>> resumeEntryTargets;
+    const std::vector<Section>& sections;
+    BootstrapInfo bootstrapInfo;
+    bool emitInstructionComments = true;
+};
+
+}  // namespace eegen
