@@ -33,6 +33,17 @@ public:
     // Copies exactly kSectorBytes bytes of sector `lba` into `out`. False when `lba` is out of range or the read
     // fails; `out` may then be partly written.
     virtual bool readSector(uint32_t lba, uint8_t* out) = 0;
+
+    // Copies the run of `count` sectors starting at `lba` into `out` (count * kSectorBytes bytes), exactly as
+    // readSector would one after the other: true when every sector was read; false at the first sector that is out
+    // of range or fails, with the sectors before it in place and the rest of `out` unspecified. Sources that can
+    // fetch a run with fewer reads override it.
+    virtual bool readSectors(uint32_t lba, uint32_t count, uint8_t* out) {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (lba + uint64_t{i} > UINT32_MAX || !readSector(lba + i, out + uint64_t{i} * kSectorBytes)) return false;
+        }
+        return true;
+    }
 };
 
 }  // namespace detail
