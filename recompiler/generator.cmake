@@ -2,10 +2,18 @@
 find_package(fmt REQUIRED)
 
 add_library(eegen
-  ${CMAKE_CURRENT_LIST_DIR}/src/code_generator.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/src/branch_emitter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/code_generator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/control_flow_analysis.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ee_recompiler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/function_emitter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/instruction_comment.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ps2_runtime_calls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/registration.cpp)
 target_include_directories(eegen PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 target_link_libraries(eegen PUBLIC fmt::fmt)
 if(TARGET eegen_decoder)
   target_link_libraries(eegen PUBLIC eegen_decoder)
+  target_compile_definitions(eegen PRIVATE EEGEN_WITH_DECODER=1)
 endif()
 orvane_target_defaults(eegen)

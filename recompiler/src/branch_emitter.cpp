@@ -1,0 +1,347 @@
+// Emission of a branch or jump together with its delay slot: condition, delay slot, transfer and fall-through.
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "eegen/code_generator.h"
+#include "eegen/ps2_runtime_calls.h"
+#include "instruction_comment.h"
+#include "instruction_fields.h"
+
+namespace eegen {
+
+namespace {
+
+constexpr uint32_t kOpRegimm = 1;
+constexpr uint32_t kOpCop1 = 17;
+constexpr uint32_t kOpCop2 = 18;
+constexpr uint32_t kCopBranchFormat = 8;
+
+constexpr std::string_view kIndent4 = "    ";
+constexpr std::string_view kIndent8 = "        ";
+constexpr std::string_view kIndent12 = "            ";
+
+bool isArchitecturalNop(const Instruction& i) {
+    return i.opcode == 0 && i.function == 0 && i.rd == 0 && i.rt == 0 && i.sa == 0;
+}
+
+// The C++ condition under which a conditional branch is taken.
+std::string branchCondition(const Instruction& b) {
+    switch (b.opcode) {
+    case kOpRegimm:
+        switch (b.rt) {
+        case 0: case 2: case 16: case 18: return fmt::format("GPR_S64(ctx, {}) < 0", b.rs);
+        case 1: case 3: case 17: case 19: return fmt::format("GPR_S64(ctx, {}) >= 0", b.rs);
+        default: return "false";
+        }
+    case 4: case 20: return fmt::format("GPR_U64(ctx, {}) == GPR_U64(ctx, {})", b.rs, b.rt);
+    case 5: case 21: return fmt::format("GPR_U64(ctx, {}) != GPR_U64(ctx, {})", b.rs, b.rt);
+    case 6: case 22: return fmt::format("GPR_S64(ctx, {}) <= 0", b.rs);
+    case 7: case 23: return fmt::format("GPR_S64(ctx, {}) > 0", b.rs);
+    case kOpCop1:
+    case kOpCop2:
+        if (b.rs == kCopBranchFormat && b.rt <= 3) {
+            const std::string_view flag = b.opcode == kOpCop1 ? "(ctx->fcr31 & 0x800000)" : "(ctx->vu0_status & 0x1)";
+            return (b.rt & 1) != 0 ? std::string(flag) : "!" + std::string(flag);
+        }
+        return "false";
+    default:
+        return "false";  // COP0 branches and anything unclassified are never taken
+    }
+}
+
+bool isLikelyBranch(const Instruction& b) {
+    if (b.opcode >= 20 && b.opcode <= 23) {
+        return true;
+    }
+    if (b.opcode == kOpRegimm) {
+        return b.rt == 2 || b.rt == 3 || b.rt == 18 || b.rt == 19;
+    }
+    return (b.opcode == kOpCop1 || b.opcode == kOpCop2) && b.rs == kCopBranchFormat && (b.rt == 2 || b.rt == 3);
+}
+
+bool isLinkingBranch(const Instruction& b) { return b.opcode == kOpRegimm && b.rt >= 16 && b.rt <= 19; }
+
+// Appends the text of one branch; holds the addresses and texts shared by its parts.
+class BranchWriter {
+public:
+    BranchWriter(fmt::memory_buffer& out, const Instruction& branch, const AnalysisResult& analysis,
+                 std::string delaySlotBody)
+        : out_(out), branch_(branch), analysis_(analysis), delaySlotBody_(std::move(delaySlotBody)),
+          a_(branch.address), d_(branch.address + 4), r_(branch.address + 8) {}
+
+    uint32_t address() const { return a_; }
+    uint32_t delaySlotAddress() const { return d_; }
+    uint32_t returnAddress() const { return r_; }
+    bool hasLabel(uint32_t address) const { return analysis_.labels.contains(address); }
+
+    template <typename... Args>
+    void write(fmt::format_string<Args...> text, Args&&... args) {
+        fmt::format_to(std::back_inserter(out_), text, std::forward<Args>(args)...);
+    }
+    void write(std::string_view text) { out_.append(text); }
+
+    void writeDelaySlotEntry() {
+        if (!hasLabel(d_)) {
+            return;
+        }
+        write("    if (ctx->pc == 0x{:X}u) {{\n", d_);
+        write("        ctx->pc = 0x{:X}u;\n", d_);
+        write("        runtime->gate3CheckpointV1(ctx);\n"
+              "        runtime->gate3BeginInstructionV1(ctx);\n"
+              "        ");
+        write(delaySlotBody_);
+        write("\n        ctx->pc = 0x{:X}u;\n", r_);
+        if (hasLabel(r_)) {
+            write("        goto label_{:x};\n", r_);
+        } else {
+            write("        goto label_fallthrough_0x{:x};\n", a_);
+        }
+        write("    }\n");
+    }
+
+    void writePrologue() {
+        write("    ctx->pc = 0x{:X}u;\n", a_);
+        write("    runtime->gate3CheckpointV1(ctx);\n"
+              "    runtime->gate3BeginInstructionV1(ctx);\n");
+    }
+
+    // Sets ctx->pc to the delay slot and runs it at the given indentation.
+    void writeDelaySlot(std::string_view indent) {
+        write("{}ctx->pc = 0x{:X}u;\n", indent, d_);
+        write("{}ctx->in_delay_slot = true; ctx->branch_pc = 0x{:X}u;\n"
+              "        runtime->gate3BeginInstructionV1(ctx);\n        ",
+              indent, a_);
+        write(delaySlotBody_);
+        write("\n        ctx->in_delay_slot = false;\n");
+    }
+
+    void writeTransferToLabel(std::string_view indent, uint32_t target) {
+        write("{}ctx->pc = 0x{:X}u;\n", indent, target);
+        const bool links = branch_.opcode == kOpJal || isJalr(branch_);
+        if (!links && target <= a_) {
+            write("{}if (runtime->shouldPreemptGuestExecution()) {{\n", indent);
+            write("{}    return;\n", indent);
+            write("{}}}\n", indent);
+        }
+        write("{}goto label_{:x};\n", indent, target);
+    }
+
+    void writeFallThrough() {
+        if (hasLabel(d_) && !hasLabel(r_)) {
+            write("label_fallthrough_0x{:x}:\n", a_);
+        }
+        write("    ctx->pc = 0x{:X}u;\n", r_);
+    }
+
+    // The call-return check after a called function came back.
+    void writeReturnCheck(std::string_view indent) {
+        write("{}if (ctx->pc == __entryPc) {{ ctx->pc = 0x{:X}u; }}\n", indent, r_);
+        write("{}if (ctx->pc != 0x{:X}u) {{ return; }}\n", indent, r_);
+    }
+
+private:
+    fmt::memory_buffer& out_;
+    const Instruction& branch_;
+    const AnalysisResult& analysis_;
+    std::string delaySlotBody_;
+    uint32_t a_;
+    uint32_t d_;
+    uint32_t r_;
+};
+
+// The table targets of an indirect jump, ascending; empty for returns and jumps without a table.
+std::vector<uint32_t> indirectJumpTargets(const Instruction& b, const AnalysisResult& analysis) {
+    if (!isIndirectJump(b) || analysis.labels.empty()) {
+        return {};
+    }
+    const auto found = analysis.jumpTableTargets.find(b.address);
+    if (found == analysis.jumpTableTargets.end()) {
+        return {};
+    }
+    std::vector<uint32_t> targets = found->second;
+    std::sort(targets.begin(), targets.end());
+    return targets;
+}
+
+void writeRegisterJump(BranchWriter& w, const Instruction& b, const AnalysisResult& analysis) {
+    const bool jalr = isJalr(b);
+    w.write("    {{\n        uint32_t jumpTarget = GPR_U32(ctx, {});\n", b.rs);
+    if (jalr && b.rd != 0) {
+        w.write("        SET_GPR_U32(ctx, {}, 0x{:X}u);\n", b.rd, w.returnAddress());
+    }
+    w.writeDelaySlot(kIndent8);
+    if (jalr) {
+        w.write("        if (jumpTarget == 0u) {{\n            ctx->pc = 0x{:X}u;\n        }} else {{\n",
+                w.returnAddress());
+    }
+    w.write("        ctx->pc = jumpTarget;\n");
+    const std::vector<uint32_t> targets = indirectJumpTargets(b, analysis);
+    if (!targets.empty()) {
+        w.write("        switch (jumpTarget) {\n");
+        for (uint32_t target : targets) {
+            w.write("            case 0x{:X}u: goto label_{:x};\n", target, target);
+        }
+        w.write("            default: break;\n        }\n");
+    }
+    if (jalr) {
+        w.write("        {\n"
+                "            auto targetFn = runtime->lookupFunction(jumpTarget);\n"
+                "            const uint32_t __entryPc = ctx->pc;\n"
+                "            targetFn(rdram, ctx, runtime);\n");
+        w.writeReturnCheck(kIndent12);
+        w.write("        }\n        }\n");
+    } else {
+        w.write("        return;\n");
+    }
+    w.write("    }\n");
+}
+
+// A call of `callee` (an emitted function or the looked-up `targetFn`); J never comes back, JAL checks its return.
+void writeCall(BranchWriter& w, bool jal, std::string_view callee) {
+    if (!jal) {
+        w.write("        {}(rdram, ctx, runtime); return;\n", callee);
+        return;
+    }
+    w.write("        const uint32_t __entryPc = ctx->pc;\n");
+    w.write("        {}(rdram, ctx, runtime);\n", callee);
+    w.writeReturnCheck(kIndent8);
+}
+
+// A call of the runtime's native system call or stub named by a relocation; false when the name is neither.
+bool writeRuntimeRoutineCall(BranchWriter& w, const std::string* relocationName) {
+    if (relocationName == nullptr) {
+        return false;
+    }
+    using ps2_runtime_calls::detail::resolveNameWithOptionalLeadingUnderscoreAlias;
+    std::string_view prefix = "ps2_syscalls::";
+    std::string_view match = resolveNameWithOptionalLeadingUnderscoreAlias(*relocationName, ps2_runtime_calls::kSyscallNames);
+    if (match.empty()) {
+        prefix = "ps2_stubs::";
+        match = resolveNameWithOptionalLeadingUnderscoreAlias(*relocationName, ps2_runtime_calls::kStubNames);
+    }
+    if (match.empty()) {
+        return false;
+    }
+    // sceGsSyncV waits for the vertical blank, so it is charged after the wait instead of before.
+    const bool chargeAfter = prefix == "ps2_stubs::" && match == "sceGsSyncV";
+    w.write("    {\n        const uint32_t __entryPc = ctx->pc;\n");
+    if (!chargeAfter) {
+        w.write("        runtime->gate3ChargeNamedHleV1(ctx, \"{}{}\");\n", prefix, match);
+    }
+    w.write("        {}{}(rdram, ctx, runtime);\n", prefix, match);
+    if (chargeAfter) {
+        w.write("        runtime->gate3ChargeNamedHleV1(ctx, \"ps2_stubs::sceGsSyncV\");\n");
+    }
+    w.write("        if (ctx->pc == __entryPc) { ctx->pc = getRegU32(ctx, 31); }\n    }\n");
+    return true;
+}
+
+void writeDirectJump(BranchWriter& w, const Instruction& b, const std::string& targetName,
+                     const std::string* relocationName) {
+    const bool jal = b.opcode == kOpJal;
+    const uint32_t target = jumpTarget(b);
+    if (jal) {
+        w.write("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n", w.returnAddress());
+    }
+    w.writeDelaySlot(kIndent4);
+    if (w.hasLabel(target)) {
+        w.writeTransferToLabel(kIndent4, target);
+        return;
+    }
+    w.write("    ctx->pc = 0x{:X}u;\n", target);
+    if (!targetName.empty()) {
+        w.write("    if (runtime->hasFunction(0x{:X}u)) {{\n", target);
+        w.write("        auto targetFn = runtime->lookupFunction(0x{:X}u);\n", target);
+        writeCall(w, jal, "targetFn");
+        w.write("    } else {\n");
+        writeCall(w, jal, targetName);
+        w.write("    }\n");
+        return;
+    }
+    if (writeRuntimeRoutineCall(w, relocationName)) {
+        if (jal) {
+            w.write("    if (ctx->pc != 0x{:X}u) {{ return; }}\n", w.returnAddress());
+        } else {
+            w.write("    return;\n");
+        }
+        return;
+    }
+    w.write("    {{\n        auto targetFn = runtime->lookupFunction(0x{:X}u);\n", target);
+    w.write("        const uint32_t __entryPc = ctx->pc;\n"
+            "        targetFn(rdram, ctx, runtime);\n");
+    if (jal) {
+        w.writeReturnCheck(kIndent8);
+    } else {
+        w.write("        return;\n");
+    }
+    w.write("    }\n");
+}
+
+// Inside the taken branch: a label of this function, or back to the runtime at the target.
+void writeTakenTarget(BranchWriter& w, uint32_t target) {
+    if (w.hasLabel(target)) {
+        w.writeTransferToLabel(kIndent12, target);
+    } else {
+        w.write("            ctx->pc = 0x{:X}u;\n            return;\n", target);
+    }
+}
+
+void writeConditionalBranch(BranchWriter& w, const Instruction& b) {
+    const uint32_t target = branchTarget(b);
+    w.write("    {{\n        const bool branch_taken_0x{:x} = ({});\n", w.address(), branchCondition(b));
+    if (isLinkingBranch(b)) {
+        w.write("        SET_GPR_U32(ctx, 31, 0x{:X}u);\n", w.returnAddress());
+    }
+    if (isLikelyBranch(b)) {
+        w.write("        if (branch_taken_0x{:x}) {{\n", w.address());
+        w.writeDelaySlot(kIndent12);
+    } else {
+        w.writeDelaySlot(kIndent8);
+        w.write("        if (branch_taken_0x{:x}) {{\n", w.address());
+    }
+    writeTakenTarget(w, target);
+    w.write("        }\n    }\n");
+}
+
+}  // namespace
+
+std::string CodeGenerator::handleBranchDelaySlots(const Instruction& branch, const Instruction& delaySlot,
+                                                  const Function& /*function*/,
+                                                  const AnalysisResult& analysis) const {
+    fmt::memory_buffer body;
+    if (emitInstructionComments) {
+        appendInstructionComment(body, delaySlot);
+        body.append(std::string_view(" (Delay Slot)\n        "));
+    }
+    if (isArchitecturalNop(delaySlot)) {
+        body.append(std::string_view("// architectural NOP"));
+    } else {
+        body.append(translateInstruction(delaySlot));
+    }
+
+    fmt::memory_buffer out;
+    BranchWriter w(out, branch, analysis, fmt::to_string(body));
+    w.writeDelaySlotEntry();
+    w.writePrologue();
+    if (isRegisterJump(branch)) {
+        writeRegisterJump(w, branch, analysis);
+    } else if (isDirectJump(branch)) {
+        const auto relocation = relocationCallNames.find(branch.address);
+        writeDirectJump(w, branch, getFunctionName(jumpTarget(branch)),
+                        relocation == relocationCallNames.end() ? nullptr : &relocation->second);
+    } else if (branch.isBranch) {
+        writeConditionalBranch(w, branch);
+    } else {
+        w.write("    ");
+        w.write(translateInstruction(branch));
+        w.write("\n");
+        w.writeDelaySlot(kIndent4);
+    }
+    w.writeFallThrough();
+    return fmt::to_string(out);
+}
+
+}  // namespace eegen

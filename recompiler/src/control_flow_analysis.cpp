@@ -1,0 +1,290 @@
+// Control-flow analysis of one function: its labels, re-entry points and the jump tables of its switches.
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "eegen/code_generator.h"
+#include "instruction_fields.h"
+
+namespace eegen {
+
+namespace {
+
+constexpr uint32_t kOpSpecial = 0;
+constexpr uint32_t kOpAddiu = 9;
+constexpr uint32_t kOpSlti = 10;
+constexpr uint32_t kOpSltiu = 11;
+constexpr uint32_t kOpOri = 13;
+constexpr uint32_t kOpLui = 15;
+constexpr uint32_t kOpLw = 35;
+constexpr uint32_t kOpLwu = 39;
+constexpr uint32_t kFnSll = 0;
+constexpr uint32_t kFnAddu = 33;
+
+constexpr std::size_t kLoadWindow = 20;
+constexpr std::size_t kAddWindow = 10;
+constexpr std::size_t kLuiWindow = 20;
+constexpr std::size_t kShiftWindow = 10;
+constexpr std::size_t kBoundsWindow = 30;
+constexpr uint32_t kMaxTableEntries = 1000;
+
+// One analysis run: the function, its decoded addresses and the result being filled.
+class Analysis {
+public:
+    Analysis(const Function& function, const std::vector<Instruction>& instructions,
+             const std::vector<Function>* functions, const std::vector<Section>& sections,
+             const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables)
+        : function_(function), instructions_(instructions), functions_(functions), sections_(sections),
+          configuredJumpTables_(configuredJumpTables) {}
+
+    AnalysisResult run() {
+        firstIndexByAddress_.reserve(instructions_.size());
+        std::vector<std::size_t> indirectJumps;
+        for (std::size_t i = 0; i < instructions_.size(); ++i) {
+            firstIndexByAddress_.try_emplace(instructions_[i].address, i);
+            if (isIndirectJump(instructions_[i])) {
+                indirectJumps.push_back(i);
+            }
+        }
+        for (const Instruction& instruction : instructions_) {
+            addDirectTargets(instruction);
+        }
+        bool unresolved = false;
+        for (std::size_t index : indirectJumps) {
+            if (!resolveIndirectJump(instructions_[index])) {
+                unresolved = true;
+            }
+        }
+        if (unresolved) {
+            for (const auto& [address, index] : firstIndexByAddress_) {
+                if (address >= function_.start && address < function_.end) {
+                    result_.labels.insert(address);
+                    result_.fallbackEntries.insert(address);
+                }
+            }
+        }
+        return std::move(result_);
+    }
+
+private:
+    bool isInternal(uint32_t address) const {
+        return address >= function_.start && address < function_.end && firstIndexByAddress_.contains(address);
+    }
+
+    void addReentryLabel(uint32_t address) {
+        result_.labels.insert(address);
+        result_.reentryPoints.insert(address);
+    }
+
+    void addTarget(uint32_t target, uint32_t from) {
+        if (!isInternal(target)) {
+            applyCrossFunctionRule(target);
+            return;
+        }
+        result_.labels.insert(target);
+        if (target <= from && target != function_.start) {
+            addReentryLabel(target);
+        }
+    }
+
+    void addDirectTargets(const Instruction& instruction) {
+        if (instruction.isBranch) {
+            addTarget(branchTarget(instruction), instruction.address);
+        } else if (isDirectJump(instruction)) {
+            addTarget(jumpTarget(instruction), instruction.address);
+            if (instruction.opcode == kOpJal && isInternal(instruction.address + 8)) {
+                addReentryLabel(instruction.address + 8);
+            }
+        }
+    }
+
+    void applyCrossFunctionRule(uint32_t target) {
+        if (functions_ == nullptr) {
+            return;
+        }
+        const auto inCode = std::find_if(sections_.begin(), sections_.end(), [&](const Section& section) {
+            return section.isCode && sectionHolds(section, target);
+        });
+        if (inCode == sections_.end()) {
+            return;
+        }
+        const Function* chosen = nullptr;
+        for (const Function& candidate : *functions_) {
+            if (!candidate.isRecompiled || candidate.isStub || candidate.isLibraryStub) {
+                continue;
+            }
+            if (target < candidate.start || target >= candidate.end) {
+                continue;
+            }
+            if (candidate.name.rfind("entry_") == 0) {
+                continue;  // a name starting with its only "entry_" marks an entry wrapper
+            }
+            if (chosen == nullptr || candidate.start > chosen->start) {
+                chosen = &candidate;
+            }
+        }
+        if (chosen != nullptr && target != chosen->start && chosen->start != function_.start) {
+            result_.crossFunctionEntries.insert(target);
+        }
+    }
+
+    static bool sectionHolds(const Section& section, uint32_t address) {
+        return address >= section.address && uint64_t{address} < uint64_t{section.address} + section.size;
+    }
+
+    // The nearest index in [max(before - window, 0), before) whose instruction satisfies the predicate.
+    template <typename Predicate>
+    std::optional<std::size_t> findBefore(std::size_t before, std::size_t window, Predicate predicate) const {
+        const std::size_t lowest = before > window ? before - window : 0;
+        for (std::size_t i = before; i > lowest; --i) {
+            if (predicate(instructions_[i - 1])) {
+                return i - 1;
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool resolveIndirectJump(const Instruction& jump) {
+        if (jump.function == kFnJalr && isInternal(jump.address + 8)) {
+            addReentryLabel(jump.address + 8);
+        }
+        const auto jumpIndex = firstIndexByAddress_.find(jump.address);
+        if (jumpIndex == firstIndexByAddress_.end()) {
+            return false;
+        }
+        const auto loadIndex = findBefore(jumpIndex->second, kLoadWindow, [&](const Instruction& i) {
+            return (i.opcode == kOpLw || i.opcode == kOpLwu) && i.rt == jump.rs;
+        });
+        if (!loadIndex) {
+            return false;
+        }
+        const Instruction& load = instructions_[*loadIndex];
+        const auto addIndex = findBefore(*loadIndex, kAddWindow, [&](const Instruction& i) {
+            return i.opcode == kOpSpecial && i.function == kFnAddu && i.rd == load.rs;
+        });
+        if (!addIndex || *loadIndex == 0) {
+            return false;
+        }
+        const Instruction& add = instructions_[*addIndex];
+        const auto readsAddOperand = [&](uint32_t reg) { return reg == add.rs || reg == add.rt; };
+        const auto luiIndex = findBefore(*addIndex, kLuiWindow, [&](const Instruction& i) {
+            return i.opcode == kOpLui && readsAddOperand(i.rt);
+        });
+        if (!luiIndex) {
+            return false;
+        }
+        const uint32_t tableAddress = tableBase(*luiIndex, *addIndex) + load.simmediate;
+
+        if (resolveFromConfiguration(jump, tableAddress)) {
+            return true;
+        }
+
+        const auto shiftIndex = findBefore(*addIndex, kShiftWindow, [&](const Instruction& i) {
+            return i.opcode == kOpSpecial && i.function == kFnSll && readsAddOperand(i.rd);
+        });
+        if (!shiftIndex || instructions_[*shiftIndex].rt == 0) {
+            return false;
+        }
+        const uint32_t indexRegister = instructions_[*shiftIndex].rt;
+        const auto boundsIndex = findBefore(*addIndex, kBoundsWindow, [&](const Instruction& i) {
+            return (i.opcode == kOpSlti || i.opcode == kOpSltiu) && i.rs == indexRegister;
+        });
+        if (!boundsIndex) {
+            return false;
+        }
+        const uint32_t count = instructions_[*boundsIndex].immediate;
+        if (count == 0 || count > kMaxTableEntries) {
+            return false;
+        }
+        return resolveFromSection(jump, tableAddress, count);
+    }
+
+    // LUI immediate × 65536 plus the last ORI/ADDIU that builds on the LUI register before the add.
+    uint32_t tableBase(std::size_t luiIndex, std::size_t addIndex) const {
+        const Instruction& lui = instructions_[luiIndex];
+        uint32_t low = 0;
+        for (std::size_t i = luiIndex + 1; i < addIndex; ++i) {
+            const Instruction& candidate = instructions_[i];
+            if (candidate.rs != lui.rt || candidate.rt != lui.rt) {
+                continue;
+            }
+            if (candidate.opcode == kOpOri) {
+                low = candidate.immediate;
+            } else if (candidate.opcode == kOpAddiu) {
+                low = candidate.simmediate;
+            }
+        }
+        return (lui.immediate << 16) + low;
+    }
+
+    bool resolveFromConfiguration(const Instruction& jump, uint32_t tableAddress) {
+        const auto configured = configuredJumpTables_.find(tableAddress);
+        if (configured == configuredJumpTables_.end()) {
+            return false;
+        }
+        std::vector<uint32_t> targets;
+        for (uint32_t target : configured->second) {  // already sorted and unique
+            if (isInternal(target)) {
+                targets.push_back(target);
+            } else {
+                applyCrossFunctionRule(target);
+            }
+        }
+        return storeTable(jump, std::move(targets));
+    }
+
+    bool resolveFromSection(const Instruction& jump, uint32_t tableAddress, uint32_t count) {
+        const auto holder = std::find_if(sections_.begin(), sections_.end(),
+                                         [&](const Section& section) { return sectionHolds(section, tableAddress); });
+        if (holder == sections_.end() || holder->data == nullptr) {
+            return false;
+        }
+        const uint64_t offset = tableAddress - holder->address;
+        if (offset + uint64_t{count} * 4 > holder->size) {
+            return false;  // a table that runs past its section is not used at all
+        }
+        std::vector<uint32_t> targets;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t value = readLittleEndian32(holder->data + offset + uint64_t{i} * 4);
+            if (!isInternal(value)) {
+                applyCrossFunctionRule(value);
+            } else if (std::find(targets.begin(), targets.end(), value) == targets.end()) {
+                targets.push_back(value);
+            }
+        }
+        return storeTable(jump, std::move(targets));
+    }
+
+    bool storeTable(const Instruction& jump, std::vector<uint32_t> targets) {
+        if (targets.empty()) {
+            return false;
+        }
+        result_.labels.insert(targets.begin(), targets.end());
+        result_.jumpTableTargets[jump.address] = std::move(targets);
+        return true;
+    }
+
+    static uint32_t readLittleEndian32(const uint8_t* bytes) {
+        return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
+               (uint32_t{bytes[3]} << 24);
+    }
+
+    const Function& function_;
+    const std::vector<Instruction>& instructions_;
+    const std::vector<Function>* functions_;
+    const std::vector<Section>& sections_;
+    const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables_;
+    std::unordered_map<uint32_t, std::size_t> firstIndexByAddress_;
+    AnalysisResult result_;
+};
+
+}  // namespace
+
+AnalysisResult CodeGenerator::collectInternalBranchTargets(const Function& function,
+                                                           const std::vector<Instruction>& instructions,
+                                                           const std::vector<Function>* functions) const {
+    return Analysis(function, instructions, functions, sections, configuredJumpTables).run();
+}
+
+}  // namespace eegen

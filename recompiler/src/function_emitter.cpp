@@ -1,0 +1,133 @@
+// Emission of one complete guest function: includes, header, entry dispatch, labels and per-instruction text.
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <string_view>
+
+#include <fmt/compile.h>
+#include <fmt/format.h>
+
+#include "eegen/code_generator.h"
+#include "instruction_comment.h"
+
+namespace eegen {
+
+namespace {
+
+constexpr std::string_view kIncludeBlock =
+    "#include \"ps2_runtime_macros.h\"\n"
+    "#include \"ps2_runtime.h\"\n"
+    "#include \"ps2_recompiled_functions.h\"\n"
+    "#include \"ps2_recompiled_stubs.h\"\n"
+    "\n"
+    "#include \"ps2_syscalls.h\"\n"
+    "#include \"ps2_stubs.h\"\n"
+    "\n"
+    "#ifdef PS2_FUNCTION_LOG_TRACKER\n"
+    "#include \"ps2_log.h\"\n"
+    "#endif\n"
+    "\n";
+
+void reportTranslationError(const Function& function, const Instruction& instruction, const std::exception& error) {
+    std::cerr << "Error in CodeGenerator::generateFunction while translating instruction\n"
+              << "  Function: " << function.name << "\n"
+              << fmt::format("  Start: 0x{:x}\n", function.start)
+              << fmt::format("  Instruction address: 0x{:x}\n", instruction.address)
+              << fmt::format("  Raw: 0x{:x}\n", instruction.raw) << "  What: " << error.what() << std::endl;
+}
+
+}  // namespace
+
+std::string CodeGenerator::generateFunction(const Function& function, const std::vector<Instruction>& instructions,
+                                            bool includeHeaders) const {
+    fmt::memory_buffer out;
+    auto to = std::back_inserter(out);
+    if (includeHeaders) {
+        out.append(kIncludeBlock);
+    }
+
+    AnalysisResult analysis = collectInternalBranchTargets(function, instructions, nullptr);
+    std::vector<uint32_t> entries(analysis.labels.begin(), analysis.labels.end());
+    if (const auto resume = resumeEntryTargets.find(function.start); resume != resumeEntryTargets.end()) {
+        entries.insert(entries.end(), resume->second.begin(), resume->second.end());
+    }
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    analysis.labels.insert(entries.begin(), entries.end());
+
+    out.append(std::string_view("// Function: "));
+    out.append(function.name);
+    fmt::format_to(to, "\n// Address: 0x{:x} - 0x{:x}\n", function.start, function.end);
+
+    std::string name = getFunctionName(function.start);
+    if (name.empty()) {
+        name = fmt::format("Errorfunc_{:x}", function.start);
+    }
+    fmt::format_to(to,
+                   "void {0}(uint8_t* rdram, R5900Context* ctx, PS2Runtime *runtime) {{\n"
+                   "#ifdef PS2_FUNCTION_LOG_TRACKER\n"
+                   "    PS_LOG_ENTRY(\"{0}\");\n"
+                   "#endif\n"
+                   "\n",
+                   name);
+
+    if (!entries.empty()) {
+        out.append(std::string_view("    switch (ctx->pc) {\n"));
+        for (uint32_t entry : entries) {
+            fmt::format_to(to, FMT_COMPILE("        case 0x{:x}u: goto label_{:x};\n"), entry, entry);
+        }
+        out.append(std::string_view("        default: break;\n    }\n\n"));
+    }
+    fmt::format_to(to, "    ctx->pc = 0x{:x}u;\n\n", function.start);
+
+    bool lastHadDelaySlot = false;
+    for (std::size_t j = 0; j < instructions.size();) {
+        const Instruction& instruction = instructions[j];
+        if (analysis.labels.contains(instruction.address)) {
+            fmt::format_to(to, FMT_COMPILE("label_{:x}:\n"), instruction.address);
+        }
+        if (emitInstructionComments) {
+            appendInstructionComment(out, instruction);
+            out.push_back('\n');
+        }
+        try {
+            lastHadDelaySlot = instruction.hasDelaySlot;
+            if (instruction.hasDelaySlot) {
+                if (j + 1 >= instructions.size() || instructions[j + 1].address != instruction.address + 4) {
+                    throw std::runtime_error("Gate-3 accounting requires a decoded delay slot");
+                }
+                const Instruction& delaySlot = instructions[j + 1];
+                if (analysis.labels.contains(delaySlot.address)) {
+                    fmt::format_to(to, FMT_COMPILE("label_{:x}:\n"), delaySlot.address);
+                }
+                out.append(handleBranchDelaySlots(instruction, delaySlot, function, analysis));
+                j += 2;
+                continue;
+            }
+            fmt::format_to(to,
+                           FMT_COMPILE("    ctx->pc = 0x{:x}u;\n"
+                                       "    runtime->gate3CheckpointV1(ctx);\n"
+                                       "    runtime->gate3BeginInstructionV1(ctx);\n"
+                                       "    "),
+                           instruction.address);
+            out.append(translateInstruction(instruction));
+            if (instruction.isMmio) {
+                fmt::format_to(to, FMT_COMPILE(" // MMIO: 0x{:x}"), instruction.mmioAddress);
+            }
+            out.push_back('\n');
+            ++j;
+        } catch (const std::exception& error) {
+            reportTranslationError(function, instruction, error);
+            throw;
+        }
+    }
+    if (!instructions.empty() && !lastHadDelaySlot) {
+        fmt::format_to(to, "    ctx->pc = 0x{:x}u;\n", function.end);
+    }
+    out.append(std::string_view("}\n"));
+    return fmt::to_string(out);
+}
+
+}  // namespace eegen
