@@ -23,6 +23,8 @@ debian_packages=(
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
   qml6-module-qt-labs-folderlistmodel qml6-module-qttest libgl-dev
   xvfb xauth imagemagick
+  # the launcher's development layout starts the run script with the Z shell
+  zsh
 )
 # npm brings the chdman and maxcso builds that Debian does not carry; the machine's own Node.js may already have it.
 command -v npm >/dev/null 2>&1 || debian_packages+=(nodejs npm)
