@@ -1,0 +1,46 @@
+// The command line of orvane-disc-import: "<image> <disc-folder>" imports, "--check <disc-folder>" checks.
+#include "orvane/importer/command_line.h"
+#include "orvane/importer/disc_import.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace orvane::importer {
+namespace {
+
+constexpr char kUsage[] = "usage: orvane-disc-import <image> <disc-folder> | --check <disc-folder>\n";
+constexpr std::size_t kMessageBytes = 512;
+
+// The bytes-done figure of the last printed progress line; all bits set so that the first report always prints.
+uint64_t lastPrintedDone = std::numeric_limits<uint64_t>::max();
+
+}  // namespace
+
+int report(uint64_t done, uint64_t total, const char* name, void*) {
+    if (done == lastPrintedDone && name[0] == '\0') {
+        return 1;
+    }
+    std::printf("progress %" PRIu64 " %" PRIu64 " %s\n", done, total, name);
+    std::fflush(stdout);
+    lastPrintedDone = done;
+    return 1;
+}
+
+int runCommandLine(int argc, const char* const* argv) {
+    if (argc != 3) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--check") == 0) {
+        std::printf("installed %d\n", orvane_disc_installed(argv[2]));
+        return 0;
+    }
+    char message[kMessageBytes] = {};
+    const int code = orvane_disc_import(argv[1], argv[2], report, nullptr, message, sizeof message);
+    std::printf("result %d %s\n", code, message);
+    return code == kImportDone ? 0 : 1;
+}
+
+}  // namespace orvane::importer

@@ -1,0 +1,338 @@
+// The import: recognise the supported disc, copy its tree into a staging folder, verify it and swap it into place.
+#include "orvane/importer/disc_import.h"
+#include "orvane/importer/iso9660.h"
+#include "orvane/importer/open_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <utility>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane::importer {
+namespace {
+
+namespace fs = std::filesystem;
+using tessrin::disc::detail::kSectorBytes;
+
+constexpr std::string_view kSystemCnf = "SYSTEM.CNF";
+constexpr std::string_view kSerial = "SLUS_298.76";
+constexpr uint32_t kMaxSystemCnfBytes = 4096;
+constexpr uint64_t kHeadroomBytes = 16u << 20;
+constexpr uint64_t kMegabyte = 1048576;
+constexpr uint32_t kChunkSectors = 256;
+
+struct Outcome {
+    int code;
+    std::string message;
+};
+
+Outcome notWritable(const std::string& path, std::string_view detail = "") {
+    return {kImportNotWritable, "Could not write " + path + std::string(detail) + "."};
+}
+
+// Copies `text` into the caller's buffer, cut to fit and always NUL-terminated.
+int fail(char* buffer, std::size_t size, const Outcome& outcome) {
+    if (buffer != nullptr && size != 0) {
+        const std::size_t length = std::min(outcome.message.size(), size - 1);
+        std::memcpy(buffer, outcome.message.data(), length);
+        buffer[length] = '\0';
+        buffer[size - 1] = '\0';
+    }
+    return outcome.code;
+}
+
+// The disc folder and its two siblings. Trailing separators are dropped first, so "disc/" names the same
+// folder as "disc" and the siblings stay beside it rather than inside it.
+struct DiscPaths {
+    fs::path disc;
+    fs::path parent;
+    fs::path staging;
+    fs::path previous;
+
+    explicit DiscPaths(std::string folder) {
+        while (folder.size() > 1 && folder.back() == '/') {
+            folder.pop_back();
+        }
+        disc = folder;
+        parent = disc.parent_path();
+        if (parent.empty()) {
+            parent = ".";
+        }
+        const std::string name = disc.filename().string();
+        staging = parent / (name + ".importing");
+        previous = parent / (name + ".old");
+    }
+};
+
+// Removes the staging tree on every way out unless the import committed.
+struct Cleanup {
+    fs::path path;
+    bool committed = false;
+
+    explicit Cleanup(fs::path staging) : path(std::move(staging)) {}
+    Cleanup(const Cleanup&) = delete;
+    Cleanup& operator=(const Cleanup&) = delete;
+    ~Cleanup() {
+        if (!committed) {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    }
+};
+
+// An open descriptor closed on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    // Closes now and reports whether the close succeeded.
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const uint8_t* data, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, length);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Flushes a folder's entries to stable storage. File systems that cannot sync a folder say so with EINVAL.
+bool syncFolder(const fs::path& folder) {
+    const Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.isOpen()) {
+        return false;
+    }
+    return ::fsync(directory.get()) == 0 || errno == EINVAL;
+}
+
+class DiscImport {
+public:
+    DiscImport(const char* image, const char* folder, ProgressFn progress, void* user)
+        : image_(image), paths_(folder), progress_(progress), user_(user) {}
+
+    Outcome run() {
+        auto source = openSource(image_);
+        if (!source) {
+            return {kImportNoImage, "This file could not be read as a disc image (.iso, .chd or .zso)."};
+        }
+        const auto root = checkVolume(*source);
+        if (!root) {
+            return {kImportNoFilesystem, "This image has no PS2 disc filesystem."};
+        }
+        if (!walk(*source, root->lba, root->size, "", 0, files_)) {
+            return {kImportUnreadable, "The disc's file list could not be read."};
+        }
+        if (!isSupportedDisc(*source)) {
+            return {kImportWrongDisc, "This is not Sarvakai: Duskvane (USA, SLUS-29876)."};
+        }
+        for (const File& file : files_) {
+            total_ += file.size;
+        }
+        if (auto failure = checkFreeSpace()) {
+            return *failure;
+        }
+        recoverInterruptedSwap();
+        std::error_code ignored;
+        fs::remove_all(paths_.staging, ignored);
+        Cleanup cleanup(paths_.staging);
+        buffer_.resize(std::size_t{kChunkSectors} * kSectorBytes);
+        for (const File& file : files_) {
+            if (auto failure = copyFile(*source, file)) {
+                return *failure;
+            }
+        }
+        if (orvane_disc_installed(paths_.staging.c_str()) != 1) {
+            return {kImportUnreadable,
+                    "SLUS_298.76 does not match the USA release: the image is damaged, modified or another version."};
+        }
+        if (auto failure = syncStagedFolders()) {
+            return *failure;
+        }
+        if (auto failure = swapIntoPlace()) {
+            return *failure;
+        }
+        cleanup.committed = true;
+        fs::remove_all(paths_.previous, ignored);
+        if (progress_ != nullptr) {
+            progress_(total_, total_, "", user_);
+        }
+        return {kImportDone, "Imported " + std::to_string(files_.size()) + " files (" +
+                                 std::to_string(total_ / kMegabyte) + " MB)."};
+    }
+
+private:
+    bool isSupportedDisc(SectorSource& source) const {
+        const std::size_t config = findFile(files_, kSystemCnf);
+        if (config == files_.size() || files_[config].size > kMaxSystemCnfBytes) {
+            return false;
+        }
+        std::vector<uint8_t> text;
+        if (!readExtent(source, files_[config].lba, files_[config].size, text)) {
+            return false;
+        }
+        const std::string_view content(reinterpret_cast<const char*>(text.data()), files_[config].size);
+        return content.find(kSerial) != std::string_view::npos && findFile(files_, kSerial) != files_.size();
+    }
+
+    std::optional<Outcome> checkFreeSpace() const {
+        std::error_code ignored;
+        fs::create_directories(paths_.parent, ignored);
+        std::error_code error;
+        const fs::space_info space = fs::space(paths_.parent, error);
+        if (!error && space.available < total_ + kHeadroomBytes) {
+            return Outcome{kImportNoSpace, "Not enough free space: " + std::to_string(total_ / kMegabyte + 16) +
+                                               " MB needed."};
+        }
+        return std::nullopt;
+    }
+
+    // A run killed between the two renames of the swap leaves no disc folder, only the previous one: put it back
+    // so a failing import cannot leave the user without a disc.
+    void recoverInterruptedSwap() const {
+        std::error_code ignored;
+        if (!fs::exists(paths_.disc, ignored) && fs::is_directory(paths_.previous, ignored)) {
+            fs::rename(paths_.previous, paths_.disc, ignored);
+        }
+    }
+
+    bool reportProgress(const std::string& path) const {
+        return progress_ == nullptr || progress_(done_, total_, path.c_str(), user_) != 0;
+    }
+
+    std::optional<Outcome> copyFile(SectorSource& source, const File& file) {
+        const Outcome cancelled{kImportCancelled, "Import cancelled."};
+        if (!reportProgress(file.path)) {
+            return cancelled;
+        }
+        const fs::path destination = paths_.staging / file.path;
+        std::error_code ignored;
+        fs::create_directories(destination.parent_path(), ignored);
+        rememberFolders(destination.parent_path());
+
+        Descriptor output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (!output.isOpen()) {
+            return notWritable(file.path);
+        }
+        uint32_t remaining = file.size;
+        uint32_t sector = file.lba;
+        while (remaining != 0) {
+            const uint32_t sectors = std::min((remaining + (kSectorBytes - 1)) / kSectorBytes, kChunkSectors);
+            if (!source.readSectors(sector, sectors, buffer_.data())) {
+                return Outcome{kImportUnreadable, "A read error occurred in the disc image (" + file.path + ")."};
+            }
+            const uint32_t bytes = std::min(sectors * kSectorBytes, remaining);
+            if (!writeAll(output.get(), buffer_.data(), bytes)) {
+                return notWritable(file.path, " (is the storage full?)");
+            }
+            done_ += bytes;
+            if (!reportProgress(file.path)) {
+                return cancelled;
+            }
+            remaining -= bytes;
+            sector += sectors;
+        }
+        // Flushed before the swap so that "Imported" is never reported for data a power cut could still lose.
+        if (::fsync(output.get()) != 0 || !output.close()) {
+            return notWritable(file.path);
+        }
+        return std::nullopt;
+    }
+
+    // Every folder from `folder` up to the staging folder holds an entry that must reach stable storage.
+    void rememberFolders(fs::path folder) {
+        while (stagedFolders_.insert(folder).second && folder != paths_.staging) {
+            folder = folder.parent_path();
+        }
+    }
+
+    // Deepest folders first, the staging folder itself last.
+    std::optional<Outcome> syncStagedFolders() const {
+        for (auto folder = stagedFolders_.rbegin(); folder != stagedFolders_.rend(); ++folder) {
+            if (!syncFolder(*folder)) {
+                const fs::path relative = folder->lexically_relative(paths_.staging);
+                return notWritable(relative == "." ? paths_.disc.filename().string() : relative.string());
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Outcome> swapIntoPlace() const {
+        std::error_code ignored;
+        fs::remove_all(paths_.previous, ignored);
+        const bool hadDisc = fs::exists(paths_.disc, ignored);
+        if (hadDisc) {
+            std::error_code error;
+            fs::rename(paths_.disc, paths_.previous, error);
+            if (error) {
+                return Outcome{kImportNotWritable, "Could not replace the old disc folder."};
+            }
+        }
+        std::error_code error;
+        fs::rename(paths_.staging, paths_.disc, error);
+        if (error) {
+            if (hadDisc) {
+                fs::rename(paths_.previous, paths_.disc, ignored);
+            }
+            return Outcome{kImportNotWritable, "Could not move the new disc into place."};
+        }
+        syncFolder(paths_.parent);
+        return std::nullopt;
+    }
+
+    std::string image_;
+    DiscPaths paths_;
+    ProgressFn progress_;
+    void* user_;
+    std::vector<File> files_;
+    std::vector<uint8_t> buffer_;
+    std::set<fs::path> stagedFolders_;
+    uint64_t total_ = 0;
+    uint64_t done_ = 0;
+};
+
+}  // namespace
+}  // namespace orvane::importer
+
+extern "C" int orvane_disc_import(const char* imagePath, const char* discFolder, ProgressFn progress, void* user,
+                                  char* message, std::size_t messageSize) {
+    using orvane::importer::Outcome;
+    if (imagePath == nullptr || discFolder == nullptr) {
+        return orvane::importer::fail(message, messageSize, Outcome{kImportNoImage, "No disc image was chosen."});
+    }
+    try {
+        return orvane::importer::fail(
+            message, messageSize, orvane::importer::DiscImport(imagePath, discFolder, progress, user).run());
+    } catch (...) {
+        // Only memory exhaustion can end up here, and only a huge file list can cause it.
+        return orvane::importer::fail(message, messageSize,
+                                      Outcome{kImportUnreadable, "The disc's file list could not be read."});
+    }
+}

@@ -1,0 +1,155 @@
+// Strict ISO9660 reading: any malformed record anywhere fails the whole listing, so no partial list is ever used.
+#include "orvane/importer/iso9660.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace orvane::importer {
+namespace {
+
+using tessrin::disc::detail::kSectorBytes;
+
+constexpr uint32_t kVolumeDescriptorSector = 16;
+constexpr uint32_t kMaxDirectoryBytes = 8u << 20;
+constexpr int kMaxDepth = 16;
+constexpr std::size_t kMinRecordBytes = 34;
+constexpr uint8_t kDirectoryFlag = 0x02;
+
+uint32_t readLe32(const uint8_t* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Directory record layout (little-endian halves of the both-endian fields):
+//   0 record length | 2..5 extent | 10..13 data length | 25 flags | 32 identifier length | 33.. identifier
+struct Record {
+    uint32_t lba;
+    uint32_t size;
+    bool isDirectory;
+    std::string name;
+};
+
+// Drops the ";version" suffix and then one trailing dot.
+std::string normaliseName(std::string_view identifier) {
+    std::string name(identifier.substr(0, identifier.find(';')));
+    if (!name.empty() && name.back() == '.') {
+        name.pop_back();
+    }
+    return name;
+}
+
+// A name that could leave its directory or could not be created as given: empty, a separator, "..", or a NUL
+// byte (which the file system would cut the name at).
+bool isUnsafeName(std::string_view name) {
+    return name.empty() || name == ".." || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
+}
+
+class TreeWalker {
+public:
+    TreeWalker(SectorSource& source, std::vector<File>& files) : source_(source), files_(files) {}
+
+    bool listDirectory(uint32_t lba, uint32_t size, const std::string& prefix, int depth) {
+        if (size > kMaxDirectoryBytes || depth > kMaxDepth) {
+            return false;
+        }
+        // Real discs never share a directory extent; refusing a second visit stops crafted loops from listing
+        // without end.
+        if (size > 0 && !listed_.insert(lba).second) {
+            return false;
+        }
+        std::vector<uint8_t> buffer;
+        if (!readExtent(source_, lba, size, buffer)) {
+            return false;
+        }
+        std::size_t offset = 0;
+        while (offset < size) {
+            const std::size_t length = buffer[offset];
+            if (length == 0) {
+                offset = (offset / kSectorBytes + 1) * kSectorBytes;
+                continue;
+            }
+            if (length < kMinRecordBytes || length > buffer.size() - offset) {
+                return false;
+            }
+            const uint8_t* record = buffer.data() + offset;
+            offset += length;
+            const std::size_t identifierLength = record[32];
+            if (identifierLength + 33 > length) {
+                return false;
+            }
+            const std::string_view identifier(reinterpret_cast<const char*>(record + 33), identifierLength);
+            if (identifierLength == 1 && (identifier[0] == '\0' || identifier[0] == '\1')) {
+                continue;
+            }
+            const std::string name = normaliseName(identifier);
+            if (isUnsafeName(name)) {
+                return false;
+            }
+            const uint32_t extent = readLe32(record + 2);
+            const uint32_t dataLength = readLe32(record + 10);
+            if ((record[25] & kDirectoryFlag) != 0) {
+                if (!listDirectory(extent, dataLength, prefix + name + "/", depth + 1)) {
+                    return false;
+                }
+            } else {
+                files_.push_back(File{prefix + name, extent, dataLength});
+            }
+        }
+        return true;
+    }
+
+private:
+    SectorSource& source_;
+    std::vector<File>& files_;
+    std::set<uint32_t> listed_;
+};
+
+}  // namespace
+
+std::optional<RootDirectory> checkVolume(SectorSource& source) {
+    // Primary volume descriptor: 0 type (1) | 1..5 "CD001" | 156.. root directory record (extent at 158,
+    // data length at 166).
+    std::array<uint8_t, kSectorBytes> sector{};
+    if (source.sectorCount() <= kVolumeDescriptorSector || !source.readSector(kVolumeDescriptorSector, sector.data())) {
+        return std::nullopt;
+    }
+    static constexpr std::array<uint8_t, 6> kPrimaryDescriptor = {1, 'C', 'D', '0', '0', '1'};
+    if (!std::equal(kPrimaryDescriptor.begin(), kPrimaryDescriptor.end(), sector.begin())) {
+        return std::nullopt;
+    }
+    return RootDirectory{readLe32(&sector[158]), readLe32(&sector[166])};
+}
+
+bool readExtent(SectorSource& source, uint32_t lba, uint32_t size, std::vector<uint8_t>& buffer) {
+    const uint64_t sectors = (uint64_t{size} + kSectorBytes - 1) / kSectorBytes;
+    if (uint64_t{lba} + sectors > source.sectorCount()) {
+        return false;
+    }
+    buffer.assign(sectors * kSectorBytes, 0);
+    for (uint64_t i = 0; i < sectors; ++i) {
+        if (!source.readSector(static_cast<uint32_t>(lba + i), buffer.data() + i * kSectorBytes)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool walk(SectorSource& source, uint32_t lba, uint32_t size, const std::string& prefix, int depth,
+          std::vector<File>& files) {
+    return TreeWalker(source, files).listDirectory(lba, size, prefix, depth);
+}
+
+std::size_t findFile(const std::vector<File>& files, std::string_view upperName) {
+    const auto matches = [upperName](const File& file) {
+        return file.path.size() == upperName.size() &&
+               std::equal(file.path.begin(), file.path.end(), upperName.begin(),
+                          [](char a, char b) { return upperAscii(a) == b; });
+    };
+    return static_cast<std::size_t>(std::find_if(files.begin(), files.end(), matches) - files.begin());
+}
+
+}  // namespace orvane::importer
