@@ -1,0 +1,306 @@
+// Operand kinds of the instruction table: the bits each reads and the text it prints.
+#include <array>
+
+#include "table.h"
+
+namespace orvane::mips::detail {
+namespace {
+
+constexpr std::array<std::string_view, 32> kGprNames = {
+    "$zero", "$at", "$v0", "$v1", "$a0", "$a1", "$a2", "$a3", "$t0", "$t1", "$t2", "$t3", "$t4", "$t5", "$t6", "$t7",
+    "$s0",   "$s1", "$s2", "$s3", "$s4", "$s5", "$s6", "$s7", "$t8", "$t9", "$k0", "$k1", "$gp", "$sp", "$fp", "$ra",
+};
+
+constexpr std::array<std::string_view, 32> kCop0Names = {
+    "Index",    "Random",   "EntryLo0",   "EntryLo1",   "Context",    "PageMask",   "Wired",    "Reserved07",
+    "BadVaddr", "Count",    "EntryHi",    "Compare",    "Status",     "Cause",      "EPC",      "PRevID",
+    "Config",   "LLAddr",   "WatchLo",    "WatchHi",    "XContext",   "Reserved21", "Reserved22", "Reserved23",
+    "Reserved24", "Reserved25", "PErr",   "CacheErr",   "TagLo",      "TagHi",      "ErrorEPC", "Reserved31",
+};
+
+// VU field letters, indexed by a 2-bit field selector.
+constexpr std::array<char, 4> kFieldLetters = {'x', 'y', 'z', 'w'};
+
+// Instruction fields.
+constexpr uint32_t field(uint32_t word, int shift, int width) { return (word >> shift) & ((1u << width) - 1); }
+constexpr uint32_t rs(uint32_t word) { return field(word, 21, 5); }
+constexpr uint32_t rt(uint32_t word) { return field(word, 16, 5); }
+constexpr uint32_t rd(uint32_t word) { return field(word, 11, 5); }
+constexpr uint32_t sa(uint32_t word) { return field(word, 6, 5); }
+constexpr int32_t imm16(uint32_t word) { return static_cast<int16_t>(word & 0xFFFF); }
+
+constexpr uint32_t kRsBits = 0x03E00000;
+constexpr uint32_t kRtBits = 0x001F0000;
+constexpr uint32_t kRdBits = 0x0000F800;
+constexpr uint32_t kSaBits = 0x000007C0;
+constexpr uint32_t kImmBits = 0x0000FFFF;
+
+struct OperandKind {
+    uint32_t bits;
+    uint8_t maxWidth;
+};
+
+// Indexed by Operand; keep in the enum's order.
+constexpr OperandKind kKinds[] = {
+    {0, 0},                          // None
+    {kRsBits, 5},                    // Rs
+    {kRtBits, 5},                    // Rt
+    {kRdBits, 5},                    // Rd
+    {kRdBits, 5},                    // RdUnlessRa
+    {0, 5},                          // ZeroReg
+    {kSaBits, 2},                    // Sa
+    {kImmBits, 7},                   // Imm16
+    {kImmBits, 6},                   // UImm16
+    {kRsBits | kImmBits, 14},        // OffsetBase
+    {kImmBits, 22},                  // Branch16
+    {0x03FFFFFF, 13},                // Jump26
+    {0x0000FFC0, 4},                 // Code10
+    {0x03FFFFC0, 10},                // BreakCode
+    {kSaBits, 0},                    // SyncType
+    {kRtBits, 4},                    // CacheOp
+    {kRdBits, 10},                   // Cop0Rd
+    {kRdBits, 4},                    // Fs
+    {kRtBits, 4},                    // Ft
+    {kSaBits, 4},                    // Fd
+    {kRdBits, 7},                    // FpControlRd
+    {kRtBits, 3},                    // Cop2Rt
+    {0x01FFFFFF, 9},                 // CopFunction
+    {kRdBits, 5},                    // VfS
+    {kRtBits, 5},                    // VfT
+    {kSaBits, 5},                    // VfD
+    {kRtBits | 0x00000003, 6},       // VfTBc
+    {kRdBits | 0x00600000, 6},       // VfSFsf
+    {kRtBits | 0x01800000, 6},       // VfTFtf
+    {kRdBits, 5},                    // ViS
+    {kRtBits, 5},                    // ViT
+    {kSaBits, 5},                    // ViD
+    {kRdBits, 7},                    // ViSAddr
+    {kRdBits, 9},                    // ViSPostInc
+    {kRtBits, 9},                    // ViTPostInc
+    {kRdBits, 9},                    // ViSPreDec
+    {kRtBits, 9},                    // ViTPreDec
+    {kSaBits, 5},                    // VuImm5
+    {0x001FFFC0, 7},                 // VuImm15
+    {0, 4},                          // VuAcc
+    {0, 2},                          // VuI
+    {0, 2},                          // VuQ
+    {0, 2},                          // VuR
+};
+static_assert(std::size(kKinds) == static_cast<std::size_t>(Operand::VuR) + 1, "one kind per operand");
+
+void vf(TextWriter& out, uint32_t reg) {
+    out.put("$vf");
+    out.decimal(reg);
+}
+
+void vi(TextWriter& out, uint32_t reg) {
+    out.put("$vi");
+    out.decimal(reg);
+}
+
+}  // namespace
+
+uint32_t operandBits(Operand operand) { return kKinds[static_cast<std::size_t>(operand)].bits; }
+
+std::size_t operandMaxWidth(Operand operand) { return kKinds[static_cast<std::size_t>(operand)].maxWidth; }
+
+void TextWriter::put(std::string_view text) {
+    for (char c : text) put(c);
+}
+
+void TextWriter::decimal(uint32_t value) {
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0) put(digits[--count]);
+}
+
+void TextWriter::hex(uint32_t value, int minDigits) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    int count = 8;
+    while (count > minDigits && (value >> ((count - 1) * 4)) == 0) --count;
+    while (count > 0) {
+        --count;
+        put(kDigits[(value >> (count * 4)) & 0xF]);
+    }
+}
+
+void TextWriter::signedHex(int32_t value) {
+    if (value < 0) put('-');
+    put("0x");
+    hex(value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value));
+}
+
+void TextWriter::padTo(std::size_t column) {
+    while (size() < column) put(' ');
+}
+
+bool printOperand(Operand operand, uint32_t word, uint32_t vram, TextWriter& out) {
+    switch (operand) {
+    case Operand::None:
+    case Operand::SyncType:
+        return false;
+    case Operand::Rs:
+        out.put(kGprNames[rs(word)]);
+        return true;
+    case Operand::Rt:
+        out.put(kGprNames[rt(word)]);
+        return true;
+    case Operand::Rd:
+        out.put(kGprNames[rd(word)]);
+        return true;
+    case Operand::RdUnlessRa:
+        if (rd(word) == 31) return false;
+        out.put(kGprNames[rd(word)]);
+        return true;
+    case Operand::ZeroReg:
+        out.put(kGprNames[0]);
+        return true;
+    case Operand::Sa:
+        out.decimal(sa(word));
+        return true;
+    case Operand::Imm16:
+        out.signedHex(imm16(word));
+        return true;
+    case Operand::UImm16:
+        out.put("0x");
+        out.hex(word & 0xFFFF);
+        return true;
+    case Operand::OffsetBase:
+        out.signedHex(imm16(word));
+        out.put('(');
+        out.put(kGprNames[rs(word)]);
+        out.put(')');
+        return true;
+    case Operand::Branch16:
+        out.put(". + 4 + (");
+        out.signedHex(imm16(word));
+        out.put(" << 2)");
+        return true;
+    case Operand::Jump26: {
+        // The region of the delay slot; an address of 0 stands for an unknown one, taken as KSEG0.
+        uint32_t const region = vram == 0 ? 0x80000000u : (vram + 4) & 0xF0000000u;
+        out.put("func_");
+        out.hex(region | (word & 0x03FFFFFF) << 2, 6);
+        return true;
+    }
+    case Operand::Code10:
+        out.decimal(field(word, 6, 10));
+        return true;
+    case Operand::BreakCode:
+        out.decimal(field(word, 16, 10));
+        if (field(word, 6, 10) != 0) {
+            out.put(", ");
+            out.decimal(field(word, 6, 10));
+        }
+        return true;
+    case Operand::CacheOp:
+        out.put("0x");
+        out.hex(rt(word), 2);
+        return true;
+    case Operand::Cop0Rd:
+        out.put(kCop0Names[rd(word)]);
+        return true;
+    case Operand::Fs:
+        out.put("$f");
+        out.decimal(rd(word));
+        return true;
+    case Operand::Ft:
+        out.put("$f");
+        out.decimal(rt(word));
+        return true;
+    case Operand::Fd:
+        out.put("$f");
+        out.decimal(sa(word));
+        return true;
+    case Operand::FpControlRd:
+        if (rd(word) == 31) {
+            out.put("$FpcCsr");
+        } else {
+            out.put('$');
+            out.decimal(rd(word));
+        }
+        return true;
+    case Operand::Cop2Rt:
+        out.put('$');
+        out.decimal(rt(word));
+        return true;
+    case Operand::CopFunction:
+        out.put("0x");
+        out.hex(word & 0x01FFFFFF);
+        return true;
+    case Operand::VfS:
+        vf(out, rd(word));
+        return true;
+    case Operand::VfT:
+        vf(out, rt(word));
+        return true;
+    case Operand::VfD:
+        vf(out, sa(word));
+        return true;
+    case Operand::VfTBc:
+        vf(out, rt(word));
+        out.put(kFieldLetters[word & 3]);
+        return true;
+    case Operand::VfSFsf:
+        vf(out, rd(word));
+        out.put(kFieldLetters[field(word, 21, 2)]);
+        return true;
+    case Operand::VfTFtf:
+        vf(out, rt(word));
+        out.put(kFieldLetters[field(word, 23, 2)]);
+        return true;
+    case Operand::ViS:
+        vi(out, rd(word));
+        return true;
+    case Operand::ViT:
+        vi(out, rt(word));
+        return true;
+    case Operand::ViD:
+        vi(out, sa(word));
+        return true;
+    case Operand::ViSAddr:
+        out.put('(');
+        vi(out, rd(word));
+        out.put(')');
+        return true;
+    case Operand::ViSPostInc:
+    case Operand::ViTPostInc:
+        out.put('(');
+        vi(out, operand == Operand::ViSPostInc ? rd(word) : rt(word));
+        out.put("++)");
+        return true;
+    case Operand::ViSPreDec:
+    case Operand::ViTPreDec:
+        out.put("(--");
+        vi(out, operand == Operand::ViSPreDec ? rd(word) : rt(word));
+        out.put(')');
+        return true;
+    case Operand::VuImm5:
+        // Five-bit two's complement.
+        out.signedHex(static_cast<int32_t>(sa(word) ^ 0x10) - 0x10);
+        return true;
+    case Operand::VuImm15:
+        out.put("0x");
+        out.hex(field(word, 6, 15) << 3);
+        return true;
+    case Operand::VuAcc:
+        out.put("$ACC");
+        return true;
+    case Operand::VuI:
+        out.put("$I");
+        return true;
+    case Operand::VuQ:
+        out.put("$Q");
+        return true;
+    case Operand::VuR:
+        out.put("$R");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace orvane::mips::detail
