@@ -1,0 +1,217 @@
+// Translation of the system control coprocessor (COP0) and the single-precision FPU (COP1), and float literals.
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "eegen/code_generator.h"
+#include "translate_support.h"
+
+namespace eegen {
+
+namespace {
+
+using translate::comment;
+using translate::render;
+using translate::Row;
+
+// Context field of each mapped COP0 register; empty where the register is not kept.
+constexpr std::array<std::string_view, 32> kCop0Fields = {
+    "cop0_index",   "cop0_random",   "cop0_entrylo0", "cop0_entrylo1", "cop0_context", "cop0_pagemask",
+    "cop0_wired",   "",              "cop0_badvaddr", "cop0_count",    "cop0_entryhi", "cop0_compare",
+    "cop0_status",  "cop0_cause",    "cop0_epc",      "cop0_prid",     "cop0_config",  "",
+    "",             "",              "",              "",              "",             "cop0_badpaddr",
+    "cop0_debug",   "cop0_perf",     "",              "",              "cop0_taglo",   "cop0_taghi",
+    "cop0_errorepc", ""};
+
+constexpr translate::Table<32> kMtc0 = translate::makeTable<32>({
+    {0, {"ctx->cop0_index = GPR_U32(ctx, {}) & 0x3F;", "t"}},
+    {1, {"// MTC0 to RANDOM register ignored (read-only)", ""}},
+    {2, {"ctx->cop0_entrylo0 = GPR_U32(ctx, {}) & 0x3FFFFFFF;", "t"}},
+    {3, {"ctx->cop0_entrylo1 = GPR_U32(ctx, {}) & 0x3FFFFFFF;", "t"}},
+    {4, {"ctx->cop0_context = (ctx->cop0_context & 0xFF800000) | (GPR_U32(ctx, {}) & 0x7FFFFF);", "t"}},
+    {5, {"ctx->cop0_pagemask = GPR_U32(ctx, {}) & 0x01FFE000;", "t"}},
+    {6, {"ctx->cop0_wired = GPR_U32(ctx, {}) & 0x3F; ctx->cop0_random = 47;", "t"}},
+    {8, {"// MTC0 to BADVADDR register ignored (read-only)", ""}},
+    {9, {"ctx->cop0_count = GPR_U32(ctx, {});", "t"}},
+    {10, {"ctx->cop0_entryhi = GPR_U32(ctx, {}) & 0xC00000FF;", "t"}},
+    {11, {"ctx->cop0_compare = GPR_U32(ctx, {}); ctx->cop0_cause &= ~0x8000;", "t"}},
+    {12, {"ctx->cop0_status = GPR_U32(ctx, {}) & 0xFF57FFFF;", "t"}},
+    {13, {"ctx->cop0_cause = (ctx->cop0_cause & ~0x00000300) | (GPR_U32(ctx, {}) & 0x00000300);", "t"}},
+    {14, {"ctx->cop0_epc = GPR_U32(ctx, {});", "t"}},
+    {15, {"// MTC0 to PRID register ignored (read-only)", ""}},
+    {16, {"ctx->cop0_config = (ctx->cop0_config & ~0x7) | (GPR_U32(ctx, {}) & 0x7);", "t"}},
+    {23, {"// MTC0 to BADPADDR register ignored (read-only)", ""}},
+    {24, {"ctx->cop0_debug = GPR_U32(ctx, {});", "t"}},
+    {25, {"ctx->cop0_perf = GPR_U32(ctx, {});", "t"}},
+    {28, {"ctx->cop0_taglo = GPR_U32(ctx, {});", "t"}},
+    {29, {"ctx->cop0_taghi = GPR_U32(ctx, {});", "t"}},
+    {30, {"ctx->cop0_errorepc = GPR_U32(ctx, {});", "t"}},
+});
+
+constexpr translate::Table<64> kCop0Operations = translate::makeTable<64>({
+    {1, {"runtime->handleTLBR(rdram, ctx);", ""}},
+    {2, {"runtime->handleTLBWI(rdram, ctx);", ""}},
+    {6, {"runtime->handleTLBWR(rdram, ctx);", ""}},
+    {8, {"runtime->handleTLBP(rdram, ctx);", ""}},
+    {24, {"if (ctx->cop0_status & 0x4) {{ \n    ctx->pc = ctx->cop0_errorepc; \n    ctx->cop0_status &= ~0x4; \n}} "
+          "else {{ \n    ctx->pc = ctx->cop0_epc; \n    ctx->cop0_status &= ~0x2; \n}} \nruntime->clearLLBit(ctx); "
+          "\nreturn;",
+          ""}},
+    {56, {"ctx->cop0_status |= 0x10000; // Enable interrupts", ""}},
+    {57, {"ctx->cop0_status &= ~0x10000; // Disable interrupts", ""}},
+});
+
+// Shapes shared by the format-S rows: the FPU macro or function is the row's name.
+constexpr std::string_view kBinary = "ctx->f[{}] = {}(ctx->f[{}], ctx->f[{}]);";
+constexpr std::string_view kUnary = "ctx->f[{}] = {}(ctx->f[{}]);";
+constexpr std::string_view kToWord = "{{ int32_t tmp = {}(ctx->f[{}]); std::memcpy(&ctx->f[{}], &tmp, sizeof(tmp)); }}";
+constexpr std::string_view kToAccumulator = "ctx->f[31] = {}(ctx->f[{}], ctx->f[{}]);";
+constexpr std::string_view kMultiplyAccumulate = "ctx->f[{}] = {}(ctx->f[31], FPU_MUL_S(ctx->f[{}], ctx->f[{}]));";
+constexpr std::string_view kMultiplyIntoAccumulator =
+    "ctx->f[31] = {}(ctx->f[31], FPU_MUL_S(ctx->f[{}], ctx->f[{}]));";
+constexpr std::string_view kCompare =
+    "ctx->fcr31 = ({}(ctx->f[{}], ctx->f[{}])) ? (ctx->fcr31 | 0x800000) : (ctx->fcr31 & ~0x800000);";
+constexpr std::string_view kClearCondition = "ctx->fcr31 &= ~0x800000;";
+
+// fd is sa, fs is rd, ft is rt.
+constexpr Row binary(std::string_view name) { return {kBinary, "andt", {name}}; }
+constexpr Row compare(std::string_view name) { return {kCompare, "ndt", {name}}; }
+constexpr Row toWord(std::string_view name) { return {kToWord, "nda", {name}}; }
+
+constexpr translate::Table<64> kFormatS = translate::makeTable<64>({
+    {0, binary("FPU_ADD_S")},
+    {1, binary("FPU_SUB_S")},
+    {2, binary("FPU_MUL_S")},
+    {3, {"ctx->f[{}] = ps2FpuDivS(ctx->f[{}], ctx->f[{}], ctx->fcr31);", "adt"}},
+    {4, {kUnary, "ant", {"FPU_SQRT_S"}}},
+    {5, {kUnary, "and", {"FPU_ABS_S"}}},
+    {6, {kUnary, "and", {"FPU_MOV_S"}}},
+    {7, {kUnary, "and", {"FPU_NEG_S"}}},
+    {12, toWord("FPU_ROUND_W_S")},
+    {13, toWord("FPU_TRUNC_W_S")},
+    {14, toWord("FPU_CEIL_W_S")},
+    {15, toWord("FPU_FLOOR_W_S")},
+    {22, {"ctx->f[{}] = ctx->f[{}] / sqrtf(std::fabs(ctx->f[{}]));", "adt"}},
+    {24, {kToAccumulator, "ndt", {"FPU_ADD_S"}}},
+    {25, {kToAccumulator, "ndt", {"FPU_SUB_S"}}},
+    {26, {kToAccumulator, "ndt", {"FPU_MUL_S"}}},
+    {28, {kMultiplyAccumulate, "andt", {"FPU_ADD_S"}}},
+    {29, {kMultiplyAccumulate, "andt", {"FPU_SUB_S"}}},
+    {30, {kMultiplyIntoAccumulator, "ndt", {"FPU_ADD_S"}}},
+    {31, {kMultiplyIntoAccumulator, "ndt", {"FPU_SUB_S"}}},
+    {36, toWord("FPU_CVT_W_S")},
+    {40, binary("std::max")},
+    {41, binary("std::min")},
+    {48, {kClearCondition, ""}},
+    {49, compare("FPU_C_UN_S")},
+    {50, compare("FPU_C_EQ_S")},
+    {51, compare("FPU_C_UEQ_S")},
+    {52, compare("FPU_C_OLT_S")},
+    {53, compare("FPU_C_ULT_S")},
+    {54, compare("FPU_C_OLE_S")},
+    {55, compare("FPU_C_ULE_S")},
+    {56, {kClearCondition, ""}},
+    {57, compare("FPU_C_NGLE_S")},
+    {58, compare("FPU_C_SEQ_S")},
+    {59, compare("FPU_C_NGL_S")},
+    {60, compare("FPU_C_LT_S")},
+    {61, compare("FPU_C_NGE_S")},
+    {62, compare("FPU_C_LE_S")},
+    {63, compare("FPU_C_NGT_S")},
+});
+
+std::string translateMfc0(const Instruction& instruction) {
+    const std::string_view field = kCop0Fields[instruction.rd & 0x1Fu];
+    if (field.empty()) {
+        return render({"SET_GPR_S32(ctx, {}, 0);  // Unimplemented COP0 register {}", "td"}, instruction);
+    }
+    return render({"SET_GPR_S32(ctx, {}, (int32_t)ctx->{});", "tn", {field}}, instruction);
+}
+
+std::string translateMtc0(const Instruction& instruction) {
+    const Row& row = kMtc0[instruction.rd & 0x1Fu];
+    return row.empty() ? comment("// Unimplemented MTC0 to COP0 {}", instruction.rd) : render(row, instruction);
+}
+
+std::string translateCop0Operation(const Instruction& instruction) {
+    const Row& row = kCop0Operations[instruction.raw & 0x3Fu];
+    return row.empty() ? comment("// Unhandled COP0 CO-OP: 0x{:X}", instruction.raw & 0x3Fu) : render(row, instruction);
+}
+
+std::string translateCfc1(const Instruction& instruction) {
+    switch (instruction.rd) {
+        case 0: return render({"SET_GPR_U32(ctx, {}, 0x00000000);", "t"}, instruction);
+        case 31: return render({"SET_GPR_U32(ctx, {}, ctx->fcr31);", "t"}, instruction);
+        default: return render({"SET_GPR_U32(ctx, {}, 0); // Unimplemented FCR{}", "td"}, instruction);
+    }
+}
+
+std::string translateCtc1(const Instruction& instruction) {
+    if (instruction.rd == 31) {
+        return render({"ctx->fcr31 = GPR_U32(ctx, {}) & 0x0183FFFF;", "t"}, instruction);
+    }
+    return comment("// CTC1 to FCR{} ignored", instruction.rd);
+}
+
+std::string translateFormatS(const Instruction& instruction) {
+    const Row& row = kFormatS[instruction.function & 0x3Fu];
+    return row.empty() ? comment("// Unhandled FPU.S instruction: function 0x{:X}", instruction.function)
+                       : render(row, instruction);
+}
+
+std::string translateFormatW(const Instruction& instruction) {
+    if (instruction.function == 32) {
+        return render({"{{ int32_t tmp; std::memcpy(&tmp, &ctx->f[{}], sizeof(tmp)); ctx->f[{}] = FPU_CVT_S_W(tmp); }}",
+                       "da"},
+                      instruction);
+    }
+    return comment("// Unhandled FPU.W instruction: function 0x{:X}", instruction.function);
+}
+
+}  // namespace
+
+std::string formatFloatLiteral(float value) {
+    if (!std::isfinite(value)) {
+        return value < 0.0f ? "-INFINITY" : "INFINITY";
+    }
+    std::string text = fmt::format("{:.9g}", value);
+    if (text.find_first_of(".eE") == std::string::npos) {
+        text += ".0";
+    }
+    return text + "f";
+}
+
+std::string CodeGenerator::translateCOP0Instruction(const Instruction& instruction) const {
+    switch (instruction.rs) {
+        case 0: return translateMfc0(instruction);
+        case 4: return translateMtc0(instruction);
+        case 8: return render({"// BC0 (Condition: 0x{:X}) - Handled by branch logic", "t"}, instruction);
+        case 16: return translateCop0Operation(instruction);
+        default: return comment("// Unhandled COP0 instruction format: 0x{:X}", instruction.rs);
+    }
+}
+
+std::string CodeGenerator::translateFPUInstruction(const Instruction& instruction) const {
+    switch (instruction.rs) {
+        // MFC1 sign-extends the moved word into the 64-bit register, as the R5900 does.
+        case 0:
+            return render({"{{ uint32_t bits; std::memcpy(&bits, &ctx->f[{}], sizeof(bits)); SET_GPR_S32(ctx, {}, "
+                           "(int32_t)bits); }}",
+                           "dt"},
+                          instruction);
+        case 2: return translateCfc1(instruction);
+        case 4:
+            return render({"{{ uint32_t bits = GPR_U32(ctx, {}); std::memcpy(&ctx->f[{}], &bits, sizeof(bits)); }}",
+                           "td"},
+                          instruction);
+        case 6: return translateCtc1(instruction);
+        case 8: return "// FPU branch instruction - handled elsewhere";
+        case 16: return translateFormatS(instruction);
+        case 20: return translateFormatW(instruction);
+        default:
+            return fmt::format("// Unhandled FPU instruction: format 0x{:X}, function 0x{:X}", instruction.rs,
+                               instruction.function);
+    }
+}
+
+}  // namespace eegen

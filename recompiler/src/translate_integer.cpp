@@ -1,0 +1,339 @@
+// Translation of the primary opcodes (immediates, loads, stores) and of the SPECIAL and REGIMM groups.
+#include <fmt/format.h>
+
+#include "eegen/code_generator.h"
+#include "translate_support.h"
+
+namespace eegen {
+
+namespace {
+
+using translate::comment;
+using translate::render;
+using translate::Row;
+
+// How a primary-opcode row reaches guest memory.
+enum class Access : uint8_t {
+    None,            // the row is the whole statement
+    Load,            // the row wraps the read expression over the address expression
+    Store,           // the row is the value text of a write to the address expression
+    StoreWrapped,    // the row wraps a write of "bits" to the address expression
+    UnalignedLoad,   // the row reads through the read expression over "aligned_addr"
+    UnalignedStore,  // the row reads and writes "aligned_addr" through both expressions
+};
+
+struct PrimaryRow {
+    Row row;
+    Access access = Access::None;
+    unsigned width = 0;  // bits moved by a memory row
+};
+
+constexpr std::string_view kBranchComment = "// Likely branch instruction at 0x{:X} - Handled by branch logic";
+
+// A quadword access ignores the low four address bits, as the R5900 does for LQ, SQ, LQC2 and SQC2.
+constexpr unsigned kQuadword = 128;
+
+constexpr std::array<PrimaryRow, 64> kPrimary = [] {
+    std::array<PrimaryRow, 64> t{};
+    t[2] = {{"// J 0x{:X} - Handled by branch logic", "J"}};
+    t[3] = {{"// JAL 0x{:X} - Handled by branch logic", "J"}};
+    for (unsigned op : {4u, 5u, 6u, 7u, 20u, 21u, 22u, 23u}) {
+        t[op] = {{kBranchComment, "A"}};
+    }
+    t[8] = {{"{{ uint32_t tmp; bool ov; ADD32_OV(GPR_U32(ctx, {}), (int32_t){}, tmp, ov); if (ov) "
+             "runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW); else SET_GPR_S32(ctx, {}, (int32_t)tmp); }}",
+             "sit"}};
+    t[9] = {{"SET_GPR_S32(ctx, {}, (int32_t)ADD32(GPR_U32(ctx, {}), {}));", "tsi"}};
+    t[10] = {{"SET_GPR_U64(ctx, {}, ((int64_t)GPR_S64(ctx, {}) < (int64_t)(int32_t){}) ? 1 : 0);", "tsi"}};
+    t[11] = {{"SET_GPR_U64(ctx, {}, ((uint64_t)GPR_U64(ctx, {}) < (uint64_t)(int64_t)(int32_t){}) ? 1 : 0);", "tsi"}};
+    t[12] = {{"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) & (uint64_t)(uint16_t){});", "tsu"}};
+    t[13] = {{"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) | (uint64_t)(uint16_t){});", "tsu"}};
+    t[14] = {{"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) ^ (uint64_t)(uint16_t){});", "tsu"}};
+    t[15] = {{"SET_GPR_S32(ctx, {}, (int32_t)((uint32_t){} << 16));", "tu"}};
+    // DADDI and DADDIU add in uint64_t: a signed 64-bit overflow would be undefined behaviour in the emitted C++.
+    t[24] = {{"{{ uint64_t src = GPR_U64(ctx, {}); uint64_t imm = (uint64_t)(int64_t)(int32_t){}; uint64_t res = src "
+              "+ imm; if ((~(src ^ imm) & (src ^ res)) >> 63)     runtime->SignalException(ctx, "
+              "EXCEPTION_INTEGER_OVERFLOW); else SET_GPR_U64(ctx, {}, res); }}",
+              "sit"}};
+    t[25] = {{"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) + (uint64_t)(int64_t)(int32_t){});", "tsi"}};
+    t[26] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~7u; uint32_t offset = "
+              "addr & 7u; uint64_t mem = {}; uint32_t shift = (7u - offset) << 3; uint64_t keepMask = (shift == 0) ? "
+              "0ull : ((1ull << shift) - 1ull); SET_GPR_U64(ctx, {}, (GPR_U64(ctx, {}) & keepMask) | (mem << "
+              "shift)); }}",
+              "sixtt"},
+             Access::UnalignedLoad, 64};
+    t[27] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~7u; uint32_t offset = "
+              "addr & 7u; uint64_t mem = {}; uint32_t shift = offset << 3; uint64_t keepMask = (offset == 0) ? 0ull "
+              ": (0xFFFFFFFFFFFFFFFFull << ((8u - offset) << 3)); SET_GPR_U64(ctx, {}, (GPR_U64(ctx, {}) & "
+              "keepMask) | (mem >> shift)); }}",
+              "sixtt"},
+             Access::UnalignedLoad, 64};
+    t[30] = {{"SET_GPR_VEC(ctx, {}, {});", "tx"}, Access::Load, kQuadword};
+    t[31] = {{"GPR_VEC(ctx, {})", "t"}, Access::Store, kQuadword};
+    t[32] = {{"SET_GPR_S32(ctx, {}, (int8_t){});", "tx"}, Access::Load, 8};
+    t[33] = {{"SET_GPR_S32(ctx, {}, (int16_t){});", "tx"}, Access::Load, 16};
+    t[34] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~3u; uint32_t offset = "
+              "addr & 3u; uint32_t mem = {}; uint32_t shift = (3u - offset) << 3; uint32_t keepMask = (shift == 0) ? "
+              "0u : ((1u << shift) - 1u); uint32_t merged = (GPR_U32(ctx, {}) & keepMask) | (mem << shift); "
+              "SET_GPR_S32(ctx, {}, (int32_t)merged); }}",
+              "sixtt"},
+             Access::UnalignedLoad, 32};
+    t[35] = {{"SET_GPR_S32(ctx, {}, (int32_t){});", "tx"}, Access::Load, 32};
+    t[36] = {{"SET_GPR_U32(ctx, {}, (uint8_t){});", "tx"}, Access::Load, 8};
+    t[37] = {{"SET_GPR_U32(ctx, {}, (uint16_t){});", "tx"}, Access::Load, 16};
+    t[38] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~3u; uint32_t offset = "
+              "addr & 3u; uint32_t mem = {}; uint32_t shift = offset << 3; uint32_t keepMask = (offset == 0) ? 0u : "
+              "(0xFFFFFFFFu << ((4u - offset) << 3)); uint32_t merged32 = (GPR_U32(ctx, {}) & keepMask) | (mem >> "
+              "shift); uint64_t merged64 = (GPR_U64(ctx, {}) & 0xFFFFFFFF00000000ull) | (uint64_t)merged32; if "
+              "(offset == 0) merged64 = (uint64_t)(int64_t)(int32_t)merged32; SET_GPR_U64(ctx, {}, merged64); }}",
+              "sixttt"},
+             Access::UnalignedLoad, 32};
+    t[39] = {{"SET_GPR_U32(ctx, {}, {});", "tx"}, Access::Load, 32};
+    t[40] = {{"(uint8_t)GPR_U32(ctx, {})", "t"}, Access::Store, 8};
+    t[41] = {{"(uint16_t)GPR_U32(ctx, {})", "t"}, Access::Store, 16};
+    t[42] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~3u; uint32_t offset = "
+              "addr & 3u; uint32_t shift = (3u - offset) << 3; uint32_t mask = 0xFFFFFFFFu >> shift; uint32_t "
+              "old_data = {}; uint32_t val = GPR_U32(ctx, {}); uint32_t new_data = (old_data & ~mask) | ((val >> "
+              "shift) & mask); {}; }}",
+              "sixtx"},
+             Access::UnalignedStore, 32};
+    t[43] = {{"GPR_U32(ctx, {})", "t"}, Access::Store, 32};
+    t[44] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~7u; uint32_t offset = "
+              "addr & 7u; uint32_t shift = (7u - offset) << 3; uint64_t mask = 0xFFFFFFFFFFFFFFFFull >> shift; "
+              "uint64_t old_data = {}; uint64_t val = GPR_U64(ctx, {}); uint64_t new_data = (old_data & ~mask) | "
+              "((val >> shift) & mask); {}; }}",
+              "sixtx"},
+             Access::UnalignedStore, 64};
+    t[45] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~7u; uint32_t offset = "
+              "addr & 7u; uint32_t shift = offset << 3; uint64_t mask = 0xFFFFFFFFFFFFFFFFull << shift; uint64_t "
+              "old_data = {}; uint64_t val = GPR_U64(ctx, {}); uint64_t new_data = (old_data & ~mask) | ((val << "
+              "shift) & mask); {}; }}",
+              "sixtx"},
+             Access::UnalignedStore, 64};
+    t[46] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~3u; uint32_t offset = "
+              "addr & 3u; uint32_t shift = offset << 3; uint32_t mask = 0xFFFFFFFFu << shift; uint32_t old_data = "
+              "{}; uint32_t val = GPR_U32(ctx, {}); uint32_t new_data = (old_data & ~mask) | ((val << shift) & "
+              "mask); {}; }}",
+              "sixtx"},
+             Access::UnalignedStore, 32};
+    t[47] = {{"// CACHE instruction (ignored)", ""}};
+    t[48] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); SET_GPR_S32(ctx, {}, (int32_t)READ32(addr)); "
+              "ctx->llbit = 1; ctx->lladdr = addr; }}",
+              "sit"}};
+    t[49] = {{"{{ uint32_t bits = {}; float f; std::memcpy(&f, &bits, sizeof(f)); ctx->f[{}] = f; }}", "xt"},
+             Access::Load, 32};
+    t[51] = {{"// PREF instruction (ignored)", ""}};
+    t[54] = {{"ctx->vu0_vf[{}] = _mm_castsi128_ps({});", "tx"}, Access::Load, kQuadword};
+    t[55] = {{"SET_GPR_U64(ctx, {}, {});", "tx"}, Access::Load, 64};
+    t[56] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); if (ctx->llbit && ctx->lladdr == addr) {{ "
+              "WRITE32(addr, GPR_U32(ctx, {})); SET_GPR_S32(ctx, {}, 1); }} else {{ SET_GPR_S32(ctx, {}, 0); }} "
+              "ctx->llbit = 0; ctx->lladdr = 0; }}",
+              "sittt"}};
+    t[57] = {{"{{ float f = ctx->f[{}]; uint32_t bits; std::memcpy(&bits, &f, sizeof(bits)); {}; }}", "tx"},
+             Access::StoreWrapped, 32};
+    t[62] = {{"_mm_castps_si128(ctx->vu0_vf[{}])", "t"}, Access::Store, kQuadword};
+    t[63] = {{"GPR_U64(ctx, {})", "t"}, Access::Store, 64};
+    return t;
+}();
+
+constexpr uint32_t kMult = 24;
+constexpr uint32_t kMultu = 25;
+
+constexpr std::string_view kUnhandledOpcode = "// Unhandled opcode: 0x{:X}";
+
+constexpr translate::Table<64> kSpecial = translate::makeTable<64>({
+    {0, {"SET_GPR_S32(ctx, {}, (int32_t)SLL32(GPR_U32(ctx, {}), {}));", "dta"}},
+    {2, {"SET_GPR_S32(ctx, {}, (int32_t)SRL32(GPR_U32(ctx, {}), {}));", "dta"}},
+    {3, {"SET_GPR_S32(ctx, {}, SRA32(GPR_S32(ctx, {}), {}));", "dta"}},
+    {4, {"SET_GPR_S32(ctx, {}, (int32_t)SLL32(GPR_U32(ctx, {}), GPR_U32(ctx, {}) & 0x1F));", "dts"}},
+    {6, {"SET_GPR_S32(ctx, {}, (int32_t)SRL32(GPR_U32(ctx, {}), GPR_U32(ctx, {}) & 0x1F));", "dts"}},
+    {7, {"SET_GPR_S32(ctx, {}, SRA32(GPR_S32(ctx, {}), GPR_U32(ctx, {}) & 0x1F));", "dts"}},
+    {8, {"// JR ${} - Handled by branch logic", "s"}},
+    {9, {"// JALR ${}, ${} - Handled by branch logic", "ds"}},
+    {10, {"if (GPR_U64(ctx, {}) == 0) SET_GPR_VEC(ctx, {}, GPR_VEC(ctx, {}));", "tds"}},
+    {11, {"if (GPR_U64(ctx, {}) != 0) SET_GPR_VEC(ctx, {}, GPR_VEC(ctx, {}));", "tds"}},
+    {12, {"runtime->handleSyscall(rdram, ctx, 0x{:X}u);", "C"}},
+    {13, {"runtime->handleBreak(rdram, ctx);", ""}},
+    {15, {"// SYNC instruction - memory barrier\n// In recompiled code, we don't need explicit memory barriers", ""}},
+    {16, {"SET_GPR_U64(ctx, {}, ctx->hi);", "d"}},
+    {17, {"ctx->hi = GPR_U64(ctx, {});", "s"}},
+    {18, {"SET_GPR_U64(ctx, {}, ctx->lo);", "d"}},
+    {19, {"ctx->lo = GPR_U64(ctx, {});", "s"}},
+    {20, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) << (GPR_U32(ctx, {}) & 0x3F));", "dts"}},
+    {22, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) >> (GPR_U32(ctx, {}) & 0x3F));", "dts"}},
+    {23, {"SET_GPR_S64(ctx, {}, GPR_S64(ctx, {}) >> (GPR_U32(ctx, {}) & 0x3F));", "dts"}},
+    {24, {"{{ int64_t result = (int64_t)GPR_S32(ctx, {}) * (int64_t)GPR_S32(ctx, {}); ctx->lo = "
+          "(uint64_t)(int64_t)(int32_t)result; ctx->hi = (uint64_t)(int64_t)(int32_t)(result >> 32); "
+          "SET_GPR_S32(ctx, {}, (int32_t)result); }}",
+          "std"}},
+    {25, {"{{ uint64_t result = (uint64_t)GPR_U32(ctx, {}) * (uint64_t)GPR_U32(ctx, {}); ctx->lo = "
+          "(uint64_t)(int64_t)(int32_t)result; ctx->hi = (uint64_t)(int64_t)(int32_t)(result >> 32); "
+          "SET_GPR_S32(ctx, {}, (int32_t)result); }}",
+          "std"}},
+    {26, {"{{ int32_t divisor = GPR_S32(ctx, {});    int32_t dividend = GPR_S32(ctx, {});    if (divisor != 0) {{   "
+          "     if (divisor == -1 && dividend == INT32_MIN) {{            ctx->lo = (uint64_t)(int64_t)INT32_MIN; "
+          "ctx->hi = 0;        }} else {{            ctx->lo = (uint64_t)(int64_t)(dividend / divisor);            "
+          "ctx->hi = (uint64_t)(int64_t)(dividend % divisor);        }}    }} else {{        ctx->lo = (dividend < "
+          "0) ? 1ull : 0xFFFFFFFFFFFFFFFFull; ctx->hi = (uint64_t)(int64_t)dividend;    }} }}",
+          "ts"}},
+    {27, {"{{ uint32_t divisor = GPR_U32(ctx, {}); if (divisor != 0) {{ ctx->lo = (uint64_t)(int64_t)(int32_t)(GPR_U32("
+          "ctx, {}) / divisor); ctx->hi = (uint64_t)(int64_t)(int32_t)(GPR_U32(ctx, {}) % divisor); }} else {{ "
+          "ctx->lo = 0xFFFFFFFFFFFFFFFFull; ctx->hi = (uint64_t)(int64_t)(int32_t)GPR_U32(ctx,{}); }} }}",
+          "tsss"}},
+    {32, {"{{     int32_t rs_val = GPR_S32(ctx, {});     int32_t rt_val = GPR_S32(ctx, {});     int64_t result = "
+          "(int64_t)rs_val + (int64_t)rt_val;     if (result > INT32_MAX || result < INT32_MIN) {{         "
+          "runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW);     }} else {{         SET_GPR_S32(ctx, {}, "
+          "(int32_t)result);     }} }}",
+          "std"}},
+    {33, {"SET_GPR_S32(ctx, {}, (int32_t)ADD32(GPR_U32(ctx, {}), GPR_U32(ctx, {})));", "dst"}},
+    {34, {"{{ uint32_t tmp; bool ov; SUB32_OV(GPR_U32(ctx, {}), GPR_U32(ctx, {}), tmp, ov); if (ov) "
+          "runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW); else SET_GPR_S32(ctx, {}, (int32_t)tmp); }}",
+          "std"}},
+    {35, {"SET_GPR_S32(ctx, {}, (int32_t)SUB32(GPR_U32(ctx, {}), GPR_U32(ctx, {})));", "dst"}},
+    {36, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) & GPR_U64(ctx, {}));", "dst"}},
+    {37, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) | GPR_U64(ctx, {}));", "dst"}},
+    {38, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) ^ GPR_U64(ctx, {}));", "dst"}},
+    {39, {"SET_GPR_U64(ctx, {}, ~(GPR_U64(ctx, {}) | GPR_U64(ctx, {})));", "dst"}},
+    {40, {"SET_GPR_U32(ctx, {}, ctx->sa);", "d"}},
+    {41, {"ctx->sa = GPR_U32(ctx, {}) & 0x7F;", "s"}},
+    {42, {"SET_GPR_U64(ctx, {}, ((int64_t)GPR_S64(ctx, {}) < (int64_t)GPR_S64(ctx, {})) ? 1 : 0);", "dst"}},
+    {43, {"SET_GPR_U64(ctx, {}, ((uint64_t)GPR_U64(ctx, {}) < (uint64_t)GPR_U64(ctx, {})) ? 1 : 0);", "dst"}},
+    // DADD and DSUB compute in uint64_t and test the overflow on the bits: a signed overflow would be undefined.
+    {44, {"{{ uint64_t a = GPR_U64(ctx, {}); uint64_t b = GPR_U64(ctx, {}); uint64_t r = a + b; if ((~(a ^ b) & (a ^ "
+          "r)) >> 63) runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW); else SET_GPR_U64(ctx, {}, r); }}",
+          "std"}},
+    {45, {"SET_GPR_U64(ctx, {}, (uint64_t)GPR_U64(ctx, {}) + (uint64_t)GPR_U64(ctx, {}));", "dst"}},
+    {46, {"{{ uint64_t a = GPR_U64(ctx, {}); uint64_t b = GPR_U64(ctx, {}); uint64_t r = a - b; if (((a ^ b) & (a ^ "
+          "r)) >> 63) runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW); else SET_GPR_U64(ctx, {}, r); }}",
+          "std"}},
+    {47, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) - GPR_U64(ctx, {}));", "dst"}},
+    {48, {"if (GPR_S64(ctx, {}) >= GPR_S64(ctx, {})) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
+    {49, {"if (GPR_U64(ctx, {}) >= GPR_U64(ctx, {})) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
+    {50, {"if (GPR_S64(ctx, {}) < GPR_S64(ctx, {})) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
+    {51, {"if (GPR_U64(ctx, {}) < GPR_U64(ctx, {})) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
+    {52, {"if (GPR_U64(ctx, {}) == GPR_U64(ctx, {})) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
+    {54, {"if (GPR_U64(ctx, {}) != GPR_U64(ctx, {})) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
+    {56, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) << {});", "dta"}},
+    {58, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) >> {});", "dta"}},
+    {59, {"SET_GPR_S64(ctx, {}, GPR_S64(ctx, {}) >> {});", "dta"}},
+    {60, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) << (32 + {}));", "dta"}},
+    {62, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) >> (32 + {}));", "dta"}},
+    {63, {"SET_GPR_S64(ctx, {}, GPR_S64(ctx, {}) >> (32 + {}));", "dta"}},
+});
+
+constexpr std::string_view kRegimmBranch = "// REGIMM branch instruction to 0x{:X} - Handled by branch logic";
+
+constexpr translate::Table<32> kRegimm = translate::makeTable<32>({
+    {0, {kRegimmBranch, "B"}},
+    {1, {kRegimmBranch, "B"}},
+    {2, {kRegimmBranch, "B"}},
+    {3, {kRegimmBranch, "B"}},
+    {8, {"if (GPR_S64(ctx, {}) >= (int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
+    {9, {"if (GPR_U64(ctx, {}) >= (uint64_t)(int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
+    {10, {"if (GPR_S64(ctx, {}) < (int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
+    {11, {"if (GPR_U64(ctx, {}) < (uint64_t)(int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
+    {12, {"if (GPR_S64(ctx, {}) == (int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
+    {14, {"if (GPR_S64(ctx, {}) != (int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
+    {16, {kRegimmBranch, "B"}},
+    {17, {kRegimmBranch, "B"}},
+    {18, {kRegimmBranch, "B"}},
+    {19, {kRegimmBranch, "B"}},
+    {24, {"ctx->sa = ((GPR_U32(ctx, {}) ^ (uint32_t){}) & 0xF) << 3;", "si"}},
+    {25, {"ctx->sa = ((GPR_U32(ctx, {}) ^ (uint32_t){}) & 0x7) << 4;", "si"}},
+});
+
+std::string addressExpression(const Instruction& instruction, unsigned width) {
+    std::string address = fmt::format("ADD32(GPR_U32(ctx, {}), {})", instruction.rs, instruction.simmediate);
+    return width == kQuadword ? "(" + address + " & ~0xFu)" : address;
+}
+
+std::string readExpression(const Instruction& instruction, unsigned width, std::string_view address) {
+    return instruction.isMmio ? fmt::format("runtime->Load{}(rdram, ctx, {})", width, address)
+                              : fmt::format("READ{}({})", width, address);
+}
+
+std::string writeExpression(const Instruction& instruction, unsigned width, std::string_view address,
+                            std::string_view value) {
+    return instruction.isMmio ? fmt::format("runtime->Store{}(rdram, ctx, {}, {})", width, address, value)
+                              : fmt::format("WRITE{}({}, {})", width, address, value);
+}
+
+std::string translatePrimary(const Instruction& instruction) {
+    const PrimaryRow& entry = kPrimary[instruction.opcode & 0x3Fu];
+    if (entry.row.empty()) {
+        return comment(kUnhandledOpcode, instruction.opcode);
+    }
+    switch (entry.access) {
+        case Access::None: return render(entry.row, instruction);
+        case Access::Load:
+            return render(entry.row, instruction,
+                          {readExpression(instruction, entry.width, addressExpression(instruction, entry.width))});
+        case Access::Store:
+            return writeExpression(instruction, entry.width, addressExpression(instruction, entry.width),
+                                   render(entry.row, instruction)) +
+                   ";";
+        case Access::StoreWrapped:
+            return render(entry.row, instruction,
+                          {writeExpression(instruction, entry.width, addressExpression(instruction, entry.width),
+                                           "bits")});
+        case Access::UnalignedLoad:
+            return render(entry.row, instruction, {readExpression(instruction, entry.width, "aligned_addr")});
+        case Access::UnalignedStore:
+            return render(entry.row, instruction,
+                          {readExpression(instruction, entry.width, "aligned_addr"),
+                           writeExpression(instruction, entry.width, "aligned_addr", "new_data")});
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string CodeGenerator::translateInstruction(const Instruction& instruction) const {
+    if (instruction.isMMI) {
+        return translateMMIInstruction(instruction);
+    }
+    switch (instruction.opcode) {
+        case 0: return translateSpecialInstruction(instruction);
+        case 1: return translateRegimmInstruction(instruction);
+        case 16: return translateCOP0Instruction(instruction);
+        case 17: return translateFPUInstruction(instruction);
+        case 18: return translateVUInstruction(instruction);
+        case 8:
+            if (instruction.rt == 0) {
+                return "// NOP (addi to $zero)";
+            }
+            break;
+        case 9:
+            if (instruction.rt == 0) {
+                return "// NOP (addiu $zero, ...)";
+            }
+            break;
+        default: break;
+    }
+    return translatePrimary(instruction);
+}
+
+std::string CodeGenerator::translateSpecialInstruction(const Instruction& instruction) const {
+    const uint32_t function = instruction.function & 0x3Fu;
+    if (function == 0 && instruction.rd == 0) {
+        return (instruction.rt == 0 && instruction.sa == 0) ? "// NOP" : "";
+    }
+    const translate::Row& row = kSpecial[function];
+    if (row.empty()) {
+        return comment("// Unhandled SPECIAL instruction: 0x{:X}", instruction.function);
+    }
+    if (instruction.rd == 0 && (function == kMult || function == kMultu)) {
+        return translate::renderWithoutDestinationWrite(row, instruction);  // MULT and MULTU keep HI and LO only
+    }
+    return render(row, instruction);
+}
+
+std::string CodeGenerator::translateRegimmInstruction(const Instruction& instruction) const {
+    const translate::Row& row = kRegimm[instruction.rt & 0x1Fu];
+    if (row.empty()) {
+        return comment("// Unhandled REGIMM instruction: 0x{:X}", instruction.rt);
+    }
+    return render(row, instruction);
+}
+
+}  // namespace eegen

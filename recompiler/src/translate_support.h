@@ -1,0 +1,83 @@
+// Template rows and their rendering, shared by every instruction translator.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "eegen/instruction.h"
+
+namespace eegen::translate {
+
+// One statement template in fmt's replacement-field syntax and the operands that fill it, in order.
+// Operand codes (one character each):
+//   s rs, t rt, d rd, a sa, f function, o opcode, u immediate, i simmediate, S fsf, T ftf, A address,
+//   J the jump target, B the branch target, C the 20-bit SYSCALL code, K raw AND 0x3F, M the VCALLMS instruction
+//   index and N its byte address, V the VU0 special-2 index (all unsigned decimal or {:X}),
+//   h sa AND 15 (a halfword shift amount), I the 5-bit immediate held in sa, sign-extended and printed signed,
+//   c the broadcast selector text "_MM_SHUFFLE(bc,bc,bc,bc)" with bc = function AND 3,
+//   m the four signed lane-mask operands of vectorField (w, z, y, x: -1 where the component is set),
+//   n the next of the row's names (a macro, intrinsic or scalar spelled into a shared shape),
+//   x the next text handed to render by the caller.
+struct Row {
+    std::string_view text;
+    std::string_view operands;
+    std::array<std::string_view, 4> names{};
+
+    constexpr bool empty() const { return text.empty(); }
+};
+
+// A table of rows indexed by a selecting field; positions left empty are outside the table.
+template <std::size_t N>
+using Table = std::array<Row, N>;
+
+template <std::size_t N>
+constexpr Table<N> makeTable(std::initializer_list<std::pair<unsigned, Row>> rows) {
+    Table<N> table{};
+    for (const auto& [key, row] : rows) {
+        table[key] = row;
+    }
+    return table;
+}
+
+// Joins string views that have static storage into one constant, so shared template shapes are written once.
+template <const std::string_view&... Parts>
+struct Joined {
+    static constexpr auto storage = [] {
+        std::array<char, (Parts.size() + ... + 0) + 1> chars{};
+        std::size_t at = 0;
+        for (std::string_view part : {Parts...}) {
+            for (char c : part) {
+                chars[at++] = c;
+            }
+        }
+        return chars;
+    }();
+    static constexpr std::string_view value{storage.data(), storage.size() - 1};
+};
+
+template <const std::string_view&... Parts>
+inline constexpr std::string_view join = Joined<Parts...>::value;
+
+// The selector of the VU0 special-2 table: ((raw >> 6) AND 0x1F) x 4 + (raw AND 3), 0 to 127.
+constexpr uint32_t special2Index(const Instruction& instruction) {
+    return ((instruction.raw >> 6) & 0x1Fu) * 4u + (instruction.raw & 3u);
+}
+
+// Fills a row's template from the instruction and the caller's texts.
+std::string render(const Row& row, const Instruction& instruction, std::initializer_list<std::string_view> texts = {});
+
+// Formats a one-operand comment such as "// Unhandled MMI0 instruction: function 0x{:X}".
+std::string comment(std::string_view text, uint32_t value);
+
+// Renders a multiply row without its final " SET_GPR_S32(ctx, {}, (int32_t)result);", the form used when rd is 0.
+std::string renderWithoutDestinationWrite(const Row& row, const Instruction& instruction);
+
+// The four lane-mask values of a destination mask, in the order w, z, y, x.
+std::array<int, 4> laneMask(uint8_t vectorField);
+
+}  // namespace eegen::translate
