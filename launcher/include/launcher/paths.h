@@ -1,0 +1,32 @@
+// Where the launcher finds its importer, the game and the user's data, worked out afresh on every call.
+#pragma once
+
+#include <QString>
+
+namespace orvane {
+
+// The app bundle is a folder laid out as on macOS on every platform: "<bundle>/Contents/MacOS/" holds the launcher,
+// the importer and, in the release layout, the game runtime.
+class Paths {
+ public:
+  explicit Paths(QString bundle) : bundle_(std::move(bundle)) {}
+
+  // The bundle of the running app: the folder two levels above the running executable's folder.
+  static Paths forRunningApp();
+
+  const QString& bundle() const { return bundle_; }
+  QString bundledGame() const;  // the game runtime inside the bundle
+  bool bundled() const;         // release layout: the bundle carries an executable game runtime
+  QString home() const;         // the data folder of the current layout
+  QString disc() const;         // the disc folder the importer fills
+  QString runScript() const;    // the run script of the development layout
+  QString importTool() const;   // the importer inside the bundle
+
+ private:
+  QString bundle_;
+};
+
+// Appends one or more path components ("a/b" adds two levels).
+QString joinPath(const QString& folder, const QString& components);
+
+}  // namespace orvane
