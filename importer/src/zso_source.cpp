@@ -81,6 +81,18 @@ std::unique_ptr<ZsoSource> ZsoSource::open(const std::string& path) {
     return source;
 }
 
+// The safe decoders never read past the stored bytes nor write past the block. With an aligned index (shift
+// above 0) a block is followed by padding up to the next aligned offset, so decoding stops once the block is whole;
+// without alignment the stored bytes must be exactly one LZ4 block.
+int ZsoSource::decode() {
+    const auto* src = reinterpret_cast<const char*>(compressed.data());
+    auto* dst = reinterpret_cast<char*>(block.data());
+    const int srcBytes = static_cast<int>(compressed.size());
+    const int dstBytes = static_cast<int>(blockSize);
+    return alignShift == 0 ? LZ4_decompress_safe(src, dst, srcBytes, dstBytes)
+                           : LZ4_decompress_safe_partial(src, dst, srcBytes, dstBytes, dstBytes);
+}
+
 bool ZsoSource::readSector(uint32_t lba, uint8_t* out) {
     if (lba >= count) return false;
     const uint64_t position = uint64_t{lba} * kSectorBytes;
@@ -109,12 +121,7 @@ bool ZsoSource::loadBlock(uint64_t number) {
         if (stored < blockSize) return false;
         std::memcpy(block.data(), compressed.data(), blockSize);
     } else {
-        // The safe decoder never reads past the stored bytes nor writes past the block; a block must decode whole.
-        if (stored == 0) return false;
-        const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(compressed.data()),
-                                                reinterpret_cast<char*>(block.data()), static_cast<int>(stored),
-                                                static_cast<int>(blockSize));
-        if (decoded != static_cast<int>(blockSize)) return false;
+        if (stored == 0 || decode() != static_cast<int>(blockSize)) return false;
     }
     cachedBlock = static_cast<int64_t>(number);
     return true;

@@ -27,6 +27,8 @@ public:
 private:
     ZsoSource() = default;
     bool loadBlock(uint64_t number);
+    // Decodes `compressed` into `block`; the number of bytes decoded, negative for a corrupt stream.
+    int decode();
 
     std::ifstream stream;
     uint32_t blockSize = 0;

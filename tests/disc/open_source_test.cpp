@@ -1,0 +1,105 @@
+// The importer's choice of format: by extension first, then by the file's first bytes.
+#include <gtest/gtest.h>
+#include <orvane/importer/open_source.h>
+
+#include "fixtures.h"
+
+namespace disc_test {
+namespace {
+
+using orvane::importer::openSource;
+
+enum class Content { Iso, Zso, Raw, Cue, Chd, ZsoBadHeader, Short, Missing };
+
+struct Case {
+    const char* name;
+    Content content;
+    bool opens;
+};
+
+// Every source that opens must serve the xorriso image.
+TEST(DiscOpenSource, ChoosesByExtensionThenByFirstBytes) {
+    const Case cases[] = {
+        {"disc.iso", Content::Iso, true},
+        {"disc.ISO", Content::Iso, true},
+        {"disc.zso", Content::Zso, true},
+        {"disc.ZsO", Content::Zso, true},
+        {"disc.bin", Content::Raw, true},
+        {"disc.cue", Content::Cue, true},
+        {"disc.img", Content::Iso, true},
+        {"disc", Content::Iso, true},
+        {"disc.img", Content::Raw, true},
+        // Found by its first bytes whatever the name.
+        {"disc.dat", Content::Zso, true},
+        {"disc.iso.part", Content::Zso, true},
+        {"disc.chd", Content::Zso, true},
+        // The extension's format fails, the content decides.
+        {"disc.zso", Content::Iso, true},
+        {"disc.cue", Content::Iso, true},
+        {"disc.chd", Content::Iso, true},
+        // Nothing can read these.
+        {"disc.zso", Content::ZsoBadHeader, false},
+        {"disc.dat", Content::ZsoBadHeader, false},
+        {"disc.dat", Content::Chd, false},
+        {"disc.iso", Content::Short, false},
+        {"disc.dat", Content::Short, false},
+        {"disc.iso", Content::Missing, false},
+        {"disc.dat", Content::Missing, false},
+    };
+    const Bytes image = readFile(fixture("xorriso.iso"));
+    const Bytes zso = readFile(fixture("maxcso.zso"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << static_cast<int>(c.content));
+        ScratchFolder scratch;
+        const auto path = scratch / c.name;
+        switch (c.content) {
+            case Content::Iso: writeFile(path, image); break;
+            case Content::Zso: writeFile(path, zso); break;
+            case Content::Raw: writeFile(path, rawTrack(image, RawMode::Mode1_2352)); break;
+            case Content::Cue:
+                writeFile(scratch / "track.bin", rawTrack(image, RawMode::Mode2_2352, 150));
+                writeText(path, "FILE \"track.bin\" BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:02:00\n");
+                break;
+            case Content::Chd: {
+                Bytes chd = image;
+                std::copy_n("MComprHD", 8, chd.begin());
+                writeFile(path, chd);
+                break;
+            }
+            case Content::ZsoBadHeader: {
+                Bytes bad = zso;
+                bad[21] = 17;
+                writeFile(path, bad);
+                break;
+            }
+            case Content::Short: writeFile(path, Bytes{'Z', 'I', 'S'}); break;
+            case Content::Missing: break;
+        }
+        auto source = openSource(path.string());
+        ASSERT_EQ(source != nullptr, c.opens);
+        if (!source) continue;
+        ASSERT_EQ(source->sectorCount(), image.size() / kSector);
+        Bytes all(image.size());
+        ASSERT_TRUE(source->readSectors(0, source->sectorCount(), all.data()));
+        EXPECT_EQ(all, image);
+    }
+}
+
+// A plain-image extension that opens is final: a CHD or ZSO signature behind it is never looked at.
+TEST(DiscOpenSource, SignatureUnderPlainImageExtensionOpensAsPlainImage) {
+    Bytes chd = readFile(fixture("xorriso.iso"));
+    std::copy_n("MComprHD", 8, chd.begin());
+    for (const Bytes& content : {chd, readFile(fixture("maxcso.zso"))}) {
+        ScratchFolder scratch;
+        writeFile(scratch / "disc.iso", content);
+        auto source = openSource((scratch / "disc.iso").string());
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->sectorCount(), content.size() / kSector);
+        Bytes sector(kSector);
+        ASSERT_TRUE(source->readSector(0, sector.data()));
+        EXPECT_EQ(sector, sectorOf(content, 0));
+    }
+}
+
+}  // namespace
+}  // namespace disc_test
