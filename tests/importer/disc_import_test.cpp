@@ -1,0 +1,383 @@
+// orvane_disc_import end to end on images made by xorriso and genisoimage: the copy, recognition, damage, free
+// space, cancellation and processes killed in the middle of the copy or the swap.
+#include "fault_hooks.h"
+#include "support.h"
+
+#include "orvane/importer/disc_import.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstring>
+#include <tuple>
+
+namespace {
+
+using namespace importer_test;
+
+struct ProgressCall {
+    uint64_t done;
+    uint64_t total;
+    std::string name;
+    bool operator==(const ProgressCall&) const = default;
+};
+
+// Records every progress call; answers 0 (cancel) on call number `cancelAt` (counting from 1).
+struct Recorder {
+    std::vector<ProgressCall> calls;
+    std::size_t cancelAt = 0;
+
+    static int record(uint64_t done, uint64_t total, const char* name, void* user) {
+        auto* self = static_cast<Recorder*>(user);
+        self->calls.push_back({done, total, name});
+        return self->calls.size() == self->cancelAt ? 0 : 1;
+    }
+};
+
+struct Result {
+    int code;
+    std::string message;
+};
+
+Result importInto(const fs::path& image, const fs::path& disc, Recorder* recorder = nullptr) {
+    char message[512];
+    std::memset(message, 'x', sizeof message);
+    const int code = orvane_disc_import(image.c_str(), disc.c_str(), recorder ? Recorder::record : nullptr,
+                                        recorder, message, sizeof message);
+    return {code, message};
+}
+
+constexpr uint64_t kSampleTotal = 3543049;
+constexpr char kSampleDone[] = "Imported 10 files (3 MB).";
+constexpr char kNotThisDisc[] = "This is not Sarvakai: Duskvane (USA, SLUS-29876).";
+constexpr char kUnlisted[] = "The disc's file list could not be read.";
+constexpr char kWrongVersion[] =
+    "SLUS_298.76 does not match the USA release: the image is damaged, modified or another version.";
+
+// What the sample disc holds, without its empty folder (empty folders leave no trace in a copy).
+std::map<std::string, std::string> sampleContent() {
+    auto content = snapshot(fs::path(ORVANE_SAMPLE_DISC).parent_path() / "tree");
+    content.erase("EMPTY/");
+    return content;
+}
+
+class ImporterImport : public testing::Test {
+protected:
+    ImporterImport() {
+        writeFile(disc / "OLD.TXT", "previous import");
+        writeFile(disc / "DATA/KEEP.BIN", "kept");
+        before = snapshot(disc);
+    }
+    ~ImporterImport() override {
+        useRealAvailableSpace();
+    }
+
+    fs::path image(const std::map<std::string, std::string>& files, IsoWriter writer = IsoWriter::Xorriso) {
+        const fs::path path = dir / ("image" + std::to_string(++images) + ".iso");
+        makeImage(writer, dir / ("tree" + std::to_string(images)), files, path);
+        return path;
+    }
+
+    // The disc folder holds the previous import and nothing lies beside it.
+    void expectDiscUnchanged() {
+        EXPECT_EQ(snapshot(disc), before);
+        EXPECT_FALSE(fs::exists(dir / "disc.importing"));
+        EXPECT_FALSE(fs::exists(dir / "disc.old"));
+    }
+
+    TempDir dir;
+    fs::path disc = dir / "disc";
+    std::map<std::string, std::string> before;
+    int images = 0;
+};
+
+TEST_F(ImporterImport, CopiesTheSampleDiscIntoNewFolders) {
+    const fs::path target = dir / "home/orvane/disc";
+    Recorder recorder;
+    const Result result = importInto(ORVANE_SAMPLE_DISC, target, &recorder);
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(result.message, kSampleDone);
+    EXPECT_EQ(snapshot(target), sampleContent());
+    EXPECT_EQ(orvane_disc_installed(target.c_str()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "home/orvane"), fs::directory_iterator()), 1)
+        << "nothing left beside the disc folder";
+
+    ASSERT_FALSE(recorder.calls.empty());
+    EXPECT_EQ(recorder.calls.front(), (ProgressCall{0, kSampleTotal, "DATA/FIELD/NORTH/RUINS/DEEP/MAP.BIN"}));
+    EXPECT_EQ(recorder.calls.back(), (ProgressCall{kSampleTotal, kSampleTotal, ""}));
+    // Before each file the bytes done so far; after each chunk of at most 512 KiB the new figure.
+    uint64_t done = 0;
+    std::string file;
+    for (std::size_t i = 0; i + 1 < recorder.calls.size(); ++i) {
+        const ProgressCall& call = recorder.calls[i];
+        EXPECT_EQ(call.total, kSampleTotal);
+        if (call.name != file) {
+            EXPECT_EQ(call.done, done) << call.name;
+            file = call.name;
+        } else {
+            EXPECT_GT(call.done, done);
+            EXPECT_LE(call.done - done, 524288u);
+        }
+        done = call.done;
+    }
+    EXPECT_EQ(done, kSampleTotal);
+    EXPECT_TRUE(std::count(recorder.calls.begin(), recorder.calls.end(),
+                           ProgressCall{766067, kSampleTotal, "IOP/ZERO.BIN"}) == 1)
+        << "an empty file gets only its line before copying";
+}
+
+TEST_F(ImporterImport, ReplacesThePreviousImportAndTakesGenisoimageDiscs) {
+    auto files = supportedDiscFiles();
+    files["A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/DEEP.TXT"] = "sixteen levels down";
+    const Result result = importInto(image(files, IsoWriter::Genisoimage), disc);
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(result.message, "Imported 5 files (1 MB).");
+    files.erase("EMPTY/");
+    EXPECT_EQ(snapshot(disc).size(), 5u + 2 + 16) << "files and their folders, nothing of the old import";
+    for (const auto& [path, content] : files) {
+        EXPECT_EQ(readFile(disc / path), content) << path;
+    }
+    EXPECT_FALSE(fs::exists(disc / "OLD.TXT"));
+    EXPECT_FALSE(fs::exists(dir / "disc.old"));
+    EXPECT_FALSE(fs::exists(dir / "disc.importing"));
+}
+
+TEST_F(ImporterImport, TrailingSeparatorNamesTheSameFolder) {
+    const Result result = importInto(ORVANE_SAMPLE_DISC, disc.string() + "/");
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(snapshot(disc), sampleContent());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// Damage that the writers never produce, patched into a written image.
+using Patch = std::function<void(std::string& image)>;
+
+void renameRecord(std::string& image, const std::string& from, const std::string& to) {
+    const std::size_t record = findRecord(image, from);
+    image[record + 32] = static_cast<char>(to.size());
+    image.replace(record + 33, to.size(), to);
+}
+
+// Fills the root's first sector with copies of README.TXT's record and ends it with one that runs past the end of
+// the (one-sector) root extent.
+void addRecordCrossingTheRootExtent(std::string& image) {
+    const std::size_t readme = findRecord(image, "README.TXT;1");
+    const std::size_t sectorStart = readme / 2048 * 2048;
+    const std::string record = image.substr(readme, static_cast<unsigned char>(image[readme]));
+    std::size_t end = readme;
+    while (image[end] != 0) {
+        end += static_cast<unsigned char>(image[end]);
+    }
+    while (sectorStart + 2048 - end >= 2 * record.size()) {
+        image.replace(end, record.size(), record);
+        end += record.size();
+    }
+    const std::size_t room = sectorStart + 2048 - end;
+    image.replace(end, std::min(room, record.size()), record.substr(0, room));
+    image[end] = static_cast<char>(255);
+}
+
+struct BadDisc {
+    const char* what;
+    std::function<std::map<std::string, std::string>()> files;
+    Patch patch;
+    int code;
+    std::string message;
+};
+
+std::map<std::string, std::string> withFile(const std::string& path, const std::string& content) {
+    auto files = supportedDiscFiles();
+    files["README.TXT"] = "read me";
+    files[path] = content;
+    return files;
+}
+
+std::map<std::string, std::string> withoutFile(const std::string& path) {
+    auto files = withFile("README.TXT", "read me");
+    files.erase(path);
+    return files;
+}
+
+uint32_t rootSector(const std::string& image) {
+    return static_cast<unsigned char>(image[16 * 2048 + 158]) | static_cast<unsigned char>(image[16 * 2048 + 159]) << 8;
+}
+
+std::vector<BadDisc> badDiscs() {
+    const auto plain = [] { return withFile("README.TXT", "read me"); };
+    std::string deep = "D1";
+    for (int level = 2; level <= 17; ++level) {
+        deep += "/D" + std::to_string(level);
+    }
+    std::string modified = sampleBootExecutable();
+    modified[0x3000] ^= 1;
+    return {
+        {"no ISO9660 volume", plain, [](std::string& image) { image.replace(16 * 2048 + 1, 5, "CD002"); }, 2,
+         "This image has no PS2 disc filesystem."},
+        {"truncated before the volume descriptor", plain, [](std::string& image) { image.resize(10 * 2048); }, 2,
+         "This image has no PS2 disc filesystem."},
+        {"truncated before the root directory", plain,
+         [](std::string& image) { image.resize(rootSector(image) * 2048); }, 4, kUnlisted},
+        {"truncated inside the last file", [] { return withFile("ZZZ/LAST.BIN", std::string(5000, 'z')); },
+         [](std::string& image) {
+             const std::size_t record = findRecord(image, "LAST.BIN;1");
+             const uint32_t lba = static_cast<unsigned char>(image[record + 2]) |
+                                  static_cast<unsigned char>(image[record + 3]) << 8;
+             image.resize((lba + 1) * 2048);
+         },
+         4, "A read error occurred in the disc image (ZZZ/LAST.BIN)."},
+        {"a record crossing its directory's extent", plain, addRecordCrossingTheRootExtent, 4, kUnlisted},
+        {"folders 17 levels deep", [deep] { return withFile(deep + "/F.TXT", "deep"); }, nullptr, 4, kUnlisted},
+        {"a name with a slash", plain, [](std::string& image) { renameRecord(image, "README.TXT;1", "READ/E.TXT;1"); },
+         4, kUnlisted},
+        {"a name with a backslash", plain,
+         [](std::string& image) { renameRecord(image, "README.TXT;1", "READ\\E.TXT;1"); }, 4, kUnlisted},
+        {"a name of three dots", plain, [](std::string& image) { renameRecord(image, "README.TXT;1", "..."); }, 4,
+         kUnlisted},
+        {"a file extent past the image end", plain,
+         [](std::string& image) { putLe32(image, findRecord(image, "LEVEL1.DAT;1") + 2, 0x00FFFFFF); }, 4,
+         "A read error occurred in the disc image (DATA/LEVEL1.DAT)."},
+        {"SYSTEM.CNF over 4096 bytes",
+         [] { return withFile("SYSTEM.CNF", std::string(kSampleSystemCnf) + std::string(4097 - 57, ' ')); },
+         nullptr, 3, kNotThisDisc},
+        {"another serial", [] { return withFile("SYSTEM.CNF", "BOOT2 = cdrom0:\\SLES_123.45;1\r\n"); }, nullptr, 3,
+         kNotThisDisc},
+        {"the serial in lower case", [] { return withFile("SYSTEM.CNF", "BOOT2 = cdrom0:\\slus_298.76;1\r\n"); },
+         nullptr, 3, kNotThisDisc},
+        {"no SYSTEM.CNF", [] { return withoutFile("SYSTEM.CNF"); }, nullptr, 3, kNotThisDisc},
+        {"no boot executable in the root",
+         [] {
+             auto files = withoutFile("SLUS_298.76");
+             files["DATA/SLUS_298.76"] = sampleBootExecutable();
+             return files;
+         },
+         nullptr, 3, kNotThisDisc},
+        {"another boot executable", [modified] { return withFile("SLUS_298.76", modified); }, nullptr, 4,
+         kWrongVersion},
+        {"a boot executable one byte longer", [] { return withFile("SLUS_298.76", sampleBootExecutable() + "!"); },
+         nullptr, 4, kWrongVersion},
+    };
+}
+
+TEST_F(ImporterImport, RefusesBadDiscsAndKeepsThePreviousImport) {
+    for (const BadDisc& bad : badDiscs()) {
+        SCOPED_TRACE(bad.what);
+        const fs::path path = image(bad.files());
+        if (bad.patch) {
+            std::string bytes = readFile(path);
+            bad.patch(bytes);
+            writeFile(path, bytes);
+        }
+        const Result result = importInto(path, disc);
+        EXPECT_EQ(result.code, bad.code);
+        EXPECT_EQ(result.message, bad.message);
+        expectDiscUnchanged();
+    }
+}
+
+TEST_F(ImporterImport, RefusesFilesThatAreNoDiscImage) {
+    writeFile(dir / "notes.txt", std::string(100000, 'n'));
+    const std::vector<std::tuple<fs::path, int, std::string>> cases = {
+        {dir / "missing.iso", 1, "This file could not be read as a disc image (.iso, .chd or .zso)."},
+        {dir / "notes.txt", 2, "This image has no PS2 disc filesystem."},
+    };
+    for (const auto& [path, code, message] : cases) {
+        const Result result = importInto(path, disc);
+        EXPECT_EQ(result.code, code) << path;
+        EXPECT_EQ(result.message, message);
+        expectDiscUnchanged();
+    }
+    EXPECT_EQ(orvane_disc_import(nullptr, disc.c_str(), nullptr, nullptr, nullptr, 0), 1);
+    char message[8];
+    EXPECT_EQ(orvane_disc_import(ORVANE_SAMPLE_DISC, nullptr, nullptr, nullptr, message, sizeof message), 1);
+    EXPECT_STREQ(message, "No disc") << "cut to fit and terminated";
+}
+
+TEST_F(ImporterImport, NeedsRoomForTheDiscAndSixteenMebibytes) {
+    fakeAvailableSpace(kSampleTotal + 16777216 - 1);
+    const Result refused = importInto(ORVANE_SAMPLE_DISC, disc);
+    EXPECT_EQ(refused.code, 5);
+    EXPECT_EQ(refused.message, "Not enough free space: 19 MB needed.");
+    expectDiscUnchanged();
+
+    fakeAvailableSpace(kSampleTotal + 16777216);
+    const Result accepted = importInto(ORVANE_SAMPLE_DISC, disc);
+    EXPECT_EQ(accepted.code, 0) << accepted.message;
+}
+
+TEST_F(ImporterImport, CancelsThroughTheCallback) {
+    for (const std::size_t cancelAt : {1, 5}) {
+        Recorder recorder{{}, cancelAt};
+        const Result result = importInto(ORVANE_SAMPLE_DISC, disc, &recorder);
+        EXPECT_EQ(result.code, 7);
+        EXPECT_EQ(result.message, "Import cancelled.");
+        EXPECT_EQ(recorder.calls.size(), cancelAt);
+        expectDiscUnchanged();
+    }
+}
+
+// A process killed at any moment leaves either the previous disc folder or the new one, whole; the next import
+// clears what was left beside it.
+class ImporterKilled : public ImporterImport {
+protected:
+    void killDuring(const std::function<void()>& arm) {
+        const int status = inChildProcess([&] {
+            arm();
+            Recorder recorder;
+            importInto(ORVANE_SAMPLE_DISC, disc, &recorder);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    }
+};
+
+int killInsideOpeningMovie(uint64_t done, uint64_t, const char* name, void*) {
+    static uint64_t first = UINT64_MAX;
+    if (std::strcmp(name, "MOVIE/OPENING.PSS") == 0 && first == UINT64_MAX) {
+        first = done;
+    } else if (std::strcmp(name, "MOVIE/OPENING.PSS") == 0) {
+        std::raise(SIGKILL);
+    }
+    return 1;
+}
+
+TEST_F(ImporterKilled, DuringTheCopy) {
+    const int status = inChildProcess([&] {
+        orvane_disc_import(ORVANE_SAMPLE_DISC, disc.c_str(), killInsideOpeningMovie, nullptr, nullptr, 0);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(snapshot(disc), before);
+    EXPECT_TRUE(fs::exists(dir / "disc.importing/MOVIE/OPENING.PSS")) << "a half-written staging folder";
+
+    const Result result = importInto(ORVANE_SAMPLE_DISC, disc);
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(snapshot(disc), sampleContent());
+    EXPECT_FALSE(fs::exists(dir / "disc.importing"));
+}
+
+TEST_F(ImporterKilled, BetweenTheTwoRenamesOfTheSwap) {
+    killDuring([] { killAfterRenameTo(".old"); });
+    EXPECT_FALSE(fs::exists(disc));
+    EXPECT_EQ(snapshot(dir / "disc.old"), before);
+    EXPECT_EQ(snapshot(dir / "disc.importing"), sampleContent());
+
+    // A failing import puts the previous disc folder back where it was.
+    auto files = supportedDiscFiles();
+    files["SLUS_298.76"] += "?";
+    const Result failed = importInto(image(files), disc);
+    EXPECT_EQ(failed.code, 4);
+    expectDiscUnchanged();
+}
+
+TEST_F(ImporterKilled, AfterTheNewFolderMovedIntoPlace) {
+    killDuring([this] { killAfterRenameTo("/" + disc.filename().string()); });
+    EXPECT_EQ(snapshot(disc), sampleContent());
+    EXPECT_EQ(snapshot(dir / "disc.old"), before);
+    EXPECT_FALSE(fs::exists(dir / "disc.importing"));
+
+    const Result result = importInto(ORVANE_SAMPLE_DISC, disc);
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(snapshot(disc), sampleContent());
+    EXPECT_FALSE(fs::exists(dir / "disc.old"));
+}
+
+}  // namespace

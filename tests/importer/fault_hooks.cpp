@@ -1,0 +1,58 @@
+// Test-only replacements of rename and statvfs; the standard library's file-system calls reach these before libc.
+#include "fault_hooks.h"
+
+#include <dlfcn.h>
+#include <sys/statvfs.h>
+
+#include <csignal>
+#include <cstring>
+#include <optional>
+
+namespace importer_test {
+namespace {
+
+std::optional<uint64_t> fakedAvailable;
+std::string killSuffix;
+
+template <typename Fn>
+Fn realFunction(const char* name) {
+    return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
+}
+
+bool endsWith(const char* text, const std::string& suffix) {
+    const std::size_t length = std::strlen(text);
+    return length >= suffix.size() && std::memcmp(text + length - suffix.size(), suffix.data(), suffix.size()) == 0;
+}
+
+int fakeStatvfs(int result, struct statvfs* info) {
+    if (result == 0 && fakedAvailable) {
+        info->f_frsize = 1;
+        info->f_bsize = 1;
+        info->f_bavail = *fakedAvailable;
+        info->f_bfree = *fakedAvailable;
+        info->f_blocks = *fakedAvailable;
+    }
+    return result;
+}
+
+}  // namespace
+
+void fakeAvailableSpace(uint64_t bytes) { fakedAvailable = bytes; }
+void useRealAvailableSpace() { fakedAvailable.reset(); }
+void killAfterRenameTo(const std::string& suffix) { killSuffix = suffix; }
+
+}  // namespace importer_test
+
+extern "C" int rename(const char* from, const char* to) {
+    static const auto real = importer_test::realFunction<int (*)(const char*, const char*)>("rename");
+    const int result = real(from, to);
+    if (result == 0 && !importer_test::killSuffix.empty() && importer_test::endsWith(to, importer_test::killSuffix)) {
+        std::raise(SIGKILL);
+    }
+    return result;
+}
+
+extern "C" int statvfs(const char* path, struct statvfs* info) {
+    static const auto real = importer_test::realFunction<int (*)(const char*, struct statvfs*)>("statvfs");
+    return importer_test::fakeStatvfs(real(path, info), info);
+}
