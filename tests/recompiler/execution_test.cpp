@@ -1,0 +1,154 @@
+// Runs the emitted C++ of small guest programs and checks registers, memory and runtime calls afterwards.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "guest_programs.h"
+#include "ps2_runtime.h"
+#include "ps2_runtime_macros.h"
+
+void exec_sum_loop(uint8_t*, R5900Context*, PS2Runtime*);
+void exec_likely(uint8_t*, R5900Context*, PS2Runtime*);
+void exec_caller(uint8_t*, R5900Context*, PS2Runtime*);
+void exec_callee(uint8_t*, R5900Context*, PS2Runtime*);
+void exec_register_caller(uint8_t*, R5900Context*, PS2Runtime*);
+void exec_switch(uint8_t*, R5900Context*, PS2Runtime*);
+void exec_runtime_call(uint8_t*, R5900Context*, PS2Runtime*);
+void registerAllFunctions(PS2Runtime& runtime);
+
+namespace {
+
+using namespace guest_programs;
+
+constexpr uint32_t kReturnSentinel = 0x0BAD0000;
+
+class RecompilerExecution : public ::testing::Test {
+protected:
+    static uint8_t* rdram() {
+        static std::vector<uint8_t> memory(ps2_test::kMainMemorySize);
+        return memory.data();
+    }
+
+    uint64_t& reg(uint32_t n) { return ctx->gpr[n][0]; }
+
+    // Enters the function at `entry` as a caller would, with the return address set to a sentinel.
+    void run(RecompiledFunction function, uint32_t entry) {
+        ctx->pc = entry;
+        reg(ra) = kReturnSentinel;
+        function(rdram(), ctx.get(), &runtime);
+    }
+
+    std::unique_ptr<R5900Context> ctx = std::make_unique<R5900Context>();
+    PS2Runtime runtime;
+};
+
+TEST_F(RecompilerExecution, LoopWithBackwardBranchRunsItsDelaySlotEveryIteration) {
+    reg(a0) = 10;
+    run(exec_sum_loop, kSumLoop);
+    EXPECT_EQ(reg(v0), 55u);
+    EXPECT_EQ(reg(a1), 10u);
+    EXPECT_EQ(reg(a0), 0u);
+    EXPECT_EQ(ctx->pc, kReturnSentinel);
+    EXPECT_EQ(runtime.preemptionChecks, 9);
+    EXPECT_FALSE(ctx->in_delay_slot);
+    EXPECT_EQ(ctx->branch_pc, kSumLoop + 0x18);
+}
+
+TEST_F(RecompilerExecution, PreemptedLoopResumesThroughTheEntryDispatch) {
+    reg(a0) = 10;
+    runtime.preemptAfter = 3;
+    run(exec_sum_loop, kSumLoop);
+    EXPECT_EQ(ctx->pc, kSumLoop + 8);  // handed back at the loop head
+    EXPECT_EQ(reg(a1), 4u);
+    int resumptions = 0;
+    while (ctx->pc != kReturnSentinel && resumptions < 100) {
+        exec_sum_loop(rdram(), ctx.get(), &runtime);
+        ++resumptions;
+    }
+    EXPECT_EQ(resumptions, 6);
+    EXPECT_EQ(reg(v0), 55u);
+    EXPECT_EQ(reg(a1), 10u);
+}
+
+TEST_F(RecompilerExecution, LikelyBranchRunsItsDelaySlotOnlyWhenTaken) {
+    reg(a0) = 0;
+    run(exec_likely, kLikely);
+    EXPECT_EQ(reg(v0), 1u);
+    EXPECT_EQ(reg(v1), 0u);
+    EXPECT_EQ(ctx->pc, kReturnSentinel);
+
+    reg(v0) = 0;
+    reg(a0) = 5;
+    run(exec_likely, kLikely);
+    EXPECT_EQ(reg(v0), 0u);
+    EXPECT_EQ(reg(v1), 1u);
+    EXPECT_EQ(ctx->pc, kReturnSentinel);
+}
+
+TEST_F(RecompilerExecution, CallAndReturnBetweenTwoEmittedFunctions) {
+    for (bool registered : {false, true}) {
+        SCOPED_TRACE(registered ? "through the runtime's table" : "by direct call");
+        runtime = PS2Runtime();
+        if (registered) {
+            registerAllFunctions(runtime);
+        }
+        reg(v0) = 0;
+        run(exec_caller, kCaller);
+        EXPECT_EQ(reg(v0), 12u);
+        EXPECT_EQ(reg(v1), 24u);
+        EXPECT_EQ(reg(ra), kReturnSentinel);
+        EXPECT_EQ(ctx->pc, kReturnSentinel);
+        EXPECT_TRUE(runtime.missedLookups.empty());
+    }
+}
+
+TEST_F(RecompilerExecution, CallerResumesAtTheReturnAddressOfItsCall) {
+    reg(v0) = 3;
+    reg(s0) = kReturnSentinel;
+    run(exec_caller, kCaller + 0x10);
+    EXPECT_EQ(reg(v1), 6u);
+    EXPECT_EQ(ctx->pc, kReturnSentinel);
+}
+
+TEST_F(RecompilerExecution, RegisterCallsGoThroughTheRuntimeAndSkipAZeroTarget) {
+    registerAllFunctions(runtime);
+    reg(a2) = kCallee;
+    run(exec_register_caller, kRegisterCaller);
+    EXPECT_EQ(reg(v0), 42u);
+    EXPECT_EQ(ctx->pc, kReturnSentinel);
+
+    reg(v0) = 0x1234;
+    reg(a2) = 0;
+    run(exec_register_caller, kRegisterCaller);
+    EXPECT_EQ(reg(v0), 0x1234u);
+    EXPECT_EQ(reg(a1), 40u);  // the delay slot still ran
+    EXPECT_EQ(ctx->pc, kReturnSentinel);
+    EXPECT_TRUE(runtime.missedLookups.empty());
+}
+
+TEST_F(RecompilerExecution, SwitchJumpsThroughItsTableInMemory) {
+    for (std::size_t i = 0; i < kSwitchTableWords.size(); ++i) {
+        ps2_test::writeGuest<uint32_t>(rdram(), kSwitchTable + static_cast<uint32_t>(i) * 4, kSwitchTableWords[i]);
+    }
+    const std::vector<std::pair<uint64_t, uint64_t>> cases = {{0, 100}, {1, 101}, {2, 102}, {3, 999}, {4, 999},
+                                                              {1000, 999}};
+    for (const auto& [index, expected] : cases) {
+        reg(a0) = index;
+        run(exec_switch, kSwitch);
+        EXPECT_EQ(reg(v0), expected) << "case " << index;
+        EXPECT_EQ(ctx->pc, kReturnSentinel);
+    }
+    EXPECT_TRUE(runtime.missedLookups.empty());
+}
+
+TEST_F(RecompilerExecution, RelocatedCallReachesTheRuntimeRoutineAndComesBack) {
+    reg(s0) = 0;
+    run(exec_runtime_call, kRuntimeCall);
+    EXPECT_EQ(runtime.routineCalls, std::vector<std::string>{"ps2_syscalls::FlushCache"});
+    EXPECT_EQ(runtime.chargedRoutines, std::vector<std::string>{"ps2_syscalls::FlushCache"});
+    EXPECT_EQ(reg(v0), 55u);
+    EXPECT_EQ(ctx->pc, kReturnSentinel);
+}
+
+}  // namespace

@@ -1,0 +1,684 @@
+// Exact emitted text of the code generator: naming, name tables, registration, analysis, branches and functions.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "eegen/code_generator.h"
+#include "eegen/ee_recompiler.h"
+#include "eegen/ps2_runtime_calls.h"
+#include "mips_builder.h"
+
+namespace {
+
+using eegen::AnalysisResult;
+using eegen::CodeGenerator;
+using eegen::Function;
+using eegen::Instruction;
+using eegen::Section;
+using eegen::Symbol;
+using namespace mips_builder;
+
+constexpr uint32_t kBase = 0x100000;
+
+Symbol functionSymbol(std::string name, uint32_t address, uint32_t size = 0x40) {
+    return Symbol{std::move(name), address, size, true, false, false};
+}
+
+Function makeFunction(std::string name, uint32_t start, const std::vector<uint32_t>& words) {
+    Function f;
+    f.name = std::move(name);
+    f.start = start;
+    f.end = start + static_cast<uint32_t>(words.size()) * 4;
+    f.instructions = program(start, words);
+    f.isRecompiled = true;
+    return f;
+}
+
+bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+std::vector<uint32_t> sorted(const std::unordered_set<uint32_t>& set) {
+    std::vector<uint32_t> values(set.begin(), set.end());
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+class RecompilerGenerator : public ::testing::Test {
+protected:
+    std::vector<Symbol> symbols;
+    std::vector<Section> sections;
+};
+
+// ---- Naming ------------------------------------------------------------------------------------------------------
+
+TEST(RecompilerNaming, SanitizesNamesIntoIdentifiers) {
+    const std::vector<Section> sections;
+    const CodeGenerator generator({}, sections);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"main", "ps2_main"},   {"Main", "Main"},       {"int", "ps2_int"},   {"_start", "ps2_start"},
+        {"foo.bar", "foo_bar"}, {"9lives", "ps2_9lives"}, {"$", "ps2_"},       {"", ""},
+        {"xor_eq", "ps2_xor_eq"}, {"caf\xc3\xa9", "caf__"}, {"123abc", "ps2_123abc"}, {"sceGsSyncV", "sceGsSyncV"}};
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(generator.sanitizeFunctionName(name), expected) << name;
+    }
+}
+
+TEST(RecompilerNaming, FunctionNamesComeFromRenamesThenFunctionSymbols) {
+    const std::vector<Section> sections;
+    CodeGenerator generator({functionSymbol("first", 0x1000), functionSymbol("second", 0x1000),
+                             Symbol{"data", 0x2000, 4, false, false, false}, functionSymbol("main", 0x3000)},
+                            sections);
+    EXPECT_EQ(generator.getFunctionName(0x1000), "first");
+    EXPECT_EQ(generator.getFunctionName(0x2000), "");
+    EXPECT_EQ(generator.getFunctionName(0x3000), "ps2_main");
+    EXPECT_EQ(generator.getFunctionName(0x4000), "");
+    ASSERT_NE(generator.findSymbolByAddress(0x2000), nullptr);
+    EXPECT_EQ(generator.findSymbolByAddress(0x2000)->name, "data");
+    EXPECT_EQ(generator.findSymbolByAddress(0x2004), nullptr);
+
+    generator.setRenamedFunctions({{0x1000, "not an identifier!"}, {0x5000, "renamed"}});
+    EXPECT_EQ(generator.getFunctionName(0x1000), "not an identifier!");
+    EXPECT_EQ(generator.getFunctionName(0x5000), "renamed");
+}
+
+// ---- Name tables -------------------------------------------------------------------------------------------------
+
+TEST(RecompilerRuntimeCalls, TablesHoldTheirEntriesInOrder) {
+    using ps2_runtime_calls::kStubNames;
+    using ps2_runtime_calls::kSyscallNames;
+    EXPECT_EQ(kSyscallNames.front(), "FlushCache");
+    EXPECT_EQ(kSyscallNames[16], "SleepThread");
+    EXPECT_EQ(kSyscallNames.back(), "RegisterExitHandler");
+    EXPECT_EQ(kStubNames.front(), "ret0");
+    EXPECT_EQ(kStubNames[12], "__malloc_lock");
+    EXPECT_EQ(kStubNames.back(), "sceWrite");
+    EXPECT_EQ(std::count(kStubNames.begin(), kStubNames.end(), "sceSifLoadElfPart"), 2);
+    EXPECT_EQ(std::count_if(kStubNames.begin(), kStubNames.end(), [](std::string_view n) { return n[0] == '_'; }), 6);
+}
+
+TEST(RecompilerRuntimeCalls, LookupToleratesOneLeadingUnderscore) {
+    using ps2_runtime_calls::kStubNames;
+    using ps2_runtime_calls::kSyscallNames;
+    using ps2_runtime_calls::detail::resolveNameWithOptionalLeadingUnderscoreAlias;
+    EXPECT_EQ(resolveNameWithOptionalLeadingUnderscoreAlias("_FlushCache", kSyscallNames), "FlushCache");
+    EXPECT_EQ(resolveNameWithOptionalLeadingUnderscoreAlias("__FlushCache", kSyscallNames), "");
+    EXPECT_EQ(resolveNameWithOptionalLeadingUnderscoreAlias("", kSyscallNames), "");
+    EXPECT_EQ(resolveNameWithOptionalLeadingUnderscoreAlias("divdi3", kStubNames), "");
+    EXPECT_EQ(resolveNameWithOptionalLeadingUnderscoreAlias("__divdi3", kStubNames), "__divdi3");
+    EXPECT_EQ(resolveNameWithOptionalLeadingUnderscoreAlias("malloc_lock", kStubNames), "");
+    EXPECT_EQ(resolveNameWithOptionalLeadingUnderscoreAlias("_malloc_lock", kStubNames), "");
+    EXPECT_EQ(resolveNameWithOptionalLeadingUnderscoreAlias("_printf", kStubNames), "printf");
+}
+
+TEST(RecompilerRuntimeCalls, ClassifiesStubTargets) {
+    using eegen::EeRecompiler;
+    using eegen::StubTargetKind;
+    const std::vector<std::pair<std::string, StubTargetKind>> cases = {
+        {"", StubTargetKind::None},          {"FlushCache", StubTargetKind::Syscall},
+        {"_FlushCache", StubTargetKind::Syscall}, {"__FlushCache", StubTargetKind::None},
+        {"sceSifSendCmd", StubTargetKind::Syscall}, {"printf", StubTargetKind::Stub},
+        {"_printf", StubTargetKind::Stub},   {"Printf", StubTargetKind::None},
+        {"malloc_lock", StubTargetKind::None}};
+    for (const auto& [name, kind] : cases) {
+        EXPECT_EQ(EeRecompiler::resolveStubTarget(name), kind) << name;
+    }
+}
+
+// ---- Jump-table switch and registration file ---------------------------------------------------------------------
+
+TEST_F(RecompilerGenerator, JumpTableSwitchNamesTargetsOrFallsBackToAddresses) {
+    symbols = {functionSymbol("caseA", 0x2000)};
+    const CodeGenerator generator(symbols, sections);
+    const Instruction jump = record(0x1000, jr(v0));
+    EXPECT_EQ(generator.generateJumpTableSwitch(jump, 0x5000, {{0, 0x2000}, {7, 0x2abc}}),
+              "switch (GPR_U32(ctx, 2)) {\n"
+              "    case 0: {\n"
+              "        caseA(rdram, ctx, runtime);\n"
+              "        return;\n"
+              "    }\n"
+              "    case 7: {\n"
+              "        func_2abc(rdram, ctx,  runtime);\n"
+              "        return;\n"
+              "    }\n"
+              "    default:\n"
+              "        // Unknown jump table target\n"
+              "        return;\n"
+              "}\n");
+    EXPECT_EQ(generator.generateJumpTableSwitch(jump, 0, {}),
+              "switch (GPR_U32(ctx, 2)) {\n    default:\n        // Unknown jump table target\n        return;\n}\n");
+}
+
+constexpr const char* kRegistrationHead =
+    "#include \"ps2_runtime.h\"\n"
+    "#include \"ps2_recompiled_functions.h\"\n"
+    "#include \"ps2_stubs.h\"\n"
+    "#include \"ps2_recompiled_stubs.h\"//this will give duplicated erros because runtime maybe has it define "
+    "already, just delete the TODOS ones\n"
+    "#include \"ps2_syscalls.h\"\n\n"
+    "void registerAllFunctions(PS2Runtime& runtime) {\n";
+
+TEST_F(RecompilerGenerator, EmptyRegistrationHasOnlyItsSections) {
+    const CodeGenerator generator(symbols, sections);
+    EXPECT_EQ(generator.generateFunctionRegistration({}, {}),
+              std::string(kRegistrationHead) +
+                  "    // Register recompiled functions\n"
+                  "\n    // Register resumable entry points\n"
+                  "\n    // Register stub functions\n"
+                  "\n    // Register system call stubs\n"
+                  "\n    // Register library stubs\n"
+                  "}\n");
+}
+
+TEST_F(RecompilerGenerator, RegistrationSortsFunctionsAndRegistersEachAddressOnce) {
+    symbols = {functionSymbol("entry", 0x100), functionSymbol("worker", 0x200), functionSymbol("helper", 0x300),
+               functionSymbol("_SleepThread", 0x400), functionSymbol("memcpy", 0x500),
+               functionSymbol("libThing", 0x600)};
+    CodeGenerator generator(symbols, sections);
+    generator.setBootstrapInfo({true, 0x100, 0, 0, 0, ""});
+    // 0x300 is both a recompiled function and a resume point of 0x200; 0x900 has no name.
+    generator.setResumeEntryTargets({{0x200, {0x300, 0x210, 0x210}}, {0x900, {0x910}}});
+    std::vector<Function> functions(5);
+    functions[0] = {"worker", 0x200, 0x240, {}, {}, {}, true, false, false};
+    functions[1] = {"helper", 0x300, 0x340, {}, {}, {}, true, false, false};
+    functions[2] = {"_SleepThread", 0x400, 0x404, {}, {}, {}, false, true, false};
+    functions[3] = {"memcpy", 0x500, 0x504, {}, {}, {}, false, true, false};
+    functions[4] = {"libThing", 0x600, 0x604, {}, {}, {}, false, true, true};
+    EXPECT_EQ(generator.generateFunctionRegistration(functions, {}),
+              std::string(kRegistrationHead) +
+                  "    // Register ELF entry function\n"
+                  "    runtime.registerFunction(0x100, entry);\n"
+                  "\n"
+                  "    // Register recompiled functions\n"
+                  "    runtime.registerFunction(0x200, worker);\n"
+                  "    runtime.registerFunction(0x300, helper);\n"
+                  "\n    // Register resumable entry points\n"
+                  "    runtime.registerFunction(0x210, worker);\n"
+                  "\n    // Register stub functions\n"
+                  "    runtime.registerFunction(0x500, memcpy);\n"
+                  "\n    // Register system call stubs\n"
+                  "    runtime.registerFunction(0x400, ps2_SleepThread);\n"
+                  "\n    // Register library stubs\n"
+                  "    runtime.registerFunction(0x600, libThing);\n"
+                  "}\n");
+}
+
+TEST_F(RecompilerGenerator, RegistrationFailsWithoutAnEntryName) {
+    CodeGenerator generator(symbols, sections);
+    generator.setBootstrapInfo({true, 0x100, 0, 0, 0, ""});
+    EXPECT_THROW(
+        {
+            try {
+                generator.generateFunctionRegistration({}, {});
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "No entry function name available for registration.");
+                throw;
+            }
+        },
+        std::runtime_error);
+    generator.setBootstrapInfo({true, 0x100, 0, 0, 0, "start_here"});
+    EXPECT_TRUE(contains(generator.generateFunctionRegistration({}, {}),
+                         "    runtime.registerFunction(0x100, start_here);\n"));
+}
+
+// ---- Control-flow analysis ---------------------------------------------------------------------------------------
+
+TEST_F(RecompilerGenerator, AnalysisOfStraightCodeIsEmpty) {
+    const CodeGenerator generator(symbols, sections);
+    const Function f = makeFunction("f", kBase, {addiu(v0, zero, 1), addu(v1, v0, v0), jr(ra), nop()});
+    const AnalysisResult result = generator.collectInternalBranchTargets(f, f.instructions, nullptr);
+    EXPECT_TRUE(result.labels.empty());
+    EXPECT_TRUE(result.reentryPoints.empty());
+    EXPECT_TRUE(result.fallbackEntries.empty());
+    EXPECT_TRUE(result.jumpTableTargets.empty());
+}
+
+TEST_F(RecompilerGenerator, AnalysisLabelsBranchTargetsAndCallReturns) {
+    const CodeGenerator generator(symbols, sections);
+    // 0: bne -> start (backward to start); 2: beq -> 7 (forward); 4: jal 0x100018 (inside); 8: beq outside;
+    // 10: backward bne to 5; last pair: jal whose return address is `end`.
+    const Function f = makeFunction("f", kBase,
+                                    {bne(a0, zero, -1), nop(), beq(a0, a1, 4), nop(), jal(kBase + 0x18), nop(),
+                                     addiu(v0, v0, 1), addiu(v0, v0, 2), beq(zero, zero, 100), nop(),
+                                     bne(a0, zero, -6), nop(), jal(0x200000), nop()});
+    const AnalysisResult result = generator.collectInternalBranchTargets(f, f.instructions, nullptr);
+    EXPECT_EQ(sorted(result.labels), (std::vector<uint32_t>{kBase, kBase + 0x14, kBase + 0x18, kBase + 0x1C}));
+    EXPECT_EQ(sorted(result.reentryPoints), (std::vector<uint32_t>{kBase + 0x14, kBase + 0x18}));
+}
+
+// The usual compiled switch: bounds check, scaled index, LUI/ADDIU table base, ADDU, LW, JR.
+std::vector<uint32_t> switchWords(uint32_t count) {
+    return {sltiu(at, a0, count), beq(at, zero, 11), sll(v0, a0, 2), lui(v1, 0x0010), addiu(v1, v1, 0x1000),
+            addu(v0, v0, v1), lw(v0, 0, v0), nop(), jr(v0), nop(),
+            addiu(v0, zero, 1), addiu(v0, zero, 2), addiu(v0, zero, 3), jr(ra), nop()};
+}
+
+class RecompilerJumpTables : public RecompilerGenerator {
+protected:
+    void SetUp() override {
+        table = {kBase + 0x28, kBase + 0x2C, kBase + 0x30, kBase + 0x28, 0x300000, kBase + 0x30};
+        bytes.clear();
+        for (uint32_t word : table) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                bytes.push_back(static_cast<uint8_t>(word >> shift));
+            }
+        }
+        sections = {Section{".text", kBase, 0x1000, 0, true, {}, nullptr},
+                    Section{".rodata", 0x101000, static_cast<uint32_t>(bytes.size()), 0, false, {}, bytes.data()}};
+    }
+    std::vector<uint32_t> table;
+    std::vector<uint8_t> bytes;
+};
+
+TEST_F(RecompilerJumpTables, ReadsASwitchTableFromItsSection) {
+    const CodeGenerator generator(symbols, sections);
+    const Function f = makeFunction("f", kBase, switchWords(6));
+    const AnalysisResult result = generator.collectInternalBranchTargets(f, f.instructions, nullptr);
+    ASSERT_EQ(result.jumpTableTargets.count(kBase + 0x20), 1u);
+    EXPECT_EQ(result.jumpTableTargets.at(kBase + 0x20), (std::vector<uint32_t>{kBase + 0x28, kBase + 0x2C, kBase + 0x30}));
+    EXPECT_TRUE(result.fallbackEntries.empty());
+    EXPECT_EQ(sorted(result.labels), (std::vector<uint32_t>{kBase + 0x28, kBase + 0x2C, kBase + 0x30, kBase + 0x34}));
+}
+
+TEST_F(RecompilerJumpTables, UnreadableTablesFallBackToLabelsEverywhere) {
+    const Function tooMany = makeFunction("f", kBase, switchWords(1500));
+    const Function crossesEnd = makeFunction("f", kBase, switchWords(7));
+    for (const Function* f : {&tooMany, &crossesEnd}) {
+        const CodeGenerator generator(symbols, sections);
+        const AnalysisResult result = generator.collectInternalBranchTargets(*f, f->instructions, nullptr);
+        EXPECT_TRUE(result.jumpTableTargets.empty());
+        EXPECT_EQ(result.labels.size(), f->instructions.size());
+        EXPECT_EQ(result.fallbackEntries.size(), f->instructions.size());
+    }
+    const std::vector<Section> noSections;
+    const CodeGenerator withoutSections(symbols, noSections);
+    const Function f = makeFunction("f", kBase, switchWords(6));
+    EXPECT_EQ(withoutSections.collectInternalBranchTargets(f, f.instructions, nullptr).labels.size(),
+              f.instructions.size());
+}
+
+TEST_F(RecompilerJumpTables, ConfiguredTablesWinWhenTheyHaveInternalTargets) {
+    const std::vector<Section> noSections;
+    CodeGenerator generator(symbols, noSections);
+    generator.setConfiguredJumpTables({{0x101000, {{0, kBase + 0x30}, {1, kBase + 0x28}}},
+                                       {0x101000, {{2, kBase + 0x30}, {3, 0x400000}}}});
+    const Function f = makeFunction("f", kBase, switchWords(6));
+    AnalysisResult result = generator.collectInternalBranchTargets(f, f.instructions, nullptr);
+    EXPECT_EQ(result.jumpTableTargets.at(kBase + 0x20), (std::vector<uint32_t>{kBase + 0x28, kBase + 0x30}));
+    EXPECT_TRUE(result.fallbackEntries.empty());
+
+    // A configured table without internal targets leaves the section route, which finds the table.
+    CodeGenerator external(symbols, sections);
+    external.setConfiguredJumpTables({{0x101000, {{0, 0x400000}}}});
+    result = external.collectInternalBranchTargets(f, f.instructions, nullptr);
+    EXPECT_EQ(result.jumpTableTargets.at(kBase + 0x20).size(), 3u);
+}
+
+TEST_F(RecompilerGenerator, ReturnsNeverTriggerTheFallbackButOtherRegisterJumpsDo) {
+    const CodeGenerator generator(symbols, sections);
+    const Function ret = makeFunction("f", kBase, {addiu(v0, zero, 1), jr(ra), nop()});
+    EXPECT_TRUE(generator.collectInternalBranchTargets(ret, ret.instructions, nullptr).labels.empty());
+    const Function call = makeFunction("f", kBase, {jalr(ra, t9), nop(), addiu(v0, zero, 1), jr(ra), nop()});
+    const AnalysisResult result = generator.collectInternalBranchTargets(call, call.instructions, nullptr);
+    EXPECT_EQ(result.labels.size(), 5u);
+    EXPECT_EQ(sorted(result.reentryPoints), (std::vector<uint32_t>{kBase + 8}));
+}
+
+TEST_F(RecompilerGenerator, CrossFunctionEntriesNeedAFunctionListAndACodeSection) {
+    sections = {Section{".text", 0x200000, 0x1000, 0, true, {}, nullptr}};
+    const CodeGenerator generator(symbols, sections);
+    const Function f = makeFunction("f", kBase, {jal(0x200010), nop(), j(0x200100), nop(), j(0x200200), nop()});
+    std::vector<Function> functions = {
+        {"outer", 0x200000, 0x200400, {}, {}, {}, true, false, false},
+        {"inner", 0x200100, 0x200180, {}, {}, {}, true, false, false},
+        {"entry_wrapper", 0x200180, 0x200300, {}, {}, {}, true, false, false}};
+    EXPECT_TRUE(generator.collectInternalBranchTargets(f, f.instructions, nullptr).crossFunctionEntries.empty());
+    const AnalysisResult result = generator.collectInternalBranchTargets(f, f.instructions, &functions);
+    // 0x200010 lies inside outer; 0x200100 is inner's start; 0x200200 belongs to outer, not the entry wrapper.
+    EXPECT_EQ(sorted(result.crossFunctionEntries), (std::vector<uint32_t>{0x200010, 0x200200}));
+}
+
+// ---- Branches and delay slots ------------------------------------------------------------------------------------
+
+std::string branchText(const CodeGenerator& generator, const Function& f, std::size_t index) {
+    const AnalysisResult analysis = generator.collectInternalBranchTargets(f, f.instructions, nullptr);
+    return generator.handleBranchDelaySlots(f.instructions[index], f.instructions[index + 1], f, analysis);
+}
+
+TEST_F(RecompilerGenerator, ReturnThroughRaRunsTheDelaySlotAndLeaves) {
+    CodeGenerator generator(symbols, sections);
+    generator.setEmitInstructionComments(false);
+    const Function f = makeFunction("f", kBase, {jr(ra), nop()});
+    EXPECT_EQ(branchText(generator, f, 0),
+              "    ctx->pc = 0x100000u;\n"
+              "    runtime->gate3CheckpointV1(ctx);\n"
+              "    runtime->gate3BeginInstructionV1(ctx);\n"
+              "    {\n"
+              "        uint32_t jumpTarget = GPR_U32(ctx, 31);\n"
+              "        ctx->pc = 0x100004u;\n"
+              "        ctx->in_delay_slot = true; ctx->branch_pc = 0x100000u;\n"
+              "        runtime->gate3BeginInstructionV1(ctx);\n"
+              "        // architectural NOP\n"
+              "        ctx->in_delay_slot = false;\n"
+              "        ctx->pc = jumpTarget;\n"
+              "        return;\n"
+              "    }\n"
+              "    ctx->pc = 0x100008u;\n");
+}
+
+TEST_F(RecompilerGenerator, DelaySlotCommentCarriesAddressWordAndText) {
+    const CodeGenerator generator(symbols, sections);
+    Function f = makeFunction("f", kBase, {jr(ra), nop()});
+    f.instructions[1].disassembly = "nop";
+    EXPECT_TRUE(contains(branchText(generator, f, 0),
+                         "        runtime->gate3BeginInstructionV1(ctx);\n"
+                         "            // 0x100004: 0x0  nop (Delay Slot)\n"
+                         "        // architectural NOP\n"));
+}
+
+TEST_F(RecompilerGenerator, JalrLinksAndFollowsTheCallee) {
+    CodeGenerator generator(symbols, sections);
+    generator.setEmitInstructionComments(false);
+    const Function f = makeFunction("f", kBase, {jalr(ra, t9), nop()});
+    const AnalysisResult none;
+    EXPECT_EQ(generator.handleBranchDelaySlots(f.instructions[0], f.instructions[1], f, none),
+              "    ctx->pc = 0x100000u;\n"
+              "    runtime->gate3CheckpointV1(ctx);\n"
+              "    runtime->gate3BeginInstructionV1(ctx);\n"
+              "    {\n"
+              "        uint32_t jumpTarget = GPR_U32(ctx, 25);\n"
+              "        SET_GPR_U32(ctx, 31, 0x100008u);\n"
+              "        ctx->pc = 0x100004u;\n"
+              "        ctx->in_delay_slot = true; ctx->branch_pc = 0x100000u;\n"
+              "        runtime->gate3BeginInstructionV1(ctx);\n"
+              "        // architectural NOP\n"
+              "        ctx->in_delay_slot = false;\n"
+              "        if (jumpTarget == 0u) {\n"
+              "            ctx->pc = 0x100008u;\n"
+              "        } else {\n"
+              "        ctx->pc = jumpTarget;\n"
+              "        {\n"
+              "            auto targetFn = runtime->lookupFunction(jumpTarget);\n"
+              "            const uint32_t __entryPc = ctx->pc;\n"
+              "            targetFn(rdram, ctx, runtime);\n"
+              "            if (ctx->pc == __entryPc) { ctx->pc = 0x100008u; }\n"
+              "            if (ctx->pc != 0x100008u) { return; }\n"
+              "        }\n"
+              "        }\n"
+              "    }\n"
+              "    ctx->pc = 0x100008u;\n");
+    const Function noLink = makeFunction("f", kBase, {jalr(zero, t9), nop()});
+    EXPECT_FALSE(contains(generator.handleBranchDelaySlots(noLink.instructions[0], noLink.instructions[1], f, none),
+                          "SET_GPR_U32"));
+}
+
+TEST_F(RecompilerGenerator, TableJumpsSwitchToTheirTargetsButReturnsNever) {
+    CodeGenerator generator(symbols, sections);
+    generator.setEmitInstructionComments(false);
+    const Function f = makeFunction("f", kBase, {jr(v0), nop(), jr(ra), nop(), addiu(v0, zero, 1)});
+    AnalysisResult analysis;
+    analysis.labels = {kBase + 0x10, kBase + 0x8};
+    analysis.jumpTableTargets = {{kBase, {kBase + 0x10, kBase + 0x8}}, {kBase + 8, {kBase + 0x10}}};
+    EXPECT_TRUE(contains(generator.handleBranchDelaySlots(f.instructions[0], f.instructions[1], f, analysis),
+                         "        ctx->pc = jumpTarget;\n"
+                         "        switch (jumpTarget) {\n"
+                         "            case 0x100008u: goto label_100008;\n"
+                         "            case 0x100010u: goto label_100010;\n"
+                         "            default: break;\n"
+                         "        }\n"
+                         "        return;\n"));
+    EXPECT_FALSE(contains(generator.handleBranchDelaySlots(f.instructions[2], f.instructions[3], f, analysis),
+                          "switch"));
+}
+
+TEST_F(RecompilerGenerator, BackwardBranchesCheckForPreemptionForwardOnesAndCallsDoNot) {
+    CodeGenerator generator(symbols, sections);
+    generator.setEmitInstructionComments(false);
+    const Function f = makeFunction("f", kBase,
+                                    {addiu(v0, v0, 1), bne(v0, a0, -2), nop(), beq(v0, a0, 2), nop(),
+                                     jal(kBase), nop(), jr(ra), nop()});
+    const std::string backward = branchText(generator, f, 1);
+    EXPECT_TRUE(contains(backward,
+                         "    {\n"
+                         "        const bool branch_taken_0x100004 = (GPR_U64(ctx, 2) != GPR_U64(ctx, 4));\n"
+                         "        ctx->pc = 0x100008u;\n"
+                         "        ctx->in_delay_slot = true; ctx->branch_pc = 0x100004u;\n"
+                         "        runtime->gate3BeginInstructionV1(ctx);\n"
+                         "        // architectural NOP\n"
+                         "        ctx->in_delay_slot = false;\n"
+                         "        if (branch_taken_0x100004) {\n"
+                         "            ctx->pc = 0x100000u;\n"
+                         "            if (runtime->shouldPreemptGuestExecution()) {\n"
+                         "                return;\n"
+                         "            }\n"
+                         "            goto label_100000;\n"
+                         "        }\n"
+                         "    }\n"
+                         "    ctx->pc = 0x10000Cu;\n"))
+        << backward;
+    EXPECT_FALSE(contains(branchText(generator, f, 3), "shouldPreempt"));
+    const std::string call = branchText(generator, f, 5);
+    EXPECT_TRUE(contains(call, "    SET_GPR_U32(ctx, 31, 0x10001Cu);\n    ctx->pc = 0x100018u;\n")) << call;
+    EXPECT_TRUE(contains(call, "    ctx->pc = 0x100000u;\n    goto label_100000;\n")) << call;
+    EXPECT_FALSE(contains(call, "shouldPreempt"));
+}
+
+TEST_F(RecompilerGenerator, LikelyBranchOutsideRunsTheDelaySlotOnlyWhenTaken) {
+    CodeGenerator generator(symbols, sections);
+    generator.setEmitInstructionComments(false);
+    const Function f = makeFunction("f", kBase, {beql(a0, zero, 0x40), nop()});
+    EXPECT_TRUE(contains(branchText(generator, f, 0),
+                         "    {\n"
+                         "        const bool branch_taken_0x100000 = (GPR_U64(ctx, 4) == GPR_U64(ctx, 0));\n"
+                         "        if (branch_taken_0x100000) {\n"
+                         "            ctx->pc = 0x100004u;\n"
+                         "            ctx->in_delay_slot = true; ctx->branch_pc = 0x100000u;\n"
+                         "        runtime->gate3BeginInstructionV1(ctx);\n"
+                         "        // architectural NOP\n"
+                         "        ctx->in_delay_slot = false;\n"
+                         "            ctx->pc = 0x100104u;\n"
+                         "            return;\n"
+                         "        }\n"
+                         "    }\n"
+                         "    ctx->pc = 0x100008u;\n"));
+}
+
+TEST_F(RecompilerGenerator, ConditionsFollowTheBranchKind) {
+    CodeGenerator generator(symbols, sections);
+    generator.setEmitInstructionComments(false);
+    const Function f = makeFunction("f", kBase,
+                                    {bltzall(a0, 8), nop(), bgezal(a1, 8), nop(), bc0f(8), nop(), bc1t(8), nop(),
+                                     bc2fl(8), nop(), blez(a2, 8), nop()});
+    const std::string linkLikely = branchText(generator, f, 0);
+    EXPECT_TRUE(contains(linkLikely,
+                         "        const bool branch_taken_0x100000 = (GPR_S64(ctx, 4) < 0);\n"
+                         "        SET_GPR_U32(ctx, 31, 0x100008u);\n"
+                         "        if (branch_taken_0x100000) {\n"))
+        << linkLikely;
+    EXPECT_TRUE(contains(branchText(generator, f, 2),
+                         "(GPR_S64(ctx, 5) >= 0);\n        SET_GPR_U32(ctx, 31, 0x100010u);\n        ctx->pc = 0x10000Cu;"));
+    const std::string cop0 = branchText(generator, f, 4);
+    EXPECT_TRUE(contains(cop0, "const bool branch_taken_0x100010 = (false);\n        ctx->pc = 0x100014u;\n")) << cop0;
+    EXPECT_TRUE(contains(branchText(generator, f, 6), "= ((ctx->fcr31 & 0x800000));\n        ctx->pc"));
+    EXPECT_TRUE(contains(branchText(generator, f, 8), "= (!(ctx->vu0_status & 0x1));\n        if (branch_taken"));
+    EXPECT_TRUE(contains(branchText(generator, f, 10), "= (GPR_S64(ctx, 6) <= 0);\n"));
+}
+
+TEST_F(RecompilerGenerator, DelaySlotEntryGoesToTheReturnLabelOrTheFallThrough) {
+    CodeGenerator generator(symbols, sections);
+    generator.setEmitInstructionComments(false);
+    const Function f = makeFunction("f", kBase, {beq(a0, zero, 2), nop(), jr(ra), nop()});
+    AnalysisResult analysis;
+    analysis.labels = {kBase + 4, kBase + 8};
+    EXPECT_TRUE(contains(generator.handleBranchDelaySlots(f.instructions[0], f.instructions[1], f, analysis),
+                         "    if (ctx->pc == 0x100004u) {\n"
+                         "        ctx->pc = 0x100004u;\n"
+                         "        runtime->gate3CheckpointV1(ctx);\n"
+                         "        runtime->gate3BeginInstructionV1(ctx);\n"
+                         "        // architectural NOP\n"
+                         "        ctx->pc = 0x100008u;\n"
+                         "        goto label_100008;\n"
+                         "    }\n"
+                         "    ctx->pc = 0x100000u;\n"));
+    analysis.labels = {kBase + 4};
+    const std::string text = generator.handleBranchDelaySlots(f.instructions[0], f.instructions[1], f, analysis);
+    EXPECT_TRUE(contains(text, "        goto label_fallthrough_0x100000;\n    }\n")) << text;
+    EXPECT_TRUE(contains(text, "    }\nlabel_fallthrough_0x100000:\n    ctx->pc = 0x100008u;\n")) << text;
+}
+
+TEST_F(RecompilerGenerator, DirectJumpsCallNamedFunctionsThroughTheRuntimeFirst) {
+    symbols = {functionSymbol("callee", 0x200000)};
+    CodeGenerator generator(symbols, sections);
+    generator.setEmitInstructionComments(false);
+    const Function f = makeFunction("f", kBase, {jal(0x200000), nop(), j(0x200000), nop(), j(0x300000), nop()});
+    EXPECT_TRUE(contains(branchText(generator, f, 0),
+                         "    ctx->pc = 0x200000u;\n"
+                         "    if (runtime->hasFunction(0x200000u)) {\n"
+                         "        auto targetFn = runtime->lookupFunction(0x200000u);\n"
+                         "        const uint32_t __entryPc = ctx->pc;\n"
+                         "        targetFn(rdram, ctx, runtime);\n"
+                         "        if (ctx->pc == __entryPc) { ctx->pc = 0x100008u; }\n"
+                         "        if (ctx->pc != 0x100008u) { return; }\n"
+                         "    } else {\n"
+                         "        const uint32_t __entryPc = ctx->pc;\n"
+                         "        callee(rdram, ctx, runtime);\n"
+                         "        if (ctx->pc == __entryPc) { ctx->pc = 0x100008u; }\n"
+                         "        if (ctx->pc != 0x100008u) { return; }\n"
+                         "    }\n"
+                         "    ctx->pc = 0x100008u;\n"));
+    EXPECT_TRUE(contains(branchText(generator, f, 2),
+                         "        targetFn(rdram, ctx, runtime); return;\n"
+                         "    } else {\n"
+                         "        callee(rdram, ctx, runtime); return;\n"
+                         "    }\n"));
+    EXPECT_TRUE(contains(branchText(generator, f, 4),
+                         "    ctx->pc = 0x300000u;\n"
+                         "    {\n"
+                         "        auto targetFn = runtime->lookupFunction(0x300000u);\n"
+                         "        const uint32_t __entryPc = ctx->pc;\n"
+                         "        targetFn(rdram, ctx, runtime);\n"
+                         "        return;\n"
+                         "    }\n"));
+}
+
+TEST_F(RecompilerGenerator, RelocatedCallsReachRuntimeRoutinesWithTheirCharge) {
+    CodeGenerator generator(symbols, sections);
+    generator.setEmitInstructionComments(false);
+    generator.setRelocationCallNames({{kBase, "_sceGsSyncV"}, {kBase + 8, "FlushCache"}, {kBase + 16, "mystery"}});
+    const Function f = makeFunction("f", kBase, {jal(0x300000), nop(), j(0x300000), nop(), jal(0x300000), nop()});
+    EXPECT_TRUE(contains(branchText(generator, f, 0),
+                         "    ctx->pc = 0x300000u;\n"
+                         "    {\n"
+                         "        const uint32_t __entryPc = ctx->pc;\n"
+                         "        ps2_stubs::sceGsSyncV(rdram, ctx, runtime);\n"
+                         "        runtime->gate3ChargeNamedHleV1(ctx, \"ps2_stubs::sceGsSyncV\");\n"
+                         "        if (ctx->pc == __entryPc) { ctx->pc = getRegU32(ctx, 31); }\n"
+                         "    }\n"
+                         "    if (ctx->pc != 0x100008u) { return; }\n"
+                         "    ctx->pc = 0x100008u;\n"));
+    EXPECT_TRUE(contains(branchText(generator, f, 2),
+                         "        const uint32_t __entryPc = ctx->pc;\n"
+                         "        runtime->gate3ChargeNamedHleV1(ctx, \"ps2_syscalls::FlushCache\");\n"
+                         "        ps2_syscalls::FlushCache(rdram, ctx, runtime);\n"
+                         "        if (ctx->pc == __entryPc) { ctx->pc = getRegU32(ctx, 31); }\n"
+                         "    }\n"
+                         "    return;\n"));
+    EXPECT_TRUE(contains(branchText(generator, f, 4), "runtime->lookupFunction(0x300000u);"));
+}
+
+// ---- Whole functions ---------------------------------------------------------------------------------------------
+
+constexpr const char* kIncludeBlock =
+    "#include \"ps2_runtime_macros.h\"\n#include \"ps2_runtime.h\"\n#include \"ps2_recompiled_functions.h\"\n"
+    "#include \"ps2_recompiled_stubs.h\"\n\n#include \"ps2_syscalls.h\"\n#include \"ps2_stubs.h\"\n\n"
+    "#ifdef PS2_FUNCTION_LOG_TRACKER\n#include \"ps2_log.h\"\n#endif\n\n";
+
+TEST_F(RecompilerGenerator, EmptyFunctionHasHeaderSignatureAndStartOnly) {
+    const CodeGenerator generator(symbols, sections);
+    Function f;
+    f.name = "nameless";
+    f.start = 0x100AB0;
+    f.end = 0x100AB0;
+    EXPECT_EQ(generator.generateFunction(f, {}, true),
+              std::string(kIncludeBlock) +
+                  "// Function: nameless\n"
+                  "// Address: 0x100ab0 - 0x100ab0\n"
+                  "void Errorfunc_100ab0(uint8_t* rdram, R5900Context* ctx, PS2Runtime *runtime) {\n"
+                  "#ifdef PS2_FUNCTION_LOG_TRACKER\n"
+                  "    PS_LOG_ENTRY(\"Errorfunc_100ab0\");\n"
+                  "#endif\n"
+                  "\n"
+                  "    ctx->pc = 0x100ab0u;\n"
+                  "\n"
+                  "}\n");
+}
+
+TEST_F(RecompilerGenerator, FunctionListsEntriesLabelsCommentsAndItsEnd) {
+    symbols = {functionSymbol("loop", 0x100AB0)};
+    CodeGenerator generator(symbols, sections);
+    generator.setResumeEntryTargets({{0x100AB0, {0x100AB8}}});
+    Function f = makeFunction("loop", 0x100AB0, {addiu(v0, v0, 1), bne(v0, a0, -2), nop(), addiu(v1, zero, 7)});
+    f.instructions[0].disassembly = "addiu       $v0, $v0, 0x1";
+    f.instructions[3].isMmio = true;
+    f.instructions[3].mmioAddress = 0x1000F000;
+    const std::string text = generator.generateFunction(f, f.instructions, false);
+    EXPECT_EQ(text.rfind("// Function: loop\n// Address: 0x100ab0 - 0x100ac0\nvoid loop(", 0), 0u) << text;
+    EXPECT_TRUE(contains(text,
+                         "    switch (ctx->pc) {\n"
+                         "        case 0x100ab0u: goto label_100ab0;\n"
+                         "        case 0x100ab8u: goto label_100ab8;\n"
+                         "        default: break;\n"
+                         "    }\n"
+                         "\n"
+                         "    ctx->pc = 0x100ab0u;\n"
+                         "\n"
+                         "label_100ab0:\n"
+                         "    // 0x100ab0: 0x24420001  addiu       $v0, $v0, 0x1\n"
+                         "    ctx->pc = 0x100ab0u;\n"
+                         "    runtime->gate3CheckpointV1(ctx);\n"
+                         "    runtime->gate3BeginInstructionV1(ctx);\n"
+                         "    SET_GPR_S32(ctx, 2, (int32_t)ADD32(GPR_U32(ctx, 2), 1));\n"))
+        << text;
+    EXPECT_TRUE(contains(text, "label_100ab8:\n    if (ctx->pc == 0x100AB8u) {\n")) << text;
+    EXPECT_TRUE(contains(text, "    SET_GPR_S32(ctx, 3, (int32_t)ADD32(GPR_U32(ctx, 0), 7)); // MMIO: 0x1000f000\n"
+                               "    ctx->pc = 0x100ac0u;\n}\n"))
+        << text;
+
+    generator.setEmitInstructionComments(false);
+    EXPECT_FALSE(contains(generator.generateFunction(f, f.instructions, false), "    // 0x"));
+}
+
+TEST_F(RecompilerGenerator, FunctionWithoutLabelsHasNoDispatchAndEndsAfterItsReturn) {
+    symbols = {functionSymbol("leaf", kBase)};
+    CodeGenerator generator(symbols, sections);
+    generator.setEmitInstructionComments(false);
+    const Function f = makeFunction("leaf", kBase, {jr(ra), nop()});
+    const std::string text = generator.generateFunction(f, f.instructions, false);
+    EXPECT_FALSE(contains(text, "switch (ctx->pc)"));
+    EXPECT_TRUE(contains(text, "        return;\n    }\n    ctx->pc = 0x100008u;\n}\n")) << text;
+}
+
+TEST_F(RecompilerGenerator, MissingDelaySlotIsReportedAndRaised) {
+    const CodeGenerator generator(symbols, sections);
+    const Function f = makeFunction("broken", kBase, {addiu(v0, zero, 1), jr(ra)});
+    std::ostringstream captured;
+    std::streambuf* previous = std::cerr.rdbuf(captured.rdbuf());
+    std::string message;
+    try {
+        generator.generateFunction(f, f.instructions, false);
+    } catch (const std::runtime_error& error) {
+        message = error.what();
+    }
+    std::cerr.rdbuf(previous);
+    EXPECT_EQ(message, "Gate-3 accounting requires a decoded delay slot");
+    EXPECT_EQ(captured.str(),
+              "Error in CodeGenerator::generateFunction while translating instruction\n"
+              "  Function: broken\n"
+              "  Start: 0x100000\n"
+              "  Instruction address: 0x100004\n"
+              "  Raw: 0x3e00008\n"
+              "  What: Gate-3 accounting requires a decoded delay slot\n");
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Test helpers that encode R5900 words and turn them into the instruction records the generator reads.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "eegen/instruction.h"
+
+namespace mips_builder {
+
+inline constexpr uint32_t zero = 0, at = 1, v0 = 2, v1 = 3, a0 = 4, a1 = 5, a2 = 6, a3 = 7, t0 = 8, t1 = 9,
+                          s0 = 16, s1 = 17, t9 = 25, ra = 31;
+
+constexpr uint32_t rType(uint32_t function, uint32_t rs, uint32_t rt, uint32_t rd, uint32_t sa = 0) {
+    return (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | function;
+}
+constexpr uint32_t iType(uint32_t opcode, uint32_t rs, uint32_t rt, uint32_t immediate) {
+    return (opcode << 26) | (rs << 21) | (rt << 16) | (immediate & 0xFFFFu);
+}
+constexpr uint32_t jType(uint32_t opcode, uint32_t address) { return (opcode << 26) | ((address >> 2) & 0x3FFFFFFu); }
+
+// Branch offsets are given in instructions relative to the delay slot, as the hardware counts them.
+constexpr uint32_t nop() { return 0; }
+constexpr uint32_t sll(uint32_t rd, uint32_t rt, uint32_t sa) { return rType(0, 0, rt, rd, sa); }
+constexpr uint32_t jr(uint32_t rs) { return rType(8, rs, 0, 0); }
+constexpr uint32_t jalr(uint32_t rd, uint32_t rs) { return rType(9, rs, 0, rd); }
+constexpr uint32_t addu(uint32_t rd, uint32_t rs, uint32_t rt) { return rType(33, rs, rt, rd); }
+constexpr uint32_t subu(uint32_t rd, uint32_t rs, uint32_t rt) { return rType(35, rs, rt, rd); }
+constexpr uint32_t or_(uint32_t rd, uint32_t rs, uint32_t rt) { return rType(37, rs, rt, rd); }
+constexpr uint32_t j(uint32_t target) { return jType(2, target); }
+constexpr uint32_t jal(uint32_t target) { return jType(3, target); }
+constexpr uint32_t beq(uint32_t rs, uint32_t rt, int offset) { return iType(4, rs, rt, static_cast<uint32_t>(offset)); }
+constexpr uint32_t bne(uint32_t rs, uint32_t rt, int offset) { return iType(5, rs, rt, static_cast<uint32_t>(offset)); }
+constexpr uint32_t blez(uint32_t rs, int offset) { return iType(6, rs, 0, static_cast<uint32_t>(offset)); }
+constexpr uint32_t beql(uint32_t rs, uint32_t rt, int offset) { return iType(20, rs, rt, static_cast<uint32_t>(offset)); }
+constexpr uint32_t bnel(uint32_t rs, uint32_t rt, int offset) { return iType(21, rs, rt, static_cast<uint32_t>(offset)); }
+constexpr uint32_t regimm(uint32_t rt, uint32_t rs, int offset) { return iType(1, rs, rt, static_cast<uint32_t>(offset)); }
+constexpr uint32_t bltzall(uint32_t rs, int offset) { return regimm(18, rs, offset); }
+constexpr uint32_t bgezal(uint32_t rs, int offset) { return regimm(17, rs, offset); }
+constexpr uint32_t bc0f(int offset) { return iType(16, 8, 0, static_cast<uint32_t>(offset)); }
+constexpr uint32_t bc1t(int offset) { return iType(17, 8, 1, static_cast<uint32_t>(offset)); }
+constexpr uint32_t bc2fl(int offset) { return iType(18, 8, 2, static_cast<uint32_t>(offset)); }
+constexpr uint32_t addiu(uint32_t rt, uint32_t rs, int immediate) { return iType(9, rs, rt, static_cast<uint32_t>(immediate)); }
+constexpr uint32_t slti(uint32_t rt, uint32_t rs, uint32_t immediate) { return iType(10, rs, rt, immediate); }
+constexpr uint32_t sltiu(uint32_t rt, uint32_t rs, uint32_t immediate) { return iType(11, rs, rt, immediate); }
+constexpr uint32_t ori(uint32_t rt, uint32_t rs, uint32_t immediate) { return iType(13, rs, rt, immediate); }
+constexpr uint32_t lui(uint32_t rt, uint32_t immediate) { return iType(15, 0, rt, immediate); }
+constexpr uint32_t lw(uint32_t rt, int offset, uint32_t base) { return iType(35, base, rt, static_cast<uint32_t>(offset)); }
+constexpr uint32_t sw(uint32_t rt, int offset, uint32_t base) { return iType(43, base, rt, static_cast<uint32_t>(offset)); }
+
+// The record of one word with its bit fields and the control-flow flags the generator reads.
+inline eegen::Instruction record(uint32_t address, uint32_t raw) {
+    eegen::Instruction i;
+    i.address = address;
+    i.raw = raw;
+    i.opcode = raw >> 26;
+    i.rs = (raw >> 21) & 31;
+    i.rt = (raw >> 16) & 31;
+    i.rd = (raw >> 11) & 31;
+    i.sa = (raw >> 6) & 31;
+    i.function = raw & 63;
+    i.immediate = raw & 0xFFFF;
+    i.simmediate = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(raw & 0xFFFF)));
+    i.target = raw & 0x3FFFFFF;
+    i.isMMI = i.opcode == 28;
+    const bool regimmBranch = i.opcode == 1 && (i.rt <= 3 || (i.rt >= 16 && i.rt <= 19));
+    const bool copBranch = (i.opcode >= 16 && i.opcode <= 18) && i.rs == 8;
+    i.isBranch = regimmBranch || copBranch || (i.opcode >= 4 && i.opcode <= 7) || (i.opcode >= 20 && i.opcode <= 23);
+    const bool registerJump = i.opcode == 0 && (i.function == 8 || i.function == 9);
+    i.isJump = registerJump || i.opcode == 2 || i.opcode == 3;
+    i.isCall = i.opcode == 3 || (i.opcode == 0 && i.function == 9) || (i.opcode == 1 && i.rt >= 16 && i.rt <= 19);
+    i.isReturn = i.opcode == 0 && i.function == 8 && i.rs == 31;
+    i.hasDelaySlot = i.isBranch || i.isJump;
+    i.isLoad = i.opcode >= 32 && i.opcode <= 39;
+    i.isStore = i.opcode >= 40 && i.opcode <= 47;
+    return i;
+}
+
+// Records for consecutive words starting at `base`.
+inline std::vector<eegen::Instruction> program(uint32_t base, const std::vector<uint32_t>& words) {
+    std::vector<eegen::Instruction> records;
+    records.reserve(words.size());
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        records.push_back(record(base + static_cast<uint32_t>(k) * 4, words[k]));
+    }
+    return records;
+}
+
+}  // namespace mips_builder
