@@ -1,0 +1,114 @@
+// The installer's model: checks for the developer tools, runs the build script for a chosen disc image and turns
+// the script's output lines into the phase, step, progress, detail and message that the window shows.
+#pragma once
+
+#include "installer/build_step_list.h"
+#include "installer/installer_platform.h"
+
+#include <QByteArray>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace orvane::installer {
+
+class InstallerModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The application creates the one installer model.")
+  Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+  Q_PROPERTY(int step READ step NOTIFY stepChanged)
+  Q_PROPERTY(QString stepName READ stepName NOTIFY stepNameChanged)
+  Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+  Q_PROPERTY(QString detail READ detail NOTIFY detailChanged)
+  Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+  Q_PROPERTY(QUrl appUrl READ appUrl NOTIFY appUrlChanged)
+  Q_PROPERTY(orvane::installer::BuildStepList* steps READ steps CONSTANT)
+
+ public:
+  enum class Phase { Checking, NeedsTools, Ready, Working, Finished, Failed };
+  Q_ENUM(Phase)
+
+  // The interpreter that runs the build script.
+  static constexpr char kInterpreter[] = "/usr/bin/python3";
+
+  // `resourcesDir` holds "orvane_install.py" and "kit"; empty when the installer has no resources. Creation
+  // starts the first tools check.
+  InstallerModel(std::unique_ptr<InstallerPlatform> platform, QString resourcesDir,
+                 QString interpreter = QString::fromLatin1(kInterpreter), QObject* parent = nullptr);
+  ~InstallerModel() override;
+
+  Phase phase() const { return phase_; }
+  int step() const { return step_; }
+  QString stepName() const { return stepName_; }
+  double progress() const { return progress_; }
+  QString detail() const { return detail_; }
+  QString message() const { return message_; }
+  QUrl appUrl() const { return appUrl_; }
+  BuildStepList* steps() { return &steps_; }
+
+  // "Library/Application Support/Orvane/install.log" in the user's home folder; the build script writes it.
+  static QString installLogPath();
+
+  Q_INVOKABLE void checkTools();
+  Q_INVOKABLE void installTools();
+  Q_INVOKABLE void install(const QUrl& image);
+  Q_INVOKABLE void cancel();
+  Q_INVOKABLE void openApp() const;
+  Q_INVOKABLE void revealLog() const;
+
+  // Applies one line of the build script's output.
+  void handle(QStringView line);
+
+ signals:
+  void phaseChanged();
+  void stepChanged();
+  void stepNameChanged();
+  void progressChanged();
+  void detailChanged();
+  void messageChanged();
+  void appUrlChanged();
+
+ private:
+  void setPhase(Phase phase);
+  void setStep(int step);
+  void setStepName(const QString& name);
+  void setProgress(double progress);
+  void setDetail(const QString& detail);
+  void setMessage(const QString& message);
+  void setAppUrl(const QUrl& url);
+
+  void handleStep(QStringView rest);
+  void handleProgress(QStringView fields);
+  void appendToMessage(QStringView line);
+
+  void readBuildOutput();
+  void buildFinished(int exitCode, QProcess::ExitStatus status);
+  void buildFailedToStart(QProcess::ProcessError error);
+  void toolsInstallerEnded(bool succeeded);
+
+  std::unique_ptr<InstallerPlatform> platform_;
+  QString resourcesDir_;
+  QString interpreter_;
+
+  Phase phase_ = Phase::Checking;
+  int step_ = 0;
+  QString stepName_;
+  double progress_ = 0;
+  QString detail_;
+  QString message_;
+  QUrl appUrl_;
+  BuildStepList steps_;
+
+  QFutureWatcher<bool> toolsCheck_;
+  QProcess* toolsInstaller_ = nullptr;
+  QProcess* process_ = nullptr;  // the running build script, kept for cancellation
+  QByteArray pending_;           // build output not yet ended by a line feed
+};
+
+}  // namespace orvane::installer

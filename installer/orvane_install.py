@@ -1,0 +1,425 @@
+#!/usr/bin/env python3
+"""Builds Orvane.app from the installer's kit and the user's own disc image.
+
+Usage: orvane_install.py --kit KIT --image IMAGE
+
+Reports on standard output, one line each, flushed at once:
+  step <index> <name>               a build step starts (0 to 4)
+  progress <done> <total> [detail]  how far the current step is
+  log <text>                        one line of detail
+  done <path>                       Orvane.app is ready at <path>; printed last, on success only
+  error <text>                      why the build failed; the exit status is then not 0
+Everything, including the output of the programs it runs, also goes to
+~/Library/Application Support/Orvane/install.log.
+
+The kit holds bin/orvane-disc-import, bin/duskvane-effects, launcher/Orvane, runtime/include (the game runtime's
+headers), optionally runtime/Tessrin (the game runtime) and resources/ (copied into the app's resources).
+"""
+
+import argparse
+import datetime
+import os
+import platform
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+STEPS = ["Import the disc", "Translate the game code", "Compile", "Link", "Put Orvane.app together"]
+BOOT_EXECUTABLE = "SLUS_298.76"
+APP_NAME = "Orvane.app"
+ROUTINES = "duskvane_effects"
+
+
+class BuildError(Exception):
+    """A failure the user is told about in one sentence."""
+
+
+class Cancelled(Exception):
+    """The installer asked the build to stop."""
+
+
+def one_line(text):
+    """Protocol values are single lines."""
+    return " ".join(str(text).split("\n")).replace("\r", " ")
+
+
+class Report:
+    """Writes the protocol to standard output and everything to the install log."""
+
+    def __init__(self, log_path):
+        self.log = None
+        try:
+            os.makedirs(os.path.dirname(log_path), exist_ok=True)
+            self.log = open(log_path, "w", encoding="utf-8", errors="replace")
+        except OSError as error:
+            raise BuildError(f"Could not write {log_path}: {error.strerror}.") from error
+
+    def line(self, text):
+        sys.stdout.write(one_line(text) + "\n")
+        sys.stdout.flush()
+        self.note(text)
+
+    def note(self, text):
+        if self.log:
+            self.log.write(f"{datetime.datetime.now():%H:%M:%S} {text}\n")
+            self.log.flush()
+
+    def step(self, index):
+        self.line(f"step {index} {STEPS[index]}")
+
+    def progress(self, done, total, detail=""):
+        self.line(f"progress {done} {total} {detail}" if detail else f"progress {done} {total}")
+
+    def close(self):
+        if self.log:
+            self.log.close()
+            self.log = None
+
+
+class Kit:
+    """The pieces the build is made from; every required piece is checked before the build starts."""
+
+    def __init__(self, root):
+        self.root = os.path.abspath(root)
+        self.importer = os.path.join(self.root, "bin", "orvane-disc-import")
+        self.effects = os.path.join(self.root, "bin", "duskvane-effects")
+        self.launcher = os.path.join(self.root, "launcher", "Orvane")
+        self.headers = os.path.join(self.root, "runtime", "include")
+        self.runtime = os.path.join(self.root, "runtime", "Tessrin")
+        self.resources = os.path.join(self.root, "resources")
+
+    def check(self):
+        for program in (self.importer, self.effects, self.launcher):
+            if not (os.path.isfile(program) and os.access(program, os.X_OK)):
+                raise BuildError(f"The installer's kit is incomplete: {os.path.basename(program)} is missing.")
+        if not os.path.isdir(self.headers):
+            raise BuildError("The installer's kit is incomplete: the game runtime's headers are missing.")
+
+    def has_runtime(self):
+        return os.path.isfile(self.runtime) and os.access(self.runtime, os.X_OK)
+
+
+class Layout:
+    """Where the built app keeps its data: the release layout when it carries the game runtime, else the
+    development layout that the launcher uses without one (ORVANE_HOME, or "orvane" in the home folder)."""
+
+    def __init__(self, release):
+        home = os.path.expanduser("~")
+        self.release = release
+        if release:
+            self.data = os.path.join(home, "Library", "Application Support", "Orvane")
+        else:
+            self.data = os.environ.get("ORVANE_HOME") or os.path.join(home, "orvane")
+        self.disc = os.path.join(self.data, "disc")
+
+
+def applications_folder():
+    """Where the user's applications go: /Applications on a Mac when it can be written, else ~/Applications."""
+    if sys.platform == "darwin" and os.access("/Applications", os.W_OK):
+        return "/Applications"
+    return os.path.join(os.path.expanduser("~"), "Applications")
+
+
+class Runner:
+    """Runs the build's programs one at a time, their output to the install log, and stops them on cancel."""
+
+    def __init__(self, report):
+        self.report = report
+        self.child = None
+
+    def run(self, arguments, on_line=None):
+        """Runs `arguments`; each output line goes to the log and to `on_line`. Answers the exit status."""
+        self.report.note("$ " + " ".join(arguments))
+        try:
+            self.child = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                          stdin=subprocess.DEVNULL)
+        except OSError as error:
+            raise BuildError(f"Could not start {os.path.basename(arguments[0])}: {error.strerror}.") from error
+        try:
+            for raw in self.child.stdout:
+                text = raw.decode("utf-8", errors="replace").rstrip("\n")
+                self.report.note("  " + text)
+                if on_line:
+                    on_line(text)
+            return self.child.wait()
+        finally:
+            self.stop()
+
+    def stop(self):
+        """Ends the running program, if any, and waits for it."""
+        child, self.child = self.child, None
+        if child is None:
+            return
+        if child.poll() is None:
+            child.terminate()
+            try:
+                child.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                child.kill()
+                child.wait()
+        child.stdout.close()
+
+
+def compiler():
+    """The C++ compiler: $CXX, or the platform's usual one."""
+    chosen = os.environ.get("CXX")
+    if chosen:
+        return chosen.split()
+    if sys.platform == "darwin":
+        return ["/usr/bin/xcrun", "clang++"]
+    for name in ("c++", "g++", "clang++"):
+        found = shutil.which(name)
+        if found:
+            return [found]
+    raise BuildError("No C++ compiler was found. Install the command-line developer tools, then try again.")
+
+
+def compile_flags(headers):
+    flags = ["-std=c++20", "-O2", "-fPIC", "-w", "-I", headers]
+    if platform.machine().lower() in ("x86_64", "amd64"):
+        flags.append("-msse4.1")  # the runtime's vector types use SSE4.1
+    return flags
+
+
+def library_name():
+    return "libDuskvaneEffects.dylib" if sys.platform == "darwin" else "libDuskvaneEffects.so"
+
+
+def link_flags():
+    # The routines call into the game runtime, which supplies those symbols when it loads the library.
+    if sys.platform == "darwin":
+        return ["-dynamiclib", "-undefined", "dynamic_lookup"]
+    return ["-shared"]
+
+
+def make_folder(path):
+    try:
+        os.makedirs(path, exist_ok=True)
+    except OSError as error:
+        raise BuildError(f"Could not create {path}: {error.strerror}.") from error
+
+
+def remove(path):
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path, ignore_errors=True)
+    elif os.path.lexists(path):
+        try:
+            os.remove(path)
+        except OSError:
+            pass
+
+
+class Build:
+    def __init__(self, kit, image, report):
+        self.kit = kit
+        self.image = os.path.abspath(image)
+        self.report = report
+        self.runner = Runner(report)
+        self.layout = Layout(kit.has_runtime())
+        self.work = None
+        self.staging = None
+
+    def run(self):
+        self.kit.check()
+        self.report.note(f"kit {self.kit.root}")
+        self.report.note(f"image {self.image}")
+        self.work = tempfile.mkdtemp(prefix="orvane-build-")
+        self.import_disc()
+        source = self.translate()
+        objects = self.compile(source)
+        library = self.link(objects)
+        return self.assemble(library)
+
+    def cleanup(self):
+        self.runner.stop()
+        if self.work:
+            remove(self.work)
+        if self.staging:
+            remove(self.staging)
+
+    def import_disc(self):
+        self.report.step(0)
+        make_folder(self.layout.data)
+        result = []
+
+        def forward(line):
+            if line.startswith("progress "):
+                fields = line.split(" ", 3)
+                if len(fields) >= 3:
+                    self.report.progress(fields[1], fields[2], fields[3] if len(fields) == 4 else "")
+            elif line.startswith("result "):
+                result[:] = [line]
+
+        self.runner.run([self.kit.importer, self.image, self.layout.disc], forward)
+        if not result:
+            raise BuildError("The disc import stopped unexpectedly. See install.log.")
+        fields = result[0].split(" ", 2)
+        message = fields[2] if len(fields) == 3 else "The disc import stopped unexpectedly. See install.log."
+        if fields[1] != "0":
+            raise BuildError(message)
+        self.report.line(f"log {message}")
+
+    def translate(self):
+        self.report.step(1)
+        executable = os.path.join(self.layout.disc, BOOT_EXECUTABLE)
+        source = os.path.join(self.work, ROUTINES + ".cpp")
+        self.report.progress(0, 1, BOOT_EXECUTABLE)
+        status = self.runner.run([self.kit.effects, executable, source])
+        if status != 0 or not os.path.isfile(source):
+            raise BuildError(f"The game code could not be translated (duskvane-effects ended with status {status}). "
+                             "See install.log.")
+        self.report.progress(1, 1, os.path.basename(source))
+        return source
+
+    def compile(self, source):
+        self.report.step(2)
+        target = os.path.join(self.work, ROUTINES + ".o")
+        self.report.progress(0, 1, os.path.basename(source))
+        status = self.runner.run(compiler() + compile_flags(self.kit.headers) + ["-c", source, "-o", target])
+        if status != 0:
+            raise BuildError(f"The translated game code did not compile (status {status}). See install.log.")
+        self.report.progress(1, 1, os.path.basename(target))
+        return [target]
+
+    def link(self, objects):
+        self.report.step(3)
+        library = os.path.join(self.work, library_name())
+        self.report.progress(0, 1, library_name())
+        status = self.runner.run(compiler() + link_flags() + ["-o", library] + objects)
+        if status != 0:
+            raise BuildError(f"The translated game code did not link (status {status}). See install.log.")
+        self.report.progress(1, 1, library_name())
+        return library
+
+    def assemble(self, library):
+        self.report.step(4)
+        folder = applications_folder()
+        target = os.path.join(folder, APP_NAME)
+        make_folder(folder)
+        if not self.layout.release:
+            self.report.line("log The game runtime is not in the kit: Orvane.app runs in the development layout "
+                             f"from {self.layout.data}.")
+        # Built next to its place and moved there whole, so the app's path never holds a half-built app.
+        self.staging = target + ".building"
+        remove(self.staging)
+        pieces = self.pieces(library)
+        try:
+            for number, (origin, destination) in enumerate(pieces):
+                self.report.progress(number, len(pieces), destination)
+                path = os.path.join(self.staging, destination)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                shutil.copy2(origin, path)
+            with open(os.path.join(self.staging, "Contents", "Info.plist"), "w", encoding="utf-8") as plist:
+                plist.write(INFO_PLIST)
+            self.report.progress(len(pieces), len(pieces), APP_NAME)
+            # From here on a cancel would leave the app half-moved: the build finishes instead.
+            signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM})
+            self.swap_into_place(target)
+        except OSError as error:
+            raise BuildError(f"Could not put {APP_NAME} together in {folder}: {error.strerror}.") from error
+        return target
+
+    def pieces(self, library):
+        """(origin, path inside the bundle) of every file of the app."""
+        pieces = [
+            (self.kit.launcher, "Contents/MacOS/Orvane"),
+            (self.kit.importer, "Contents/MacOS/orvane-disc-import"),
+            (library, "Contents/Frameworks/" + library_name()),
+        ]
+        if self.layout.release:
+            pieces.append((self.kit.runtime, "Contents/MacOS/Tessrin"))
+        if os.path.isdir(self.kit.resources):
+            for base, _, files in os.walk(self.kit.resources):
+                for name in sorted(files):
+                    origin = os.path.join(base, name)
+                    inside = os.path.relpath(origin, self.kit.resources)
+                    pieces.append((origin, "Contents/Resources/" + inside.replace(os.sep, "/")))
+        return pieces
+
+    def swap_into_place(self, target):
+        """Moves the staged app to `target`, keeping an older app until the new one is in place."""
+        old = target + ".old"
+        remove(old)
+        had_old = os.path.lexists(target)
+        if had_old:
+            os.rename(target, old)
+        try:
+            os.rename(self.staging, target)
+        except OSError:
+            if had_old:
+                os.rename(old, target)
+            raise
+        self.staging = None
+        remove(old)
+
+
+INFO_PLIST = """<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+  <key>CFBundleExecutable</key><string>Orvane</string>
+  <key>CFBundleIdentifier</key><string>app.orvane.Orvane</string>
+  <key>CFBundleName</key><string>Orvane</string>
+  <key>CFBundlePackageType</key><string>APPL</string>
+  <key>NSHighResolutionCapable</key><true/>
+</dict>
+</plist>
+"""
+
+
+def log_path():
+    return os.path.join(os.path.expanduser("~"), "Library", "Application Support", "Orvane", "install.log")
+
+
+def raise_cancelled(signum, frame):
+    raise Cancelled()
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Builds Orvane.app from the kit and your own disc image.")
+    parser.add_argument("--kit", required=True, help="the installer's kit folder")
+    parser.add_argument("--image", required=True, help="the disc image (.iso, .bin, .chd or .zso)")
+    arguments = parser.parse_args(argv)
+    sys.stdout.reconfigure(encoding="utf-8", errors="replace")
+    signal.signal(signal.SIGTERM, raise_cancelled)
+
+    try:
+        report = Report(log_path())
+    except BuildError as failure:
+        print(f"error {one_line(failure)}", flush=True)
+        return 1
+    build = None
+    try:
+        build = Build(Kit(arguments.kit), arguments.image, report)
+        app = build.run()
+        build.cleanup()
+        report.line(f"done {app}")
+        return 0
+    except Cancelled:
+        if build:
+            build.cleanup()
+        report.note("Cancelled.")
+        report.close()
+        # Ends by the same signal, so the installer sees a cancelled build.
+        signal.signal(signal.SIGTERM, signal.SIG_DFL)
+        os.kill(os.getpid(), signal.SIGTERM)
+        return 1
+    except BuildError as failure:
+        if build:
+            build.cleanup()
+        report.line(f"error {failure}")
+        return 1
+    except Exception as failure:  # the user sees one sentence; the log keeps the details
+        if build:
+            build.cleanup()
+        report.note(repr(failure))
+        report.line(f"error The build failed unexpectedly: {failure}")
+        return 1
+    finally:
+        report.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

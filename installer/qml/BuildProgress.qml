@@ -1,0 +1,49 @@
+// The running build: the step rows, the step's progress and detail, and Cancel.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+ColumnLayout {
+    id: build
+    required property InstallerModel installer
+
+    spacing: 10
+
+    Repeater {
+        objectName: "stepRows"
+        model: build.installer.steps
+        delegate: StepRow {}
+    }
+
+    ProgressBar {
+        objectName: "buildProgress"
+        Layout.fillWidth: true
+        Layout.topMargin: 6
+        from: 0
+        to: 1
+        value: build.installer.progress
+        palette.highlight: Theme.purple
+    }
+
+    Label {
+        objectName: "buildDetail"
+        Layout.fillWidth: true
+        text: build.installer.detail
+        color: Theme.white(0.6)
+        font.pixelSize: Theme.footnote
+        font.features: { "tnum": 1 }
+        elide: Text.ElideMiddle
+        maximumLineCount: 1
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Item { Layout.fillWidth: true }
+        Button {
+            objectName: "cancelButton"
+            text: "Cancel"
+            font.pixelSize: Theme.body
+            onClicked: build.installer.cancel()
+        }
+    }
+}

@@ -1,0 +1,47 @@
+// Where the disc image goes: a dashed outline around the disc symbol, the hint and the file chooser's button.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+Item {
+    id: zone
+    property bool targeted: false
+    signal chooseClicked()
+
+    implicitWidth: 440
+    implicitHeight: Math.max(150, stack.implicitHeight + 32)
+
+    DashedOutline {
+        objectName: "dropOutline"
+        anchors.fill: parent
+        radius: 14
+        lineWidth: 2
+        dashLength: 7
+        color: zone.targeted ? Theme.purple : Theme.white(0.35)
+    }
+
+    ColumnLayout {
+        id: stack
+        anchors.centerIn: parent
+        spacing: 10
+
+        SystemSymbol {
+            Layout.alignment: Qt.AlignHCenter
+            name: "opticaldisc"
+            size: 34
+            color: Theme.white(0.8)
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Drop your disc image here (.iso, .chd or .zso)"
+            color: Theme.white(0.85)
+            font.pixelSize: Theme.body
+        }
+        ProminentButton {
+            objectName: "chooseButton"
+            Layout.alignment: Qt.AlignHCenter
+            text: "Choose Disc Image…"
+            onClicked: zone.chooseClicked()
+        }
+    }
+}

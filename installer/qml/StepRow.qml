@@ -1,0 +1,28 @@
+// One build step: its symbol and name, coloured by whether it is done, running or still waiting.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+RowLayout {
+    id: row
+    required property string name
+    required property int status
+
+    readonly property bool done: status === BuildStepList.Done
+    readonly property bool current: status === BuildStepList.Current
+
+    spacing: 8
+
+    SystemSymbol {
+        objectName: "stepSymbol"
+        size: 15
+        name: row.done ? "checkmark.circle.fill" : row.current ? "circle.dotted" : "circle"
+        color: row.done ? Theme.green : row.current ? Theme.white(0.9) : Theme.white(0.35)
+    }
+    Label {
+        objectName: "stepName"
+        text: row.name
+        color: row.done || row.current ? Theme.white(0.9) : Theme.white(0.4)
+        font.pixelSize: Theme.body
+    }
+}

@@ -1,0 +1,51 @@
+// The request for the developer tools, with their installation and a new check.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+ColumnLayout {
+    id: request
+    required property InstallerModel installer
+
+    spacing: 12
+
+    Label {
+        Layout.fillWidth: true
+        text: "Orvane is compiled on your Mac, which needs Apple's Command Line Tools (free, about 1 GB)."
+        color: Theme.white(0.85)
+        font.pixelSize: Theme.body
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignHCenter
+        spacing: 12
+
+        ProminentButton {
+            objectName: "installToolsButton"
+            text: "Install Command Line Tools"
+            onClicked: request.installer.installTools()
+        }
+        Button {
+            objectName: "checkAgainButton"
+            text: "Check Again"
+            font.pixelSize: Theme.body
+            padding: 9
+            leftPadding: 18
+            rightPadding: 18
+            onClicked: request.installer.checkTools()
+        }
+    }
+
+    Label {
+        objectName: "toolsMessage"
+        Layout.fillWidth: true
+        visible: request.installer.message !== ""
+        text: request.installer.message
+        color: Theme.white(0.6)
+        font.pixelSize: Theme.callout
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,77 @@
+// The installer on Linux: a C++ compiler with make or CMake, installed through the distribution's package
+// manager, and the desktop's file manager.
+#include "installer/installer_platform.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace orvane::installer {
+namespace {
+
+// The programs found on the search path among `names`, each run with "--version".
+ToolRequirement anyOf(std::initializer_list<const char*> names) {
+  ToolRequirement alternatives;
+  for (const char* name : names) {
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (!program.isEmpty()) alternatives.append({program, {QStringLiteral("--version")}});
+  }
+  return alternatives;
+}
+
+class LinuxPlatform final : public InstallerPlatform {
+ public:
+  QList<ToolRequirement> toolRequirements() const override {
+    return {anyOf({"c++", "g++", "clang++"}), anyOf({"make", "cmake"})};
+  }
+
+  ToolsInstallation toolsInstallation() const override {
+    const QString aptGet = QStandardPaths::findExecutable(QStringLiteral("apt-get"));
+    if (aptGet.isEmpty()) {
+      return {std::nullopt, {},
+              QStringLiteral("Install a C++ compiler and make with your distribution's package manager, "
+                             "then click Check Again.")};
+    }
+    const QString manual = QStringLiteral(
+        "Run \u201Csudo apt-get install -y build-essential cmake\u201D in a terminal, then click Check Again.");
+    const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+    if (pkexec.isEmpty()) return {std::nullopt, {}, manual};
+    return {ProgramCall{pkexec,
+                        {aptGet, QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("build-essential"),
+                         QStringLiteral("cmake")}},
+            QString::fromLatin1(kToolsFollowUp), manual};
+  }
+
+  void openApplication(const QUrl& app) const override {
+    // A bundle's program is "Contents/MacOS/" + the bundle's name without ".app".
+    const QFileInfo bundle(app.toLocalFile());
+    const QString program = QDir(bundle.absoluteFilePath()).filePath(QStringLiteral("Contents/MacOS/") +
+                                                                      bundle.completeBaseName());
+    QProcess::startDetached(program, {});
+  }
+
+  void revealFile(const QUrl& file) const override {
+    QDBusMessage showItems = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    showItems << QStringList{file.toString()} << QString();
+    // Without a file manager that selects files, the log's folder is opened instead.
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath());
+    auto* reply = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(showItems, 2000));
+    QObject::connect(reply, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* finished) {
+      if (finished->isError()) QDesktopServices::openUrl(folder);
+      finished->deleteLater();
+    });
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<InstallerPlatform> nativePlatform() { return std::make_unique<LinuxPlatform>(); }
+
+}  // namespace orvane::installer

@@ -1,0 +1,564 @@
+// The installer model: its tools check and installation, the build script's output protocol line by line, and
+// whole builds run by small fake scripts (success, failures, cancellation, launch failure, split output).
+#include "installer/installer_model.h"
+
+#include "fake_platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvane::installer {
+namespace {
+
+using testing::FakePlatform;
+using testing::PlatformCalls;
+using testing::run;
+using testing::toolsMissing;
+using testing::toolsThere;
+using Phase = InstallerModel::Phase;
+
+constexpr int kTimeoutMs = 20000;
+
+// Parameterised cases are named by their `name` field.
+struct CaseName {
+  template <typename Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& test) const {
+    return test.param.name;
+  }
+};
+constexpr CaseName caseName;
+
+class InstallerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("Resources/kit")));
+    QFile image(imagePath());
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+  }
+
+  QString resources() const { return dir_.filePath(QStringLiteral("Resources")); }
+  QString imagePath() const { return dir_.filePath(QStringLiteral("my disc.iso")); }
+  QUrl image() const { return QUrl::fromLocalFile(imagePath()); }
+
+  // The build script the next build runs: Python, with sys, os and time imported.
+  void writeScript(const char* body) const {
+    QFile script(QDir(resources()).filePath(QStringLiteral("orvane_install.py")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("import os, sys, time\n");
+    script.write(body);
+  }
+
+  std::unique_ptr<InstallerModel> makeModel(QList<ToolRequirement> tools = toolsThere(),
+                                            ToolsInstallation installation = {},
+                                            QString resourcesDir = QString(),
+                                            QString interpreter = QString::fromLatin1(InstallerModel::kInterpreter)) {
+    return std::make_unique<InstallerModel>(
+        std::make_unique<FakePlatform>(std::move(tools), std::move(installation), calls_),
+        resourcesDir.isNull() ? resources() : resourcesDir, std::move(interpreter));
+  }
+
+  std::unique_ptr<InstallerModel> readyModel() {
+    auto model = makeModel();
+    waitForPhase(*model, Phase::Ready);
+    return model;
+  }
+
+  static void waitForPhase(const InstallerModel& model, Phase phase) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.phase() == phase; }, kTimeoutMs))
+        << "phase is " << static_cast<int>(model.phase()) << ", expected " << static_cast<int>(phase);
+  }
+
+  // Starts a build of the script written before and waits until it has ended.
+  void build(InstallerModel& model) const {
+    model.install(image());
+    ASSERT_EQ(model.phase(), Phase::Working);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.phase() != Phase::Working; }, kTimeoutMs));
+  }
+
+  QTemporaryDir dir_;
+  std::shared_ptr<PlatformCalls> calls_ = std::make_shared<PlatformCalls>();
+};
+
+// ---- The output protocol, one line at a time --------------------------------------------------------------------
+
+struct Fields {
+  int step;
+  QString stepName;
+  double progress;
+  QString detail;
+  QString message;
+};
+
+struct LineCase {
+  const char* name;
+  const char* line;
+  Fields expected;
+};
+
+// Every case starts from this state.
+const Fields kBefore{1, QStringLiteral("Translate the game code"), 0.25, QStringLiteral("before"),
+                     QStringLiteral("earlier")};
+
+class InstallerProtocol : public InstallerTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(InstallerProtocol, AppliesLine) {
+  auto model = readyModel();
+  model->handle(u"step 1 Translate the game code");
+  model->handle(u"progress 1 4 before");
+  model->handle(u"earlier");
+  ASSERT_EQ(model->step(), kBefore.step);
+  ASSERT_EQ(model->progress(), kBefore.progress);
+
+  model->handle(QString::fromUtf8(GetParam().line));
+  const Fields& expected = GetParam().expected;
+  EXPECT_EQ(model->step(), expected.step);
+  EXPECT_EQ(model->stepName(), expected.stepName);
+  EXPECT_DOUBLE_EQ(model->progress(), expected.progress);
+  EXPECT_EQ(model->detail(), expected.detail);
+  EXPECT_EQ(model->message(), expected.message);
+}
+
+Fields with(std::initializer_list<std::pair<const char*, QVariant>> changes) {
+  Fields fields = kBefore;
+  for (const auto& [field, value] : changes) {
+    const QByteArray name(field);
+    if (name == "step") fields.step = value.toInt();
+    if (name == "stepName") fields.stepName = value.toString();
+    if (name == "progress") fields.progress = value.toDouble();
+    if (name == "detail") fields.detail = value.toString();
+    if (name == "message") fields.message = value.toString();
+  }
+  return fields;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, InstallerProtocol,
+    ::testing::Values(
+        LineCase{"StepWithName", "step 2 Compile", with({{"step", 2}, {"stepName", "Compile"}, {"progress", 0.0},
+                                                          {"detail", ""}})},
+        LineCase{"StepNameWithBlanks", "step 4 Put Orvane.app  together",
+                 with({{"step", 4}, {"stepName", "Put Orvane.app  together"}, {"progress", 0.0}, {"detail", ""}})},
+        LineCase{"StepWithoutName", "step 3", with({{"step", 3}, {"stepName", ""}, {"progress", 0.0},
+                                                    {"detail", ""}})},
+        LineCase{"StepWithSigns", "step +3 Link", with({{"step", 3}, {"stepName", "Link"}, {"progress", 0.0},
+                                                        {"detail", ""}})},
+        LineCase{"StepNegative", "step -1 Before", with({{"step", -1}, {"stepName", "Before"}, {"progress", 0.0},
+                                                         {"detail", ""}})},
+        LineCase{"StepBeyondTheLast", "step 9 Extra", with({{"step", 9}, {"stepName", "Extra"}, {"progress", 0.0},
+                                                            {"detail", ""}})},
+        LineCase{"StepWithoutNumber", "step", kBefore},
+        LineCase{"StepWithBlankOnly", "step ", kBefore},
+        LineCase{"StepNotInteger", "step two Compile", kBefore},
+        LineCase{"StepFraction", "step 2.5 Compile", kBefore},
+        LineCase{"StepDoubleBlank", "step  2 Compile", kBefore},
+        LineCase{"StepSignOnly", "step + Compile", kBefore},
+        LineCase{"StepTooLarge", "step 99999999999999999999 Compile", kBefore},
+        LineCase{"ProgressWithDetail", "progress 30 60 SYSTEM.CNF", with({{"progress", 0.5},
+                                                                           {"detail", "SYSTEM.CNF"}})},
+        LineCase{"ProgressZeroTotal", "progress 30 0 SYSTEM.CNF", with({{"detail", "SYSTEM.CNF"}})},
+        LineCase{"ProgressNegativeTotal", "progress 30 -5 file", with({{"detail", "file"}})},
+        LineCase{"ProgressTotalNotNumber", "progress 30 many file", with({{"detail", "file"}})},
+        LineCase{"ProgressWithoutDetail", "progress 30 60", with({{"progress", 0.5}, {"detail", ""}})},
+        LineCase{"ProgressTrailingBlank", "progress 30 60 ", with({{"progress", 0.5}, {"detail", ""}})},
+        LineCase{"ProgressDetailWithBlanks", "progress 15 60 DATA/MY FILE.BIN",
+                 with({{"progress", 0.25}, {"detail", "DATA/MY FILE.BIN"}})},
+        LineCase{"ProgressBlanksBeforeTotal", "progress 30   60  two  blanks",
+                 with({{"progress", 0.5}, {"detail", " two  blanks"}})},
+        LineCase{"ProgressFractions", "progress 1.5e1 6e1", with({{"progress", 0.25}, {"detail", ""}})},
+        LineCase{"ProgressDoneNotNumber", "progress thirty 60 file", kBefore},
+        LineCase{"ProgressDoneNotFinite", "progress nan 60 file", kBefore},
+        LineCase{"ProgressWithoutTotal", "progress 30", kBefore},
+        LineCase{"ProgressOnlyBlanksAfterDone", "progress 30    ", kBefore},
+        LineCase{"ProgressEmptyDone", "progress  30 60", kBefore},
+        LineCase{"LogKeepsBlanks", "log Copying  two   spaces ", with({{"detail", "Copying  two   spaces "}})},
+        LineCase{"LogWithoutText", "log", with({{"detail", ""}})},
+        LineCase{"ErrorReplacesMessage", "error The disc is not supported.",
+                 with({{"message", "The disc is not supported."}})},
+        LineCase{"FreeLineAppends", "Traceback (most recent call last):",
+                 with({{"message", "earlier\nTraceback (most recent call last):"}})},
+        LineCase{"EmptyLineAddsLineFeed", "", with({{"message", "earlier\n"}})},
+        LineCase{"KeywordPrefixIsFreeText", "stepping 3 Link", with({{"message", "earlier\nstepping 3 Link"}})},
+        LineCase{"KeywordCaseMatters", "Step 3 Link", with({{"message", "earlier\nStep 3 Link"}})},
+        LineCase{"KeywordNeedsItsBlank", "progress\t1 2", with({{"message", "earlier\nprogress\t1 2"}})}),
+    caseName);
+
+TEST_F(InstallerTest, EmptyLineKeepsAnEmptyMessageEmpty) {
+  auto model = readyModel();
+  model->handle(u"");
+  EXPECT_EQ(model->message(), QString());
+  for (const char16_t* line : {u"one", u"two", u"three"}) model->handle(line);
+  EXPECT_EQ(model->message(), QStringLiteral("one\ntwo\nthree"));
+  model->handle(u"error Only this.");
+  EXPECT_EQ(model->message(), QStringLiteral("Only this."));
+}
+
+TEST_F(InstallerTest, DoneLineNamesTheWholePath) {
+  auto model = readyModel();
+  model->handle(u"done /home/someone/My Apps/Orvane.app");
+  EXPECT_EQ(model->appUrl(), QUrl::fromLocalFile(QStringLiteral("/home/someone/My Apps/Orvane.app")));
+  model->handle(u"done ");
+  EXPECT_EQ(model->appUrl(), QUrl::fromLocalFile(QStringLiteral("/home/someone/My Apps/Orvane.app")))
+      << "a done line without a path names no app";
+}
+
+TEST_F(InstallerTest, StepRowsFollowTheStep) {
+  using State = BuildStepList::State;
+  auto model = readyModel();
+  BuildStepList& rows = *model->steps();
+  ASSERT_EQ(rows.rowCount(), 5);
+  EXPECT_EQ(rows.data(rows.index(4), BuildStepList::NameRole).toString(), QStringLiteral("Put Orvane.app together"));
+
+  QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+  model->handle(u"step 2 Compile");
+  EXPECT_EQ(changed.count(), 1);
+  const QList<State> atTwo{State::Done, State::Done, State::Current, State::Waiting, State::Waiting};
+  for (int row = 0; row < 5; ++row) {
+    EXPECT_EQ(rows.data(rows.index(row), BuildStepList::StateRole).value<State>(), atTwo[row]) << row;
+  }
+  model->handle(u"step 7 Beyond");
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(rows.stateOf(row), State::Done) << row;
+  model->handle(u"step -1 Before");
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(rows.stateOf(row), State::Waiting) << row;
+  EXPECT_FALSE(rows.data(rows.index(5), BuildStepList::NameRole).isValid());
+}
+
+// ---- Whole builds ------------------------------------------------------------------------------------------------
+
+TEST_F(InstallerTest, StartSetsTheFieldsAndPassesTheArguments) {
+  writeScript(
+      "open(os.path.join(os.path.dirname(sys.argv[0]), 'argv.txt'), 'w').write('\\n'.join(sys.argv))\n"
+      "time.sleep(30)\n");
+  auto model = readyModel();
+  model->handle(u"step 3 Link");
+  model->handle(u"progress 1 2 half");
+  model->handle(u"done /old/Orvane.app");
+  model->handle(u"left over");
+
+  model->install(image());
+  EXPECT_EQ(model->phase(), Phase::Working);
+  EXPECT_EQ(model->step(), 0);
+  EXPECT_EQ(model->stepName(), QStringLiteral("Import the disc"));
+  EXPECT_EQ(model->progress(), 0.0);
+  EXPECT_EQ(model->detail(), QStringLiteral("my disc.iso"));
+  EXPECT_EQ(model->message(), QString());
+  EXPECT_FALSE(model->appUrl().isValid());
+
+  const QString argvFile = QDir(resources()).filePath(QStringLiteral("argv.txt"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(argvFile).size() > 0; }, kTimeoutMs));
+  QFile written(argvFile);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QDir folder(resources());
+  EXPECT_EQ(QString::fromUtf8(written.readAll()).split(u'\n'),
+            (QStringList{folder.filePath(QStringLiteral("orvane_install.py")), QStringLiteral("--kit"),
+                         folder.filePath(QStringLiteral("kit")), QStringLiteral("--image"), imagePath()}));
+
+  // One build at a time: a second image while this one runs changes nothing.
+  model->install(QUrl::fromLocalFile(QStringLiteral("/elsewhere/other.iso")));
+  EXPECT_EQ(model->detail(), QStringLiteral("my disc.iso"));
+  model->cancel();
+  waitForPhase(*model, Phase::Failed);
+}
+
+TEST_F(InstallerTest, SucceedsWithDoneLineAndStatusZero) {
+  writeScript(
+      "for line in ['step 0 Import the disc', 'progress 10 20 SLUS_298.76', 'step 4 Put Orvane.app together',\n"
+      "             'log Copying the launcher']:\n"
+      "    print(line, flush=True)\n"
+      "print('done /tmp/Apps With Blanks/Orvane.app')\n");
+  auto model = readyModel();
+  QList<Phase> phases;
+  QObject::connect(model.get(), &InstallerModel::phaseChanged, [&] { phases.append(model->phase()); });
+  build(*model);
+  EXPECT_EQ(phases, (QList<Phase>{Phase::Working, Phase::Finished}));
+  EXPECT_EQ(model->step(), 4);
+  EXPECT_EQ(model->detail(), QStringLiteral("Copying the launcher"));
+  EXPECT_EQ(model->appUrl(), QUrl::fromLocalFile(QStringLiteral("/tmp/Apps With Blanks/Orvane.app")));
+  EXPECT_EQ(model->message(), QString());
+
+  model->openApp();
+  ASSERT_EQ(calls_->opened.size(), 1);
+  EXPECT_EQ(calls_->opened.first(), model->appUrl());
+}
+
+struct EndCase {
+  const char* name;
+  const char* script;
+  const char* message;
+};
+
+class InstallerBuildEnd : public InstallerTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(InstallerBuildEnd, FailsWithMessage) {
+  writeScript(GetParam().script);
+  auto model = readyModel();
+  build(*model);
+  EXPECT_EQ(model->phase(), Phase::Failed);
+  EXPECT_EQ(model->message(), QString::fromUtf8(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, InstallerBuildEnd,
+    ::testing::Values(
+        EndCase{"DoneThenStatusOne", "print('done /tmp/Orvane.app', flush=True)\nsys.exit(1)\n",
+                "The build stopped. See install.log."},
+        EndCase{"StatusZeroWithoutDone", "print('step 4 Put Orvane.app together')\n",
+                "The build stopped. See install.log."},
+        EndCase{"ErrorLine", "print('step 1 Translate')\nprint('error The game code could not be translated.')\n"
+                             "sys.exit(1)\n",
+                "The game code could not be translated."},
+        EndCase{"FreeOutputGathered", "print('first')\nprint('second')\nprint('third')\nsys.exit(3)\n",
+                "first\nsecond\nthird"},
+        EndCase{"ErrorAfterFreeOutput", "print('noise')\nprint('error Clean failure.')\nsys.exit(2)\n",
+                "Clean failure."},
+        EndCase{"KilledBySignal", "import signal\nos.kill(os.getpid(), signal.SIGKILL)\n", "Cancelled."},
+        EndCase{"LastLineWithoutLineFeed", "sys.stdout.write('error No line feed at the end.')\nsys.exit(1)\n",
+                "No line feed at the end."}),
+    caseName);
+
+TEST_F(InstallerTest, TracebackKeepsEveryLine) {
+  writeScript("raise RuntimeError('boom')\n");
+  auto model = readyModel();
+  build(*model);
+  EXPECT_TRUE(model->message().startsWith(QStringLiteral("Traceback (most recent call last):\n")));
+  EXPECT_TRUE(model->message().endsWith(QStringLiteral("RuntimeError: boom")));
+}
+
+TEST_F(InstallerTest, LastDoneLineWithoutLineFeedStillCounts) {
+  writeScript("sys.stdout.write('step 4 Put Orvane.app together\\ndone /tmp/Orvane.app')\n");
+  auto model = readyModel();
+  build(*model);
+  EXPECT_EQ(model->phase(), Phase::Finished);
+  EXPECT_EQ(model->appUrl(), QUrl::fromLocalFile(QStringLiteral("/tmp/Orvane.app")));
+}
+
+TEST_F(InstallerTest, LinesSplitAcrossReadsAreAppliedOnceInOrder) {
+  writeScript(
+      "def out(data):\n"
+      "    os.write(1, data)\n"
+      "    time.sleep(0.15)\n"
+      "out(b'step 2 Com')\n"
+      "out(b'pile\\nprogress 1 4 a\\nprogress 2 4 b\\nlog caf\\xc3')\n"
+      "out(b'\\xa9 \\xff\\n')\n"
+      "out(b'done /tmp/Orvane.app\\n')\n");
+  auto model = readyModel();
+  QList<double> progress;
+  QObject::connect(model.get(), &InstallerModel::progressChanged, [&] { progress.append(model->progress()); });
+  build(*model);
+  EXPECT_EQ(model->phase(), Phase::Finished);
+  EXPECT_EQ(model->stepName(), QStringLiteral("Compile"));
+  EXPECT_EQ(progress, (QList<double>{0.25, 0.5}));
+  EXPECT_EQ(model->detail(), QStringLiteral("caf\u00e9 \uFFFD")) << "a character split between reads stays whole";
+}
+
+TEST_F(InstallerTest, DoneLineWrittenJustBeforeExitIsHandled) {
+  // Many lines and the done line at the very end: the decision waits for every line.
+  writeScript(
+      "sys.stdout.write(''.join('progress %d 5000 file%d\\n' % (i, i) for i in range(5000)))\n"
+      "sys.stdout.write('done /tmp/Orvane.app\\n')\n");
+  for (int round = 0; round < 3; ++round) {
+    auto model = readyModel();
+    build(*model);
+    EXPECT_EQ(model->phase(), Phase::Finished) << round;
+    EXPECT_EQ(model->detail(), QStringLiteral("file4999"));
+  }
+}
+
+TEST_F(InstallerTest, CancelEndsTheBuild) {
+  writeScript("print('step 1 Translate the game code', flush=True)\ntime.sleep(30)\n");
+  auto model = readyModel();
+  model->install(image());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->step() == 1; }, kTimeoutMs));
+  model->cancel();
+  waitForPhase(*model, Phase::Failed);
+  EXPECT_EQ(model->message(), QStringLiteral("Cancelled."));
+  model->cancel();  // nothing left to cancel
+  EXPECT_EQ(model->phase(), Phase::Failed);
+}
+
+TEST_F(InstallerTest, CancelKeepsWhatTheScriptSaid) {
+  writeScript("print('warning: slow disc', flush=True)\ntime.sleep(30)\n");
+  auto model = readyModel();
+  model->install(image());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model->message().isEmpty(); }, kTimeoutMs));
+  model->cancel();
+  waitForPhase(*model, Phase::Failed);
+  EXPECT_EQ(model->message(), QStringLiteral("warning: slow disc"));
+}
+
+TEST_F(InstallerTest, InterpreterThatCannotStart) {
+  auto model = makeModel(toolsThere(), {}, QString(), dir_.filePath(QStringLiteral("no-such-python3")));
+  waitForPhase(*model, Phase::Ready);
+  model->install(image());
+  waitForPhase(*model, Phase::Failed);
+  EXPECT_TRUE(model->message().startsWith(QStringLiteral("Could not start the build: "))) << model->message().toStdString();
+  EXPECT_GT(model->message().size(), QStringLiteral("Could not start the build: ").size());
+}
+
+TEST_F(InstallerTest, SecondBuildWithoutDoneFailsAfterAFinishedOne) {
+  writeScript("print('done /tmp/Orvane.app')\n");
+  auto model = readyModel();
+  build(*model);
+  ASSERT_EQ(model->phase(), Phase::Finished);
+  writeScript("print('step 4 Put Orvane.app together')\n");
+  build(*model);
+  EXPECT_EQ(model->phase(), Phase::Failed);
+  EXPECT_FALSE(model->appUrl().isValid());
+  model->openApp();
+  EXPECT_TRUE(calls_->opened.isEmpty());
+
+  // From failed a new build starts directly, without a tools check.
+  writeScript("print('done /tmp/Orvane.app')\n");
+  build(*model);
+  EXPECT_EQ(model->phase(), Phase::Finished);
+}
+
+TEST_F(InstallerTest, InstallIsRefusedWhileCheckingOrWithoutTools) {
+  writeScript("print('done /tmp/Orvane.app')\n");
+  auto checking = makeModel({{run("/bin/sleep", {QStringLiteral("1")})}});
+  ASSERT_EQ(checking->phase(), Phase::Checking);
+  checking->install(image());
+  EXPECT_EQ(checking->phase(), Phase::Checking);
+  EXPECT_EQ(checking->detail(), QString());
+  waitForPhase(*checking, Phase::Ready);
+
+  auto missing = makeModel(toolsMissing());
+  waitForPhase(*missing, Phase::NeedsTools);
+  missing->install(image());
+  EXPECT_EQ(missing->phase(), Phase::NeedsTools);
+  EXPECT_EQ(missing->detail(), QString());
+}
+
+TEST_F(InstallerTest, InstallWithoutResourcesDoesNothing) {
+  for (const QString& folder : {QString(QStringLiteral("")), dir_.filePath(QStringLiteral("absent"))}) {
+    auto model = makeModel(toolsThere(), {}, folder);
+    waitForPhase(*model, Phase::Ready);
+    model->install(image());
+    EXPECT_EQ(model->phase(), Phase::Ready);
+    EXPECT_EQ(model->detail(), QString());
+  }
+}
+
+TEST_F(InstallerTest, RevealLogShowsTheInstallLog) {
+  auto model = readyModel();
+  model->revealLog();
+  ASSERT_EQ(calls_->revealed.size(), 1);
+  EXPECT_EQ(calls_->revealed.first().toLocalFile(),
+            QDir::home().filePath(QStringLiteral("Library/Application Support/Orvane/install.log")));
+}
+
+// ---- Developer tools ---------------------------------------------------------------------------------------------
+
+struct ToolsCase {
+  const char* name;
+  QList<ToolRequirement> requirements;
+  Phase expected;
+};
+
+class InstallerTools : public InstallerTest, public ::testing::WithParamInterface<ToolsCase> {};
+
+TEST_P(InstallerTools, CheckAnswers) {
+  auto model = makeModel(GetParam().requirements);
+  EXPECT_EQ(model->phase(), Phase::Checking);
+  waitForPhase(*model, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, InstallerTools,
+    ::testing::Values(
+        ToolsCase{"Present", {{run("/bin/true")}, {run("/bin/true")}}, Phase::Ready},
+        ToolsCase{"FirstMissing", {{run("/bin/false")}, {run("/bin/true")}}, Phase::NeedsTools},
+        ToolsCase{"SecondMissing", {{run("/bin/true")}, {run("/bin/false")}}, Phase::NeedsTools},
+        ToolsCase{"CannotStart", {{run("/nonexistent/xcode-select", {QStringLiteral("-p")})}}, Phase::NeedsTools},
+        ToolsCase{"NotFoundAnywhere", {{}}, Phase::NeedsTools},
+        ToolsCase{"AnyAlternative", {{run("/bin/false"), run("/bin/true")}}, Phase::Ready},
+        ToolsCase{"KilledCheck", {{run("/bin/sh", {QStringLiteral("-c"), QStringLiteral("kill -9 $$")})}},
+                  Phase::NeedsTools},
+        ToolsCase{"NoRequirements", {}, Phase::Ready}),
+    caseName);
+
+TEST_F(InstallerTest, LaterToolCheckRunsOnlyAfterEarlierSucceeded) {
+  const QString marker = dir_.filePath(QStringLiteral("second-ran"));
+  const ProgramCall touch = run("/bin/sh", {QStringLiteral("-c"), QStringLiteral("touch \"$0\""), marker});
+  auto model = makeModel({{run("/bin/false")}, {touch}});
+  waitForPhase(*model, Phase::NeedsTools);
+  EXPECT_FALSE(QFileInfo::exists(marker));
+  EXPECT_TRUE(toolsPresent({{run("/bin/true")}, {touch}}));
+  EXPECT_TRUE(QFileInfo::exists(marker));
+}
+
+TEST_F(InstallerTest, CheckAgainReturnsToChecking) {
+  auto model = makeModel(toolsMissing());
+  waitForPhase(*model, Phase::NeedsTools);
+  model->checkTools();
+  EXPECT_EQ(model->phase(), Phase::Checking);
+  waitForPhase(*model, Phase::NeedsTools);
+}
+
+TEST_F(InstallerTest, SucceedsSendsOutputToTheNullDevice) {
+  // Far more output than a pipe holds: a check whose output were not discarded would never end.
+  EXPECT_TRUE(succeeds(run("/bin/sh", {QStringLiteral("-c"), QStringLiteral("head -c 4000000 /dev/zero; "
+                                                                              "head -c 4000000 /dev/zero >&2")})));
+  EXPECT_FALSE(succeeds(run("/bin/sh", {QStringLiteral("-c"), QStringLiteral("exit 3")})));
+  EXPECT_FALSE(succeeds(run("/nonexistent/program")));
+}
+
+struct InstallCase {
+  const char* name;
+  std::optional<ProgramCall> installer;
+  const char* expected;
+};
+
+class InstallerToolsInstallation : public InstallerTest, public ::testing::WithParamInterface<InstallCase> {};
+
+TEST_P(InstallerToolsInstallation, SetsTheMessageOnly) {
+  const ToolsInstallation installation{GetParam().installer, QStringLiteral("Follow up."),
+                                       QStringLiteral("Run the command.")};
+  auto model = makeModel(toolsMissing(), installation);
+  waitForPhase(*model, Phase::NeedsTools);
+  model->installTools();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !model->message().isEmpty(); }, kTimeoutMs));
+  EXPECT_EQ(model->message(), QString::fromUtf8(GetParam().expected));
+  EXPECT_EQ(model->phase(), Phase::NeedsTools);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, InstallerToolsInstallation,
+    ::testing::Values(InstallCase{"Started", run("/bin/true"), "Follow up."},
+                      InstallCase{"Failed", run("/bin/false"), "Run the command."},
+                      InstallCase{"CannotStart", run("/nonexistent/pkexec"), "Run the command."},
+                      InstallCase{"NoInstaller", std::nullopt, "Run the command."}),
+    caseName);
+
+TEST(InstallerNativePlatform, ChecksForACompilerAndABuildTool) {
+  const auto platform = nativePlatform();
+  const QList<ToolRequirement> requirements = platform->toolRequirements();
+  ASSERT_EQ(requirements.size(), 2);
+  for (const ToolRequirement& requirement : requirements) {
+    for (const ProgramCall& call : requirement) {
+      EXPECT_TRUE(QDir::isAbsolutePath(call.program)) << call.program.toStdString();
+      EXPECT_EQ(call.arguments, QStringList{QStringLiteral("--version")});
+    }
+  }
+  // This machine builds the project, so it has what the build script needs.
+  EXPECT_TRUE(toolsPresent(requirements));
+  const ToolsInstallation installation = platform->toolsInstallation();
+  EXPECT_FALSE(installation.manual.isEmpty());
+  if (installation.installer) {
+    EXPECT_TRUE(installation.installer->program.endsWith(QStringLiteral("/pkexec")));
+    EXPECT_EQ(installation.installer->arguments.mid(1),
+              (QStringList{QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("build-essential"),
+                           QStringLiteral("cmake")}));
+    EXPECT_EQ(installation.followUp, QString::fromLatin1(kToolsFollowUp));
+  }
+}
+
+}  // namespace
+}  // namespace orvane::installer
