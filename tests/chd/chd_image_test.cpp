@@ -109,8 +109,12 @@ TEST(ChdImage, CdFramesHoldTheTrackBytes) {
     const auto data = chd_test::readFile(chd_test::fixture("mode1.bin"));
     const auto audio = chd_test::readFile(chd_test::fixture("audio.bin"));
     std::vector<uint8_t> hunk(image->header().hunkBytes);
+    uint64_t cached = ~uint64_t(0);
     const auto frame = [&](uint64_t number) {
-        EXPECT_EQ(image->readHunk(number / 8, hunk), Error::none);
+        if (number / 8 != cached) {
+            EXPECT_EQ(image->readHunk(number / 8, hunk), Error::none);
+            cached = number / 8;
+        }
         return hunk.data() + number % 8 * 2448;
     };
     const size_t frames = data.size() / 2352;
