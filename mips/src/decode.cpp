@@ -75,6 +75,13 @@ constexpr NodeDef kNodes[] = {
     {Node::Pmthl, kSaField, DecodeTable::R5900MmiPmthl, Node::Mmi, 49, 49},
 };
 static_assert(std::size(kNodes) == kNodeCount, "one definition per node");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kNodeCount; ++i)
+            if (static_cast<std::size_t>(kNodes[i].node) != i) return false;
+        return true;
+    }(),
+    "nodes are listed in their enum's order, which child links index");
 
 struct TableInfo {
     std::string_view name;
@@ -113,55 +120,61 @@ constexpr TableInfo kTableInfo[] = {
 };
 static_assert(std::size(kTableInfo) == kDecodeTableCount, "one entry per decode table");
 
+// A row a slot may hold, with what decoding needs of it kept together.
+struct Candidate {
+    uint32_t match;
+    uint32_t mask;
+    InstrId id;
+    DecodeTable table;
+    uint8_t aliasCount;
+    uint16_t firstAlias;  // into kAliases
+};
+
 struct Slot {
-    uint16_t firstCandidate = 0;  // into DecodeTables::candidates
+    uint16_t firstCandidate = 0;
     uint8_t candidateCount = 0;
     uint8_t child = kNoChild;
 };
 
-// The dispatch arrays and the alias lists, derived from the rows once.
+// The dispatch arrays, derived from the rows once: every node's slots in one array, and the candidates of
+// each slot in table order.
 struct DecodeTables {
-    std::array<std::vector<Slot>, kNodeCount> slots;
-    std::vector<InstrId> candidates;
-    std::vector<uint16_t> firstAlias;  // per canonical id, into kAliases; aliasCount entries follow
-    std::vector<uint8_t> aliasCount;
+    std::array<uint16_t, kNodeCount> nodeBase{};
+    std::vector<Slot> slots;
+    std::vector<Candidate> candidates;
 
     DecodeTables() {
-        for (const NodeDef& def : kNodes) slots[index(def.node)].resize(def.key.slots());
+        for (const NodeDef& def : kNodes) {
+            nodeBase[index(def.node)] = static_cast<uint16_t>(slots.size());
+            slots.resize(slots.size() + def.key.slots());
+        }
         for (const NodeDef& def : kNodes) {
             if (def.node == Node::Normal) continue;
             for (unsigned key = def.firstKey; key <= def.lastKey; ++key)
-                slots[index(def.parent)][key].child = static_cast<uint8_t>(def.node);
+                slots[nodeBase[index(def.parent)] + key].child = static_cast<uint8_t>(def.node);
         }
-        // Candidates are grouped by slot and keep table order within a slot.
-        std::vector<std::vector<InstrId>> bySlot;
-        std::array<std::size_t, kNodeCount> base{};
-        for (const NodeDef& def : kNodes) {
-            base[index(def.node)] = bySlot.size();
-            bySlot.resize(bySlot.size() + def.key.slots());
-        }
+        std::vector<std::vector<InstrId>> bySlot(slots.size());
         for (std::size_t id = 1; id < kRows.size(); ++id) {
             const NodeDef& def = nodeOf(kRows[id].table);
-            bySlot[base[index(def.node)] + def.key.of(kRows[id].match)].push_back(static_cast<InstrId>(id));
+            bySlot[nodeBase[index(def.node)] + def.key.of(kRows[id].match)].push_back(static_cast<InstrId>(id));
         }
-        for (const NodeDef& def : kNodes) {
-            for (std::size_t key = 0; key < def.key.slots(); ++key) {
-                Slot& slot = slots[index(def.node)][key];
-                const std::vector<InstrId>& ids = bySlot[base[index(def.node)] + key];
-                slot.firstCandidate = static_cast<uint16_t>(candidates.size());
-                slot.candidateCount = static_cast<uint8_t>(ids.size());
-                candidates.insert(candidates.end(), ids.begin(), ids.end());
-            }
-        }
-        firstAlias.assign(kRows.size(), 0);
-        aliasCount.assign(kRows.size(), 0);
-        for (std::size_t i = kAliases.size(); i-- > 0;) {
-            InstrId const canonical = findInstrId(kAliases[i].canonical);
-            firstAlias[canonical] = static_cast<uint16_t>(i);
-            ++aliasCount[canonical];
+        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+            slots[slot].firstCandidate = static_cast<uint16_t>(candidates.size());
+            slots[slot].candidateCount = static_cast<uint8_t>(bySlot[slot].size());
+            for (InstrId id : bySlot[slot]) candidates.push_back(candidateOf(id));
         }
     }
 
+    static Candidate candidateOf(InstrId id) {
+        const Row& row = kRows[id];
+        Candidate candidate{row.match, row.mask, id, row.table, 0, 0};
+        for (std::size_t i = kAliases.size(); i-- > 0;) {
+            if (kAliases[i].canonical != row.name) continue;
+            candidate.firstAlias = static_cast<uint16_t>(i);  // aliases of one row are listed together
+            ++candidate.aliasCount;
+        }
+        return candidate;
+    }
     static std::size_t index(Node node) { return static_cast<std::size_t>(node); }
     static const NodeDef& nodeOf(DecodeTable table) {
         return kNodes[index(kTableInfo[static_cast<std::size_t>(table)].node)];
@@ -192,18 +205,16 @@ Decoded decodeWord(uint32_t word) {
     const DecodeTables& tables = decodeTables();
     const NodeDef* def = &kNodes[0];
     for (;;) {
-        const Slot& slot = tables.slots[DecodeTables::index(def->node)][def->key.of(word)];
+        const Slot& slot = tables.slots[tables.nodeBase[DecodeTables::index(def->node)] + def->key.of(word)];
         for (unsigned i = 0; i < slot.candidateCount; ++i) {
-            InstrId const id = tables.candidates[slot.firstCandidate + i];
-            const Row& canonical = kRows[id];
-            if ((word & canonical.mask) != canonical.match) continue;
-            for (unsigned a = 0; a < tables.aliasCount[id]; ++a) {
-                std::size_t const alias = tables.firstAlias[id] + a;
-                const Row& pseudo = kAliases[alias].row;
+            const Candidate& candidate = tables.candidates[slot.firstCandidate + i];
+            if ((word & candidate.mask) != candidate.match) continue;
+            for (unsigned a = 0; a < candidate.aliasCount; ++a) {
+                const Row& pseudo = kAliases[candidate.firstAlias + a].row;
                 if ((word & pseudo.mask) == pseudo.match)
-                    return {static_cast<InstrId>(kRows.size() + alias), pseudo.table};
+                    return {static_cast<InstrId>(kRows.size() + candidate.firstAlias + a), pseudo.table};
             }
-            return {id, canonical.table};
+            return {candidate.id, candidate.table};
         }
         if (slot.child == kNoChild) return {kInvalidId, def->empty};
         def = &kNodes[slot.child];

@@ -61,19 +61,12 @@ InstrId findInstrId(std::string_view name) {
 
 Instr::Instr(uint32_t word, uint32_t vram) : word_(word), vram_(vram) {
     detail::Decoded const decoded = detail::decodeWord(word);
+    const Row& row = detail::row(decoded.id);
+    flags_ = row.flags;
     id_ = decoded.id;
     table_ = static_cast<uint8_t>(decoded.table);
+    isReturn_ = (row.shape & detail::kReturnThroughRa) != 0 && ((word >> 21) & 0x1F) == 31;
 }
-
-uint32_t Instr::flags() const { return detail::row(id_).flags; }
-
-bool Instr::isFunctionCall() const { return has(kDoesLink); }
-
-bool Instr::isReturn() const {
-    return (detail::row(id_).shape & detail::kReturnThroughRa) != 0 && ((word_ >> 21) & 0x1F) == 31;
-}
-
-bool Instr::hasDelaySlot() const { return (flags() & (kIsBranch | kIsJump)) != 0; }
 
 bool Instr::isValid() const {
     const Row& row = detail::row(id_);

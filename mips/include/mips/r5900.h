@@ -55,12 +55,12 @@ public:
     std::string_view name() const { return instrName(id_); }
 
     // The row's descriptor flags (a set of Flag bits).
-    uint32_t flags() const;
-    bool has(Flag flag) const { return (flags() & flag) != 0; }
+    uint32_t flags() const { return flags_; }
+    bool has(Flag flag) const { return (flags_ & flag) != 0; }
 
-    bool isFunctionCall() const;
-    bool isReturn() const;  // jr through $ra
-    bool hasDelaySlot() const;
+    bool isFunctionCall() const { return has(kDoesLink); }
+    bool isReturn() const { return isReturn_; }  // jr through $ra
+    bool hasDelaySlot() const { return (flags_ & (kIsBranch | kIsJump)) != 0; }
 
     // False when the text is the ".word" data form: unknown encodings, stray bits outside the operand
     // fields, and the encodings the GNU assembler does not accept.
@@ -79,8 +79,10 @@ public:
 private:
     uint32_t word_;
     uint32_t vram_;
+    uint32_t flags_;
     InstrId id_;
     uint8_t table_;
+    bool isReturn_;
 };
 
 // One line of the reference corpus format for a word at an address: address, word, id name, the descriptor

@@ -1,0 +1,70 @@
+// Decode speed on the reference corpus words: the decoder record with and without its text, and the bare table.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "eegen/r5900_decoder.h"
+#include "mips/r5900.h"
+
+namespace {
+
+using Word = std::pair<uint32_t, uint32_t>;  // address, word
+
+const std::vector<Word>& corpusWords() {
+    static const std::vector<Word> words = [] {
+        std::vector<Word> result;
+        std::ifstream corpus(ORVANE_SHARED_DIR "/r5900/public.tsv");
+        std::string line;
+        std::getline(corpus, line);  // header
+        while (std::getline(corpus, line)) {
+            if (line.size() < 17) continue;
+            result.emplace_back(static_cast<uint32_t>(std::stoul(line.substr(0, 8), nullptr, 16)),
+                                static_cast<uint32_t>(std::stoul(line.substr(9, 8), nullptr, 16)));
+        }
+        return result;
+    }();
+    return words;
+}
+
+void runDecoder(benchmark::State& state, bool withText) {
+    const std::vector<Word>& words = corpusWords();
+    if (words.empty()) {
+        state.SkipWithError("no corpus words (is the shared reference folder there?)");
+        return;
+    }
+    eegen::R5900Decoder const decoder;
+    for (auto _ : state) {
+        for (const auto& [address, word] : words) {
+            eegen::Instruction instruction = decoder.decodeInstruction(address, word, withText);
+            benchmark::DoNotOptimize(instruction);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(words.size()));
+}
+
+void DecodeWithoutText(benchmark::State& state) { runDecoder(state, false); }
+void DecodeWithText(benchmark::State& state) { runDecoder(state, true); }
+
+// The table alone: the unique id and its flags.
+void TableDecode(benchmark::State& state) {
+    const std::vector<Word>& words = corpusWords();
+    for (auto _ : state) {
+        for (const auto& [address, word] : words) {
+            orvane::mips::Instr const instr(word, address);
+            benchmark::DoNotOptimize(instr.flags());
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(words.size()));
+}
+
+}  // namespace
+
+BENCHMARK(DecodeWithoutText)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeWithText)->Unit(benchmark::kMillisecond);
+BENCHMARK(TableDecode)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
