@@ -15,6 +15,7 @@ Item {
 
     Image {
         id: picture
+        objectName: "wordmarkPicture"
         anchors.fill: parent
         source: logo.source
         visible: logo.showsPicture
@@ -25,6 +26,7 @@ Item {
 
     Text {
         id: fallback
+        objectName: "wordmarkText"
         anchors.centerIn: parent
         visible: !logo.showsPicture
         text: "ORVANE"

@@ -151,6 +151,7 @@ Item {
         id: picker
         objectName: "picker"
         title: "Choose your disc image"
+        parentWindow: view.Window.window
         fileMode: FileDialog.OpenFile
         nameFilters: view.model.imageNameFilters
         onAccepted: view.model.importImage(selectedFile)

@@ -1,0 +1,131 @@
+// The launcher's file layout in both layouts, and the game's command line, environment and run log.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include "fake_bundle.h"
+#include "launcher/game_launch.h"
+#include "launcher/paths.h"
+
+namespace orvane {
+namespace {
+
+using testing::FakeBundle;
+using testing::ScopedEnv;
+
+class LauncherPaths : public ::testing::Test {
+ protected:
+  FakeBundle fake;
+  ScopedEnv home{"HOME", fake.userHome()};
+};
+
+TEST_F(LauncherPaths, BundlePiecesSitInContentsMacOS) {
+  const Paths paths = fake.paths();
+  EXPECT_EQ(paths.bundledGame(), fake.macOS() + "/Tessrin");
+  EXPECT_EQ(paths.importTool(), fake.macOS() + "/orvane-disc-import");
+}
+
+TEST_F(LauncherPaths, DevelopmentLayoutUsesOrvaneHomeOrTheHomeFolder) {
+  const Paths paths = fake.paths();
+  {
+    ScopedEnv chosen("ORVANE_HOME", fake.file("work"));
+    EXPECT_FALSE(paths.bundled());
+    EXPECT_EQ(paths.home(), fake.file("work"));
+    EXPECT_EQ(paths.disc(), fake.file("work/disc"));
+    EXPECT_EQ(paths.runScript(), fake.file("work/runtime/scripts/orvane_run.sh"));
+  }
+  ScopedEnv empty("ORVANE_HOME", "");
+  EXPECT_EQ(paths.home(), fake.userHome() + "/orvane");
+  qunsetenv("ORVANE_HOME");
+  EXPECT_EQ(paths.home(), fake.userHome() + "/orvane");
+}
+
+TEST_F(LauncherPaths, ReleaseLayoutNeedsAnExecutableRuntimeAndIgnoresOrvaneHome) {
+  const Paths paths = fake.paths();
+  ScopedEnv chosen("ORVANE_HOME", fake.file("work"));
+  testing::writeText(paths.bundledGame(), "not executable");
+  EXPECT_FALSE(paths.bundled());
+  fake.installGame();
+  EXPECT_TRUE(paths.bundled());
+  EXPECT_EQ(paths.home(), fake.userHome() + "/Library/Application Support/Orvane");
+  EXPECT_EQ(paths.disc(), fake.userHome() + "/Library/Application Support/Orvane/disc");
+}
+
+class LauncherGameSetup : public LauncherPaths {
+ protected:
+  void SetUp() override { fake.installGame(); }
+  QString home() const { return fake.paths().home(); }
+  const QDateTime start{QDate(2025, 3, 2), QTime(14, 5, 9)};
+};
+
+TEST_F(LauncherGameSetup, RunLogIsNamedAfterTheLocalStartTime) {
+  EXPECT_EQ(runLogPath(fake.paths(), start), home() + "/logs/run-20250302-140509.log");
+}
+
+TEST_F(LauncherGameSetup, SettingsTableHasTheRuntimeEntriesInOrder) {
+  const auto settings = gameSettings(fake.paths());
+  ASSERT_EQ(settings.size(), 23);
+  EXPECT_EQ(settings.front(), qMakePair(QStringLiteral("ZEL_GATE3_BOUND_WORKLOAD"),
+                                        fake.bundle() + "/Contents/Resources/workload/bound-workload.txt"));
+  EXPECT_EQ(settings[1], qMakePair(QStringLiteral("ZEL_GATE3_MC_ROOT"), home() + "/memcard"));
+  EXPECT_EQ(settings[10], qMakePair(QStringLiteral("ORVANE_DISC"), home() + "/disc"));
+  EXPECT_EQ(settings[13], qMakePair(QStringLiteral("ZEL_GS_EXECUTION"), QStringLiteral("worker-sync")));
+  EXPECT_EQ(settings[15], qMakePair(QStringLiteral("ZEL_TESSRIN_INI"), home() + "/orvane.ini"));
+  EXPECT_EQ(settings.back(), qMakePair(QStringLiteral("DYLD_LIBRARY_PATH"), fake.bundle() + "/Contents/Frameworks"));
+}
+
+TEST_F(LauncherGameSetup, BundledGameGetsItsCommandLineFoldersAndAFreshLog) {
+  QDir().mkpath(home() + "/logs");
+  testing::writeText(runLogPath(fake.paths(), start), "output of an earlier start");
+
+  QProcess process;
+  configureBundledGame(process, fake.paths(), start);
+  EXPECT_EQ(process.program(), fake.macOS() + "/Tessrin");
+  EXPECT_EQ(process.arguments(), QStringList({home() + "/disc/SLUS_298.76"}));
+  EXPECT_EQ(process.workingDirectory(), home());
+  EXPECT_TRUE(QFileInfo(home() + "/memcard").isDir());
+  EXPECT_TRUE(QFile::exists(runLogPath(fake.paths(), start)));
+  EXPECT_EQ(QFileInfo(runLogPath(fake.paths(), start)).size(), 0);
+}
+
+TEST_F(LauncherGameSetup, EnvironmentAddsEveryUnsetEntryAndKeepsTheUsersValues) {
+  const auto settings = gameSettings(fake.paths());
+  for (const auto& [variable, value] : settings) qunsetenv(variable.toUtf8().constData());
+  ScopedEnv own("ZEL_GS_EXECUTION", "user-choice");
+  ScopedEnv unrelated("ORVANE_TEST_UNRELATED", "kept");
+
+  QProcess process;
+  configureBundledGame(process, fake.paths(), start);
+  const QProcessEnvironment environment = process.processEnvironment();
+  for (const auto& [variable, value] : settings) {
+    const QString expected = variable == "ZEL_GS_EXECUTION" ? QStringLiteral("user-choice") : value;
+    EXPECT_EQ(environment.value(variable), expected) << variable.toStdString();
+  }
+  EXPECT_EQ(environment.value("ORVANE_TEST_UNRELATED"), "kept");
+  EXPECT_EQ(environment.value("HOME"), fake.userHome());
+}
+
+TEST_F(LauncherGameSetup, WithoutARunLogTheOutputGoesWhereTheLaunchersGoes) {
+  QDir().mkpath(QFileInfo(home()).path());
+  testing::writeText(home(), "");  // a file where the data folder should be: no folder, no log
+  QProcess process;
+  configureBundledGame(process, fake.paths(), start);
+  EXPECT_EQ(process.processChannelMode(), QProcess::ForwardedChannels);
+  QFile::remove(home());
+}
+
+TEST_F(LauncherPaths, DevelopmentGameRunsTheRunScriptWithTheZShell) {
+  ScopedEnv chosen("ORVANE_HOME", fake.file("work"));
+  QProcess process;
+  configureDevelopmentGame(process, fake.paths());
+  EXPECT_EQ(process.program(), "/bin/zsh");
+  EXPECT_EQ(process.arguments(),
+            QStringList({"-f", fake.file("work/runtime/scripts/orvane_run.sh"), fake.file("work/disc")}));
+  EXPECT_EQ(process.workingDirectory(), fake.file("work/runtime"));
+  EXPECT_TRUE(process.processEnvironment().isEmpty());  // the launcher's own environment, unchanged
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,52 @@
+// What the window shows for the model's state: the status line, the progress line and the button texts.
+#include <gtest/gtest.h>
+
+#include "launcher/launcher_model.h"
+
+namespace orvane {
+namespace {
+
+using Tone = LauncherModel::StatusTone;
+
+struct StatusCase {
+  const char* message;
+  bool failed, running, installed;
+  const char* text;
+  Tone tone;
+};
+
+class LauncherStatusLine : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(LauncherStatusLine, TakesTheFirstRuleThatHolds) {
+  const StatusCase& c = GetParam();
+  const StatusLine line = statusLineFor(QString::fromUtf8(c.message), c.failed, c.running, c.installed);
+  EXPECT_EQ(line.text, QString::fromUtf8(c.text));
+  EXPECT_EQ(line.tone, c.tone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, LauncherStatusLine,
+    ::testing::Values(StatusCase{"Imported 3 files (1 MB).", false, false, true, "Imported 3 files (1 MB).", Tone::Good},
+                      StatusCase{"Import cancelled.", true, false, false, "Import cancelled.", Tone::Bad},
+                      StatusCase{"Could not start the game: x", true, true, true, "Could not start the game: x",
+                                 Tone::Bad},
+                      StatusCase{"", true, true, true, "Orvane is running", Tone::Good},
+                      StatusCase{"", false, true, false, "Orvane is running", Tone::Quiet},
+                      StatusCase{"", true, false, true, "Disc ready", Tone::Good},
+                      StatusCase{"", false, false, false, "No disc imported yet", Tone::Quiet}));
+
+TEST(LauncherProgressText, ShowsTheWholePercentCutTowardZero) {
+  EXPECT_EQ(progressLineFor(0.4276, "SYSTEM.CNF"), "42%  SYSTEM.CNF");
+  EXPECT_EQ(progressLineFor(1.0, "LAST.BIN"), "100%  LAST.BIN");
+  EXPECT_EQ(progressLineFor(0.999, "A"), "99%  A");
+  EXPECT_EQ(progressLineFor(0, "my disc.iso"), "0%  my disc.iso");
+  EXPECT_EQ(progressLineFor(2.5, ""), "250%  ");
+  EXPECT_EQ(progressLineFor(1e300, "X"), "1000000000000000000%  X");
+}
+
+TEST(LauncherChooser, AcceptsTheDiscImageExtensions) {
+  EXPECT_EQ(LauncherModel::imageNameFilters(), QStringList({"Disc images (*.iso *.chd *.zso *.bin *.cue)"}));
+}
+
+}  // namespace
+}  // namespace orvane

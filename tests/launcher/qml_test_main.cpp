@@ -1,0 +1,26 @@
+// Runs the launcher window's Qt Quick tests against the real view with a scripted model, in the Fusion style.
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+
+#include "scripted_model.h"
+
+Q_IMPORT_QML_PLUGIN(Orvane_LauncherPlugin)
+Q_IMPORT_QML_PLUGIN(Orvane_LogoPlugin)
+
+class LauncherQmlSetup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void applicationAvailable() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    qmlRegisterType<orvane::testing::ScriptedLauncherModel>("Orvane.LauncherTest", 1, 0, "ScriptedLauncherModel");
+  }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(launcher_view, LauncherQmlSetup)
+
+#include "qml_test_main.moc"
