@@ -11,17 +11,11 @@
 namespace disc_test {
 namespace {
 
-using tessrin::disc::Result;
 using tessrin::disc::detail::BinSource;
 using tessrin::disc::detail::fileExtension;
 using tessrin::disc::detail::openBin;
 using tessrin::disc::detail::openImage;
-using tessrin::disc::detail::SectorSource;
 using tessrin::disc::detail::upper;
-
-const char kCannotOpen[] = "The disc image cannot be opened.";
-const char kCannotRead[] = "The disc image cannot be read.";
-const char kEmpty[] = "The disc image is empty or the cue sheet does not match it.";
 
 // An image whose every sector is different: its number in the first bytes, then a pattern of it.
 Bytes numberedImage(uint32_t sectors) {
@@ -61,38 +55,27 @@ TEST_P(DiscBinToolImage, ReadsEverySectorOfTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, DiscBinToolImage, testing::Values("xorriso.iso", "genisoimage.iso"));
 
-TEST(DiscBin, DropsATrailingPartialSector) {
-    ScratchFolder scratch;
-    Bytes image = numberedImage(5);
-    Bytes stored = image;
-    stored.resize(stored.size() + 1000, 0xEE);
-    writeFile(scratch / "odd.iso", stored);
-    Result result;
-    auto source = openBin((scratch / "odd.iso").string(), result);
-    ASSERT_NE(source, nullptr);
-    expectImage(*source, image);
-}
-
-TEST(DiscBin, SizeOfRawSectorsOpensAsMode1Track) {
-    ScratchFolder scratch;
-    const Bytes image = numberedImage(3);
-    const Bytes raw = rawTrack(image, RawMode::Mode1_2352);
-    ASSERT_EQ(raw.size(), 2352u * 3);
-    writeFile(scratch / "track.bin", raw);
-    Result result;
-    auto source = openBin((scratch / "track.bin").string(), result);
-    ASSERT_NE(source, nullptr);
-    expectImage(*source, image);
-}
-
-TEST(DiscBin, SizeDividingBothSectorSizesCountsAsPlainSectors) {
-    ScratchFolder scratch;
-    const Bytes image = numberedImage(147);  // 147 * 2048 = 128 * 2352
-    writeFile(scratch / "both.bin", image);
-    Result result;
-    auto source = openBin((scratch / "both.bin").string(), result);
-    ASSERT_NE(source, nullptr);
-    expectImage(*source, image);
+// openBin takes 2048-byte sectors unless the size is a multiple of 2352 only: then raw Mode 1 sectors.
+TEST(DiscBin, LayoutFollowsTheFileSize) {
+    const Bytes five = numberedImage(5);
+    Bytes fiveAndAPart = five;
+    fiveAndAPart.resize(five.size() + 1000, 0xEE);
+    const Bytes three = numberedImage(3);
+    const Bytes both = numberedImage(147);  // 147 * 2048 = 128 * 2352
+    const std::pair<Bytes, const Bytes*> cases[] = {
+        {fiveAndAPart, &five},
+        {rawTrack(three, RawMode::Mode1_2352), &three},
+        {both, &both},
+    };
+    for (const auto& [stored, image] : cases) {
+        SCOPED_TRACE(stored.size());
+        ScratchFolder scratch;
+        writeFile(scratch / "disc.bin", stored);
+        Result result;
+        auto source = openBin((scratch / "disc.bin").string(), result);
+        ASSERT_NE(source, nullptr);
+        expectImage(*source, *image);
+    }
 }
 
 struct OpenFailure {

@@ -8,17 +8,12 @@
 namespace disc_test {
 namespace {
 
-using tessrin::disc::Result;
 using tessrin::disc::detail::openCue;
-using tessrin::disc::detail::openImage;
 using tessrin::disc::detail::parseMsf;
-using tessrin::disc::detail::SectorSource;
 using tessrin::disc::detail::trackLayout;
 
 const char kNoDataTrack[] = "This cue sheet has no data track.";
 const char kNotData[] = "The first track of this cue sheet is not a data track.";
-const char kCannotOpen[] = "The disc image cannot be opened.";
-const char kEmpty[] = "The disc image is empty or the cue sheet does not match it.";
 
 TEST(DiscCue, TrackLayoutKnowsTheDataModes) {
     struct Case {
@@ -203,8 +198,10 @@ TEST(DiscCue, SheetWithoutAUsableFirstTrackIsRefused) {
         // Unquoted names end at the first blank.
         {"FILE track 1.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", 1, kCannotOpen},
         {"FILE \"track 1.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 59:00:00\n", 5, kEmpty},
+        {"FILE empty.bin BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n", 5, kEmpty},
     };
     CueFolder folder(RawMode::Mode1_2352);
+    writeFile(folder.scratch / "empty.bin", {});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sheet);
         Result result;
@@ -223,16 +220,6 @@ TEST(DiscCue, MissingSheetCannotBeOpened) {
     EXPECT_EQ(result.message, kCannotOpen);
 }
 
-TEST(DiscCue, EmptyTrackFileIsEmpty) {
-    ScratchFolder scratch;
-    writeFile(scratch / "empty.bin", {});
-    writeText(scratch / "disc.cue", "FILE empty.bin BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n");
-    Result result;
-    EXPECT_EQ(openImage((scratch / "disc.cue").string(), result), nullptr);
-    EXPECT_EQ(result.code, 5);
-    EXPECT_EQ(result.message, kEmpty);
-}
-
 TEST(DiscCue, TrackFilesResolveAgainstTheSheetsFolderUnlessAbsolute) {
     ScratchFolder scratch;
     const Bytes image = readFile(fixture("genisoimage.iso"));
@@ -249,7 +236,8 @@ TEST(DiscCue, TrackFilesResolveAgainstTheSheetsFolderUnlessAbsolute) {
     };
     for (const auto& [name, opens] : cases) {
         SCOPED_TRACE(name);
-        writeText(scratch / "sheets" / "disc.cue", "FILE \"" + name + "\" BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n");
+        writeText(scratch / "sheets" / "disc.cue",
+                  "FILE \"" + name + "\" BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n");
         Result result;
         auto source = openCue((scratch / "sheets" / "disc.cue").string(), result);
         if (opens) {

@@ -153,8 +153,8 @@ ZsoFile zsoOf(const Bytes& image, uint32_t blockSize, bool plain) {
     zso.blockSize = blockSize;
     for (size_t first = 0; first < image.size(); first += blockSize) {
         Bytes data(blockSize, 0);
-        std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(first), std::min<size_t>(blockSize, image.size() - first),
-                    data.begin());
+        const size_t length = std::min<size_t>(blockSize, image.size() - first);
+        std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(first), length, data.begin());
         zso.blocks.push_back({plain ? data : lz4Literals(data), plain});
     }
     return zso;

@@ -1,6 +1,8 @@
 // Shared helpers of the disc tests: fixture paths, scratch folders, raw-track and ZSO generators.
 #pragma once
 
+#include <tessrin/disc/sector_source.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,8 +11,15 @@
 namespace disc_test {
 
 using Bytes = std::vector<uint8_t>;
+using tessrin::disc::Result;
+using tessrin::disc::detail::SectorSource;
 
 inline constexpr uint32_t kSector = 2048;
+
+// What the raw-file source reports when it cannot open an image.
+inline constexpr char kCannotOpen[] = "The disc image cannot be opened.";
+inline constexpr char kCannotRead[] = "The disc image cannot be read.";
+inline constexpr char kEmpty[] = "The disc image is empty or the cue sheet does not match it.";
 
 // A fixture image made by a real tool in the build: "xorriso.iso", "genisoimage.iso", "maxcso.zso", "maxcso-8k.zso".
 std::string fixture(const std::string& name);

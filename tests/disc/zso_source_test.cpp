@@ -138,7 +138,8 @@ TEST(DiscZso, DamagedBlockFailsOnlyItsOwnSectors) {
     const Case cases[] = {
         {"lz4 decodes short", [](ZsoFile& z) { z.blocks[1].stored = lz4Literals(Bytes(4095, 1)); }},
         {"lz4 literals overrun the block", [](ZsoFile& z) { z.blocks[1].stored = lz4Literals(Bytes(4097, 1)); }},
-        {"lz4 literals overrun the input", [](ZsoFile& z) { z.blocks[1].stored.resize(z.blocks[1].stored.size() - 9); }},
+        {"lz4 literals overrun the input",
+         [](ZsoFile& z) { z.blocks[1].stored.erase(z.blocks[1].stored.begin() + 4000, z.blocks[1].stored.end()); }},
         {"lz4 match before the block", [](ZsoFile& z) { z.blocks[1].stored = {0x10, 7, 2, 0}; }},
         {"lz4 token only", [](ZsoFile& z) { z.blocks[1].stored = {0xF0}; }},
         {"bytes after the lz4 stream", [](ZsoFile& z) { z.blocks[1].stored.push_back(0); }},
