@@ -169,12 +169,12 @@ public:
                 return *failure;
             }
         }
+        if (auto failure = syncStagedTree()) {
+            return *failure;
+        }
         if (orvane_disc_installed(paths_.staging.c_str()) != 1) {
             return {kImportUnreadable,
                     "SLUS_298.76 does not match the USA release: the image is damaged, modified or another version."};
-        }
-        if (auto failure = syncStagedFolders()) {
-            return *failure;
         }
         if (auto failure = swapIntoPlace()) {
             return *failure;
@@ -259,11 +259,23 @@ private:
             remaining -= bytes;
             sector += sectors;
         }
-        // Flushed before the swap so that "Imported" is never reported for data a power cut could still lose.
-        if (::fsync(output.get()) != 0 || !output.close()) {
+        if (!output.close()) {
             return notWritable(file.path);
         }
         return std::nullopt;
+    }
+
+    // Every staged file and folder reaches stable storage before the swap, so "Imported" is never reported for
+    // data that a power cut could still lose. Flushing after the whole copy lets the disk write back while later
+    // files are copied.
+    std::optional<Outcome> syncStagedTree() const {
+        for (const File& file : files_) {
+            const Descriptor staged(::open((paths_.staging / file.path).c_str(), O_RDONLY | O_CLOEXEC));
+            if (!staged.isOpen() || ::fsync(staged.get()) != 0) {
+                return notWritable(file.path);
+            }
+        }
+        return syncStagedFolders();
     }
 
     // Every folder from `folder` up to the staging folder holds an entry that must reach stable storage.
