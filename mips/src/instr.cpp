@@ -123,26 +123,26 @@ std::string_view corpusHeader() {
 
 std::string corpusLine(uint32_t address, uint32_t word) {
     Instr const instr(word, address);
-    std::string line;
-    char hex[9];
-    for (uint32_t value : {address, word}) {
-        TextWriter out(hex);
-        out.hex(value, 8);
-        out.finish();
-        line += hex;
-        line += '\t';
-    }
-    line += instr.name();
-    auto column = [&line](bool value) {
-        line += '\t';
-        line += value ? '1' : '0';
+    // Address, word, id, 17 flag columns, then the text.
+    std::size_t constexpr kFixedColumns = 9 + 9 + 1 + 2 * (kDescriptorFlagCount + 3);
+    std::string line(kFixedColumns + instr.name().size() + instr.sizeForBuffer() + 1, '\0');
+    TextWriter out(line.data());
+    out.hex(address, 8);
+    out.put('\t');
+    out.hex(word, 8);
+    out.put('\t');
+    out.put(instr.name());
+    auto column = [&out](bool value) {
+        out.put('\t');
+        out.put(value ? '1' : '0');
     };
     for (int bit = 0; bit < kDescriptorFlagCount; ++bit) column(instr.has(static_cast<Flag>(1u << bit)));
     column(instr.isFunctionCall());
     column(instr.isReturn());
     column(instr.hasDelaySlot());
-    line += '\t';
-    line += instr.disassembly();
+    out.put('\t');
+    std::size_t const textStart = out.size();
+    line.resize(textStart + instr.disassemble(line.data() + textStart));
     return line;
 }
 

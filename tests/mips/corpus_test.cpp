@@ -1,11 +1,13 @@
 // Checks every line of the reference corpus against the instruction table's view of the same word.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mips/r5900.h"
@@ -24,6 +26,12 @@ std::vector<std::string> splitTabs(const std::string& line) {
         if (tab == std::string::npos) return fields;
         start = tab + 1;
     }
+}
+
+uint32_t parseHex(std::string_view text) {
+    uint32_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    return value;
 }
 
 // A class of mismatches: the expected id and the columns that differ.
@@ -48,13 +56,12 @@ TEST(MipsCorpus, EveryLineAgreesWithTheReference) {
     for (std::size_t number = 2; std::getline(corpus, line); ++number) {
         if (line.empty()) continue;
         ++lines;
-        std::vector<std::string> const expected = splitTabs(line);
-        ASSERT_GE(expected.size(), 2u) << "malformed corpus line " << number;
-        uint32_t const address = static_cast<uint32_t>(std::stoul(expected[0], nullptr, 16));
-        uint32_t const word = static_cast<uint32_t>(std::stoul(expected[1], nullptr, 16));
-        std::string const actualLine = orvane::mips::corpusLine(address, word);
+        ASSERT_TRUE(line.size() > 18 && line[8] == '\t' && line[17] == '\t') << "malformed corpus line " << number;
+        std::string_view const view = line;
+        std::string const actualLine = orvane::mips::corpusLine(parseHex(view.substr(0, 8)), parseHex(view.substr(9, 8)));
         if (actualLine == line) continue;
         ++failures;
+        std::vector<std::string> const expected = splitTabs(line);
         std::vector<std::string> const actual = splitTabs(actualLine);
         std::string key = expected.size() > 2 ? expected[2] : "?";
         for (std::size_t column = 2; column < expected.size(); ++column)
