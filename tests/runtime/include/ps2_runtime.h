@@ -55,13 +55,21 @@ namespace ps2_test {
 inline constexpr uint32_t kMainMemorySize = 32u * 1024u * 1024u;
 inline constexpr uint32_t kVuMemoryBase = 0x11000000u;
 inline constexpr uint32_t kVuMemorySize = 0x10000u;
+// Bytes past the end of each memory, so that an access of up to 16 bytes at its last address stays inside.
+inline constexpr uint32_t kAccessSlack = 16u;
 
 // VU micro and data memory (0x11000000..0x1100FFFF) lives beside main memory; everything else wraps into the
-// 32 MiB of main memory behind rdram.
+// 32 MiB of main memory behind rdram, which must be allocated with kAccessSlack spare bytes (see GuestMemory).
 inline uint8_t* vuMemory() {
-    alignas(16) static uint8_t memory[kVuMemorySize];
+    alignas(16) static uint8_t memory[kVuMemorySize + kAccessSlack];
     return memory;
 }
+
+// Main memory as the emitted code's rdram parameter expects it.
+struct GuestMemory {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(kMainMemorySize + kAccessSlack);
+    uint8_t* rdram() { return bytes.data(); }
+};
 
 inline uint8_t* guestPointer(uint8_t* rdram, uint32_t address) {
     if (address >= kVuMemoryBase && address - kVuMemoryBase < kVuMemorySize) {

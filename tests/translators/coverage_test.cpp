@@ -1,0 +1,141 @@
+// Every selecting value of every translator group gives either a translation or the group's exact comment.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "eegen/code_generator.h"
+#include "instruction_words.h"
+
+namespace {
+
+using translators_test::fromWord;
+
+uint32_t word(uint32_t op, uint32_t rs, uint32_t rt, uint32_t rd, uint32_t sa, uint32_t fn) {
+    return (op << 26) | (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | fn;
+}
+
+// One group: the word for each selecting value, the values outside the table, and the comment they give.
+struct Group {
+    const char* name;
+    uint32_t count;
+    std::function<uint32_t(uint32_t)> wordFor;
+    std::set<uint32_t> unhandled;
+    const char* comment;  // fmt template taking the selecting value
+    std::set<uint32_t> dispatched = {};  // values handed to another group, covered there
+};
+
+std::set<uint32_t> range(uint32_t first, uint32_t last) {
+    std::set<uint32_t> values;
+    for (uint32_t v = first; v <= last; ++v) {
+        values.insert(v);
+    }
+    return values;
+}
+
+std::set<uint32_t> operator+(std::set<uint32_t> a, const std::set<uint32_t>& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+std::set<uint32_t> allBut(uint32_t count, const std::set<uint32_t>& handled) {
+    std::set<uint32_t> values;
+    for (uint32_t v = 0; v < count; ++v) {
+        if (handled.count(v) == 0) {
+            values.insert(v);
+        }
+    }
+    return values;
+}
+
+std::vector<Group> groups() {
+    return {
+        {"primary opcode", 64, [](uint32_t v) { return word(v, 4, 5, 3, 2, 1); },
+         {19, 29, 50, 52, 53, 58, 59, 60, 61}, "// Unhandled opcode: 0x{:X}", {0, 1, 16, 17, 18, 28}},
+        {"SPECIAL", 64, [](uint32_t v) { return word(0, 4, 5, 3, 2, v); },
+         {1, 5, 14, 21, 28, 29, 30, 31, 53, 55, 57, 61}, "// Unhandled SPECIAL instruction: 0x{:X}"},
+        {"REGIMM", 32, [](uint32_t v) { return word(1, 4, v, 0, 0, 8); },
+         range(4, 7) + std::set<uint32_t>{13, 15} + range(20, 23) + range(26, 31),
+         "// Unhandled REGIMM instruction: 0x{:X}"},
+        {"COP0 format", 32, [](uint32_t v) { return word(16, v, 2, 12, 0, 24); }, allBut(32, {0, 4, 8, 16}),
+         "// Unhandled COP0 instruction format: 0x{:X}"},
+        {"COP0 operation", 64, [](uint32_t v) { return word(16, 16, 0, 0, 0, v); },
+         allBut(64, {1, 2, 6, 8, 24, 56, 57}), "// Unhandled COP0 CO-OP: 0x{:X}"},
+        {"MTC0", 32, [](uint32_t v) { return word(16, 4, 2, v, 0, 0); },
+         std::set<uint32_t>{7, 26, 27, 31} + range(17, 22), "// Unimplemented MTC0 to COP0 {}"},
+        {"FPU format S", 64, [](uint32_t v) { return word(17, 16, 2, 3, 4, v); },
+         range(8, 11) + range(16, 21) + std::set<uint32_t>{23, 27} + range(32, 35) + range(37, 39) + range(42, 47),
+         "// Unhandled FPU.S instruction: function 0x{:X}"},
+        {"FPU format W", 64, [](uint32_t v) { return word(17, 20, 2, 3, 4, v); }, allBut(64, {32}),
+         "// Unhandled FPU.W instruction: function 0x{:X}"},
+        {"MMI", 64, [](uint32_t v) { return word(28, 5, 6, 4, 0, v); },
+         range(5, 7) + range(10, 15) + range(20, 23) + range(28, 31) + range(34, 39) + range(42, 47) +
+             std::set<uint32_t>{50, 51, 53, 56, 57, 58, 59, 61},
+         "// Unhandled MMI instruction: function 0x{:X}", {8, 9, 40, 41, 48, 49}},
+        {"MMI0", 32, [](uint32_t v) { return word(28, 5, 6, 4, v, 8); }, range(11, 15) + range(28, 29),
+         "// Unhandled MMI0 instruction: function 0x{:X}"},
+        {"MMI1", 32, [](uint32_t v) { return word(28, 5, 6, 4, v, 40); },
+         std::set<uint32_t>{0, 8, 9, 19, 23} + range(11, 15) + range(28, 31),
+         "// Unhandled MMI1 instruction: function 0x{:X}"},
+        // 16 and 17 carry PMADDH and PHMADH, 20 and 21 PMSUBH and PHMSBH; 24 and 25 are reserved encodings.
+        {"MMI2", 32, [](uint32_t v) { return word(28, 5, 6, 4, v, 9); },
+         std::set<uint32_t>{1, 11, 15, 22, 23, 24, 25} + range(5, 7), "// Unhandled MMI2 instruction: function 0x{:X}"},
+        {"MMI3", 32, [](uint32_t v) { return word(28, 5, 6, 4, v, 41); },
+         std::set<uint32_t>{1, 2, 11, 28, 29, 31} + range(4, 7) + range(15, 17) + range(20, 25),
+         "// Unhandled MMI3 instruction: function 0x{:X}"},
+        {"PMFHL", 32, [](uint32_t v) { return word(28, 0, 0, 4, v, 48); }, range(5, 31),
+         "// Unhandled PMFHL instruction: function 0x{:X}"},
+        {"PMTHL", 32, [](uint32_t v) { return word(28, 5, 0, 0, v, 49); }, range(1, 31),
+         "// Unhandled PMTHL instruction: function 0x{:X}"},
+        {"COP2 format", 16, [](uint32_t v) { return word(18, v, 4, 2, 0, 0); },
+         std::set<uint32_t>{0, 3, 4, 7} + range(9, 15), "// Unhandled COP2 format: 0x{:X}"},
+        {"VU0 special 1", 60, [](uint32_t v) { return word(18, 0x1F, 2, 1, 3, v); }, {51, 54, 55, 58, 59},
+         "// Unhandled VU0 Special1 function: 0x{:X}"},
+        {"VU0 special 2", 128, [](uint32_t v) { return word(18, 0x1F, 2, 1, v >> 2, 0x3C | (v & 3)); },
+         std::set<uint32_t>{43, 50, 51} + range(68, 127), "// Unhandled VU0 Special2 function: 0x{:X}"},
+    };
+}
+
+TEST(TranslatorsCoverage, EverySelectingValueIsTranslatedOrNamedUnhandled) {
+    const std::vector<eegen::Symbol> symbols;
+    const std::vector<eegen::Section> sections;
+    const eegen::CodeGenerator generator(symbols, sections);
+    for (const Group& group : groups()) {
+        for (uint32_t value = 0; value < group.count; ++value) {
+            if (group.dispatched.count(value) != 0) {
+                continue;
+            }
+            const std::string text = generator.translateInstruction(fromWord(group.wordFor(value)));
+            SCOPED_TRACE(fmt::format("{} {}: {}", group.name, value, text));
+            if (group.unhandled.count(value) != 0) {
+                EXPECT_EQ(text, fmt::format(fmt::runtime(group.comment), value));
+            } else {
+                EXPECT_FALSE(text.empty());
+                EXPECT_EQ(text.find("// Unhandled"), std::string::npos);
+                EXPECT_EQ(text.find("// Unimplemented"), std::string::npos);
+            }
+        }
+    }
+}
+
+// MFC0 of a register that is not kept writes 0 and names the register.
+TEST(TranslatorsCoverage, Mfc0OfEveryRegister) {
+    const std::vector<eegen::Symbol> symbols;
+    const std::vector<eegen::Section> sections;
+    const eegen::CodeGenerator generator(symbols, sections);
+    const std::set<uint32_t> unmapped = std::set<uint32_t>{7, 26, 27, 31} + range(17, 22);
+    for (uint32_t reg = 0; reg < 32; ++reg) {
+        const std::string text = generator.translateInstruction(fromWord(word(16, 0, 2, reg, 0, 0)));
+        if (unmapped.count(reg) != 0) {
+            EXPECT_EQ(text, fmt::format("SET_GPR_S32(ctx, 2, 0);  // Unimplemented COP0 register {}", reg));
+        } else {
+            EXPECT_EQ(text.rfind("SET_GPR_S32(ctx, 2, (int32_t)ctx->cop0_", 0), 0u) << text;
+        }
+    }
+}
+
+}  // namespace

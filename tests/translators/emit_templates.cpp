@@ -1,0 +1,63 @@
+// Writes the translation of every golden word and of every named execution case as C++ functions, so that the
+// test runtime headers compile them and the tests can run them.
+//
+// Usage: translators_emit <out.cpp> <out.h> <execution cases> <golden file>...
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "eegen/code_generator.h"
+#include "word_lines.h"
+
+namespace {
+
+constexpr const char* kSignature = "(uint8_t* rdram, R5900Context* ctx, PS2Runtime* runtime)";
+
+void writeFunction(std::ostream& out, const std::string& name, const std::string& comment,
+                   const std::string& body) {
+    out << "// " << comment << "\nvoid " << name << kSignature << " {\n    (void)rdram; (void)ctx; (void)runtime;\n    "
+        << body << "\n}\n\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::cerr << "usage: translators_emit <out.cpp> <out.h> <execution cases> <golden file>...\n";
+        return 2;
+    }
+    const std::vector<eegen::Symbol> symbols;
+    const std::vector<eegen::Section> sections;
+    const eegen::CodeGenerator generator(symbols, sections);
+
+    std::ofstream source(argv[1]);
+    std::ofstream header(argv[2]);
+    header << "// Generated: declarations of the emitted execution cases and the table of all emitted templates.\n"
+              "#pragma once\n\n#include <cstddef>\n\n#include \"ps2_runtime.h\"\n\n"
+              "struct EmittedTemplate {\n    const char* word;\n    RecompiledFunction run;\n};\n"
+              "extern const EmittedTemplate kEmittedTemplates[];\nextern const std::size_t kEmittedTemplateCount;\n\n";
+    source << "// Generated from the golden words and execution cases.\n#include \"ps2_runtime_macros.h\"\n"
+              "#include \"ps2_runtime.h\"\n#include \"emitted_templates.h\"\n\n";
+
+    for (const translators_test::WordLine& line : translators_test::readWordLines(argv[3])) {
+        const std::string name = "exec_" + line.label;
+        writeFunction(source, name, line.word, generator.translateInstruction(line.instruction()));
+        header << "void " << name << kSignature << ";\n";
+    }
+
+    std::vector<std::string> table;
+    for (int file = 4; file < argc; ++file) {
+        for (const translators_test::WordLine& line : translators_test::readWordLines(argv[file])) {
+            const std::string name = "emitted_" + std::to_string(table.size());
+            writeFunction(source, name, line.word, generator.translateInstruction(line.instruction()));
+            table.push_back("    {\"" + line.word + "\", &" + name + "},\n");
+        }
+    }
+    source << "const EmittedTemplate kEmittedTemplates[] = {\n";
+    for (const std::string& entry : table) {
+        source << entry;
+    }
+    source << "};\nconst std::size_t kEmittedTemplateCount = " << table.size() << ";\n";
+    return source && header ? 0 : 1;
+}
