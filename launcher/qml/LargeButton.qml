@@ -11,5 +11,7 @@ Button {
     font.pointSize: 11
     icon.width: 16
     icon.height: 16
+    // Fusion draws a tinted button alike whether enabled or not; dimming shows which one can be pressed.
+    opacity: enabled ? 1.0 : 0.45
     Layout.preferredWidth: Math.max(implicitWidth, 150 + leftPadding + rightPadding)
 }

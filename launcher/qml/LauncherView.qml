@@ -78,6 +78,8 @@ Item {
                 to: 1
                 value: view.model.progress
                 palette.highlight: view.accent
+                palette.base: Qt.rgba(1, 1, 1, 0.12)
+                palette.window: Qt.rgba(1, 1, 1, 0.12)
                 Layout.fillWidth: true
                 Layout.preferredWidth: 380
             }
