@@ -3,6 +3,7 @@
 
 #include <lz4.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
