@@ -30,8 +30,19 @@ const std::vector<Word>& corpusWords() {
     return words;
 }
 
-void runDecoder(benchmark::State& state, bool withText) {
-    const std::vector<Word>& words = corpusWords();
+// The corpus words that decode to a valid instruction: a mix closer to real code, and free of the
+// decoder's error-stream diagnostics, which cost a write each.
+const std::vector<Word>& validWords() {
+    static const std::vector<Word> words = [] {
+        std::vector<Word> result;
+        for (const Word& word : corpusWords())
+            if (orvane::mips::Instr(word.second, word.first).isValid()) result.push_back(word);
+        return result;
+    }();
+    return words;
+}
+
+void runDecoder(benchmark::State& state, const std::vector<Word>& words, bool withText) {
     if (words.empty()) {
         state.SkipWithError("no corpus words (is the shared reference folder there?)");
         return;
@@ -46,8 +57,10 @@ void runDecoder(benchmark::State& state, bool withText) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(words.size()));
 }
 
-void DecodeWithoutText(benchmark::State& state) { runDecoder(state, false); }
-void DecodeWithText(benchmark::State& state) { runDecoder(state, true); }
+void DecodeWithoutText(benchmark::State& state) { runDecoder(state, corpusWords(), false); }
+void DecodeWithText(benchmark::State& state) { runDecoder(state, corpusWords(), true); }
+void DecodeValidWithoutText(benchmark::State& state) { runDecoder(state, validWords(), false); }
+void DecodeValidWithText(benchmark::State& state) { runDecoder(state, validWords(), true); }
 
 // The table alone: the unique id and its flags.
 void TableDecode(benchmark::State& state) {
@@ -65,6 +78,8 @@ void TableDecode(benchmark::State& state) {
 
 BENCHMARK(DecodeWithoutText)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWithText)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeValidWithoutText)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeValidWithText)->Unit(benchmark::kMillisecond);
 BENCHMARK(TableDecode)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -124,8 +124,10 @@ static_assert(std::size(kTableInfo) == kDecodeTableCount, "one entry per decode 
 struct Candidate {
     uint32_t match;
     uint32_t mask;
+    uint32_t flags;
     InstrId id;
     DecodeTable table;
+    uint8_t shape;
     uint8_t aliasCount;
     uint16_t firstAlias;  // into kAliases
 };
@@ -167,7 +169,7 @@ struct DecodeTables {
 
     static Candidate candidateOf(InstrId id) {
         const Row& row = kRows[id];
-        Candidate candidate{row.match, row.mask, id, row.table, 0, 0};
+        Candidate candidate{row.match, row.mask, row.flags, id, row.table, row.shape, 0, 0};
         for (std::size_t i = kAliases.size(); i-- > 0;) {
             if (kAliases[i].canonical != row.name) continue;
             candidate.firstAlias = static_cast<uint16_t>(i);  // aliases of one row are listed together
@@ -212,11 +214,12 @@ Decoded decodeWord(uint32_t word) {
             for (unsigned a = 0; a < candidate.aliasCount; ++a) {
                 const Row& pseudo = kAliases[candidate.firstAlias + a].row;
                 if ((word & pseudo.mask) == pseudo.match)
-                    return {static_cast<InstrId>(kRows.size() + candidate.firstAlias + a), pseudo.table};
+                    return {static_cast<InstrId>(kRows.size() + candidate.firstAlias + a), pseudo.table, pseudo.flags,
+                            pseudo.shape};
             }
-            return {candidate.id, candidate.table};
+            return {candidate.id, candidate.table, candidate.flags, candidate.shape};
         }
-        if (slot.child == kNoChild) return {kInvalidId, def->empty};
+        if (slot.child == kNoChild) return {kInvalidId, def->empty, kRows[kInvalidId].flags, kRows[kInvalidId].shape};
         def = &kNodes[slot.child];
     }
 }

@@ -61,11 +61,10 @@ InstrId findInstrId(std::string_view name) {
 
 Instr::Instr(uint32_t word, uint32_t vram) : word_(word), vram_(vram) {
     detail::Decoded const decoded = detail::decodeWord(word);
-    const Row& row = detail::row(decoded.id);
-    flags_ = row.flags;
+    flags_ = decoded.flags;
     id_ = decoded.id;
     table_ = static_cast<uint8_t>(decoded.table);
-    isReturn_ = (row.shape & detail::kReturnThroughRa) != 0 && ((word >> 21) & 0x1F) == 31;
+    isReturn_ = (decoded.shape & detail::kReturnThroughRa) != 0 && ((word >> 21) & 0x1F) == 31;
 }
 
 bool Instr::isValid() const {

@@ -163,6 +163,8 @@ uint32_t validBits(const Row& row);
 struct Decoded {
     InstrId id;
     DecodeTable table;
+    uint32_t flags;
+    uint8_t shape;
 };
 Decoded decodeWord(uint32_t word);
 

@@ -365,21 +365,11 @@ void R5900Decoder::decodeMMI(Instruction& instruction) const {
     } else if (function == 8) {
         decodeMMI0(instruction);
     } else if (function == 40) {
-        instruction.mmiType = 1;
-        instruction.mmiFunction = static_cast<uint8_t>(instruction.sa);
+        decodeMMI1(instruction);  // isMultimedia, which it may set, is set already
     } else if (function == 9) {
-        instruction.mmiType = 2;
-        instruction.mmiFunction = static_cast<uint8_t>(instruction.sa);
-        if (kMmi2HiLoWriters.contains(instruction.sa)) instruction.modifiesControl = true;
+        decodeMMI2(instruction);
     } else if (function == 41) {
-        instruction.mmiType = 3;
-        instruction.mmiFunction = static_cast<uint8_t>(instruction.sa);
-        if (kMmi3HiLoWriters.contains(instruction.sa)) {
-            instruction.modifiesControl = true;
-        } else if (kMmi3HiLoMoves.contains(instruction.sa)) {
-            instruction.modifiesGPR = false;
-            instruction.modifiesControl = true;
-        }
+        decodeMMI3(instruction);
     } else if (function == 48) {
         decodePMFHL(instruction);
     } else {
