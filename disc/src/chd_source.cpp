@@ -36,6 +36,7 @@ bool readTrack(orvane::chd::Image& chd, uint32_t index, Track& track) {
     char subtype[32] = {};
     char pregapSubtype[32] = {};
     int postgap = 0;
+    track = Track{};
     if (readText(chd, makeTag("CHT2"), index, text)) {
         return std::sscanf(text.data(),
                            "TRACK:%d TYPE:%31s SUBTYPE:%31s FRAMES:%d PREGAP:%d PGTYPE:%31s PGSUB:%31s POSTGAP:%d",
@@ -44,7 +45,6 @@ bool readTrack(orvane::chd::Image& chd, uint32_t index, Track& track) {
                track.pregap >= 0;
     }
     if (readText(chd, makeTag("CHTR"), index, text)) {
-        track.pregap = 0;
         return std::sscanf(text.data(), "TRACK:%d TYPE:%31s SUBTYPE:%31s FRAMES:%d", &track.number, track.type,
                            subtype, &track.frames) == 4;
     }

@@ -46,7 +46,7 @@ printf 'CHANGED' | dd of=changed.iso bs=1 seek=300000 conv=notrunc status=none
 make "$old" child createraw -i changed.iso -us 2048 -hs 16384 -c zlib -op parent.chd
 
 # Track metadata added to an image of 2048-byte units: a type whose user data does not fit in a unit, and
-# track 1 listed after three other tracks
+# track 1 listed after three other tracks, and a track in the older text form
 track() { echo "TRACK:$1 TYPE:$2 SUBTYPE:NONE FRAMES:$3 PREGAP:0 PGTYPE:MODE1 PGSUB:NONE POSTGAP:0"; }
 cp raw_none.chd lying_type.chd
 "$old" addmeta -i lying_type.chd -t CHT2 -ix 0 -vt "$(track 1 MODE2_RAW 2125)" > /dev/null
@@ -55,5 +55,7 @@ for index in 0 1 2; do
     "$old" addmeta -i track_order.chd -t CHT2 -ix $index -vt "$(track $((4 - index)) MODE1 10)" > /dev/null
 done
 "$old" addmeta -i track_order.chd -t CHT2 -ix 3 -vt "$(track 1 MODE1 2125)" > /dev/null
+cp raw_none.chd older_track_form.chd
+"$old" addmeta -i older_track_form.chd -t CHTR -ix 0 -vt "TRACK:1 TYPE:MODE1 SUBTYPE:NONE FRAMES:2125" > /dev/null
 
 touch stamp
