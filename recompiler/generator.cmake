@@ -11,9 +11,5 @@ add_library(eegen
   ${CMAKE_CURRENT_LIST_DIR}/src/ps2_runtime_calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/registration.cpp)
 target_include_directories(eegen PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
-target_link_libraries(eegen PUBLIC fmt::fmt)
-if(TARGET eegen_decoder)
-  target_link_libraries(eegen PUBLIC eegen_decoder)
-  target_compile_definitions(eegen PRIVATE EEGEN_WITH_DECODER=1)
-endif()
+target_link_libraries(eegen PUBLIC fmt::fmt eegen_decoder)
 orvane_target_defaults(eegen)

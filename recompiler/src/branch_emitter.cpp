@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string_view>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "eegen/code_generator.h"
@@ -68,8 +69,8 @@ bool isLinkingBranch(const Instruction& b) { return b.opcode == kOpRegimm && b.r
 class BranchWriter {
 public:
     BranchWriter(fmt::memory_buffer& out, const Instruction& branch, const AnalysisResult& analysis,
-                 std::string delaySlotBody)
-        : out_(out), branch_(branch), analysis_(analysis), delaySlotBody_(std::move(delaySlotBody)),
+                 std::string_view delaySlotBody)
+        : out_(out), branch_(branch), analysis_(analysis), delaySlotBody_(delaySlotBody),
           a_(branch.address), d_(branch.address + 4), r_(branch.address + 8) {}
 
     uint32_t address() const { return a_; }
@@ -77,76 +78,77 @@ public:
     uint32_t returnAddress() const { return r_; }
     bool hasLabel(uint32_t address) const { return analysis_.labels.contains(address); }
 
-    template <typename... Args>
-    void write(fmt::format_string<Args...> text, Args&&... args) {
-        fmt::format_to(std::back_inserter(out_), text, std::forward<Args>(args)...);
+    // Templates are FMT_COMPILE strings: checked and turned into code at compile time, as this runs per branch.
+    template <typename Template, typename... Args>
+    void write(const Template& text, Args&&... args) {
+        fmt::format_to(fmt::appender(out_), text, std::forward<Args>(args)...);
     }
-    void write(std::string_view text) { out_.append(text); }
+    void append(std::string_view text) { out_.append(text); }
 
     void writeDelaySlotEntry() {
         if (!hasLabel(d_)) {
             return;
         }
-        write("    if (ctx->pc == 0x{:X}u) {{\n", d_);
-        write("        ctx->pc = 0x{:X}u;\n", d_);
-        write("        runtime->gate3CheckpointV1(ctx);\n"
+        write(FMT_COMPILE("    if (ctx->pc == 0x{:X}u) {{\n"), d_);
+        write(FMT_COMPILE("        ctx->pc = 0x{:X}u;\n"), d_);
+        append("        runtime->gate3CheckpointV1(ctx);\n"
               "        runtime->gate3BeginInstructionV1(ctx);\n"
               "        ");
-        write(delaySlotBody_);
-        write("\n        ctx->pc = 0x{:X}u;\n", r_);
+        append(delaySlotBody_);
+        write(FMT_COMPILE("\n        ctx->pc = 0x{:X}u;\n"), r_);
         if (hasLabel(r_)) {
-            write("        goto label_{:x};\n", r_);
+            write(FMT_COMPILE("        goto label_{:x};\n"), r_);
         } else {
-            write("        goto label_fallthrough_0x{:x};\n", a_);
+            write(FMT_COMPILE("        goto label_fallthrough_0x{:x};\n"), a_);
         }
-        write("    }\n");
+        append("    }\n");
     }
 
     void writePrologue() {
-        write("    ctx->pc = 0x{:X}u;\n", a_);
-        write("    runtime->gate3CheckpointV1(ctx);\n"
+        write(FMT_COMPILE("    ctx->pc = 0x{:X}u;\n"), a_);
+        append("    runtime->gate3CheckpointV1(ctx);\n"
               "    runtime->gate3BeginInstructionV1(ctx);\n");
     }
 
     // Sets ctx->pc to the delay slot and runs it at the given indentation.
     void writeDelaySlot(std::string_view indent) {
-        write("{}ctx->pc = 0x{:X}u;\n", indent, d_);
-        write("{}ctx->in_delay_slot = true; ctx->branch_pc = 0x{:X}u;\n"
-              "        runtime->gate3BeginInstructionV1(ctx);\n        ",
+        write(FMT_COMPILE("{}ctx->pc = 0x{:X}u;\n"), indent, d_);
+        write(FMT_COMPILE("{}ctx->in_delay_slot = true; ctx->branch_pc = 0x{:X}u;\n"
+              "        runtime->gate3BeginInstructionV1(ctx);\n        "),
               indent, a_);
-        write(delaySlotBody_);
-        write("\n        ctx->in_delay_slot = false;\n");
+        append(delaySlotBody_);
+        append("\n        ctx->in_delay_slot = false;\n");
     }
 
     void writeTransferToLabel(std::string_view indent, uint32_t target) {
-        write("{}ctx->pc = 0x{:X}u;\n", indent, target);
+        write(FMT_COMPILE("{}ctx->pc = 0x{:X}u;\n"), indent, target);
         const bool links = branch_.opcode == kOpJal || isJalr(branch_);
         if (!links && target <= a_) {
-            write("{}if (runtime->shouldPreemptGuestExecution()) {{\n", indent);
-            write("{}    return;\n", indent);
-            write("{}}}\n", indent);
+            write(FMT_COMPILE("{}if (runtime->shouldPreemptGuestExecution()) {{\n"), indent);
+            write(FMT_COMPILE("{}    return;\n"), indent);
+            write(FMT_COMPILE("{}}}\n"), indent);
         }
-        write("{}goto label_{:x};\n", indent, target);
+        write(FMT_COMPILE("{}goto label_{:x};\n"), indent, target);
     }
 
     void writeFallThrough() {
         if (hasLabel(d_) && !hasLabel(r_)) {
-            write("label_fallthrough_0x{:x}:\n", a_);
+            write(FMT_COMPILE("label_fallthrough_0x{:x}:\n"), a_);
         }
-        write("    ctx->pc = 0x{:X}u;\n", r_);
+        write(FMT_COMPILE("    ctx->pc = 0x{:X}u;\n"), r_);
     }
 
     // The call-return check after a called function came back.
     void writeReturnCheck(std::string_view indent) {
-        write("{}if (ctx->pc == __entryPc) {{ ctx->pc = 0x{:X}u; }}\n", indent, r_);
-        write("{}if (ctx->pc != 0x{:X}u) {{ return; }}\n", indent, r_);
+        write(FMT_COMPILE("{}if (ctx->pc == __entryPc) {{ ctx->pc = 0x{:X}u; }}\n"), indent, r_);
+        write(FMT_COMPILE("{}if (ctx->pc != 0x{:X}u) {{ return; }}\n"), indent, r_);
     }
 
 private:
     fmt::memory_buffer& out_;
     const Instruction& branch_;
     const AnalysisResult& analysis_;
-    std::string delaySlotBody_;
+    std::string_view delaySlotBody_;
     uint32_t a_;
     uint32_t d_;
     uint32_t r_;
@@ -168,45 +170,45 @@ std::vector<uint32_t> indirectJumpTargets(const Instruction& b, const AnalysisRe
 
 void writeRegisterJump(BranchWriter& w, const Instruction& b, const AnalysisResult& analysis) {
     const bool jalr = isJalr(b);
-    w.write("    {{\n        uint32_t jumpTarget = GPR_U32(ctx, {});\n", b.rs);
+    w.write(FMT_COMPILE("    {{\n        uint32_t jumpTarget = GPR_U32(ctx, {});\n"), b.rs);
     if (jalr && b.rd != 0) {
-        w.write("        SET_GPR_U32(ctx, {}, 0x{:X}u);\n", b.rd, w.returnAddress());
+        w.write(FMT_COMPILE("        SET_GPR_U32(ctx, {}, 0x{:X}u);\n"), b.rd, w.returnAddress());
     }
     w.writeDelaySlot(kIndent8);
     if (jalr) {
-        w.write("        if (jumpTarget == 0u) {{\n            ctx->pc = 0x{:X}u;\n        }} else {{\n",
+        w.write(FMT_COMPILE("        if (jumpTarget == 0u) {{\n            ctx->pc = 0x{:X}u;\n        }} else {{\n"),
                 w.returnAddress());
     }
-    w.write("        ctx->pc = jumpTarget;\n");
+    w.append("        ctx->pc = jumpTarget;\n");
     const std::vector<uint32_t> targets = indirectJumpTargets(b, analysis);
     if (!targets.empty()) {
-        w.write("        switch (jumpTarget) {\n");
+        w.append("        switch (jumpTarget) {\n");
         for (uint32_t target : targets) {
-            w.write("            case 0x{:X}u: goto label_{:x};\n", target, target);
+            w.write(FMT_COMPILE("            case 0x{:X}u: goto label_{:x};\n"), target, target);
         }
-        w.write("            default: break;\n        }\n");
+        w.append("            default: break;\n        }\n");
     }
     if (jalr) {
-        w.write("        {\n"
+        w.append("        {\n"
                 "            auto targetFn = runtime->lookupFunction(jumpTarget);\n"
                 "            const uint32_t __entryPc = ctx->pc;\n"
                 "            targetFn(rdram, ctx, runtime);\n");
         w.writeReturnCheck(kIndent12);
-        w.write("        }\n        }\n");
+        w.append("        }\n        }\n");
     } else {
-        w.write("        return;\n");
+        w.append("        return;\n");
     }
-    w.write("    }\n");
+    w.append("    }\n");
 }
 
 // A call of `callee` (an emitted function or the looked-up `targetFn`); J never comes back, JAL checks its return.
 void writeCall(BranchWriter& w, bool jal, std::string_view callee) {
     if (!jal) {
-        w.write("        {}(rdram, ctx, runtime); return;\n", callee);
+        w.write(FMT_COMPILE("        {}(rdram, ctx, runtime); return;\n"), callee);
         return;
     }
-    w.write("        const uint32_t __entryPc = ctx->pc;\n");
-    w.write("        {}(rdram, ctx, runtime);\n", callee);
+    w.append("        const uint32_t __entryPc = ctx->pc;\n");
+    w.write(FMT_COMPILE("        {}(rdram, ctx, runtime);\n"), callee);
     w.writeReturnCheck(kIndent8);
 }
 
@@ -227,15 +229,15 @@ bool writeRuntimeRoutineCall(BranchWriter& w, const std::string* relocationName)
     }
     // sceGsSyncV waits for the vertical blank, so it is charged after the wait instead of before.
     const bool chargeAfter = prefix == "ps2_stubs::" && match == "sceGsSyncV";
-    w.write("    {\n        const uint32_t __entryPc = ctx->pc;\n");
+    w.append("    {\n        const uint32_t __entryPc = ctx->pc;\n");
     if (!chargeAfter) {
-        w.write("        runtime->gate3ChargeNamedHleV1(ctx, \"{}{}\");\n", prefix, match);
+        w.write(FMT_COMPILE("        runtime->gate3ChargeNamedHleV1(ctx, \"{}{}\");\n"), prefix, match);
     }
-    w.write("        {}{}(rdram, ctx, runtime);\n", prefix, match);
+    w.write(FMT_COMPILE("        {}{}(rdram, ctx, runtime);\n"), prefix, match);
     if (chargeAfter) {
-        w.write("        runtime->gate3ChargeNamedHleV1(ctx, \"ps2_stubs::sceGsSyncV\");\n");
+        w.append("        runtime->gate3ChargeNamedHleV1(ctx, \"ps2_stubs::sceGsSyncV\");\n");
     }
-    w.write("        if (ctx->pc == __entryPc) { ctx->pc = getRegU32(ctx, 31); }\n    }\n");
+    w.append("        if (ctx->pc == __entryPc) { ctx->pc = getRegU32(ctx, 31); }\n    }\n");
     return true;
 }
 
@@ -244,40 +246,40 @@ void writeDirectJump(BranchWriter& w, const Instruction& b, const std::string& t
     const bool jal = b.opcode == kOpJal;
     const uint32_t target = jumpTarget(b);
     if (jal) {
-        w.write("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n", w.returnAddress());
+        w.write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), w.returnAddress());
     }
     w.writeDelaySlot(kIndent4);
     if (w.hasLabel(target)) {
         w.writeTransferToLabel(kIndent4, target);
         return;
     }
-    w.write("    ctx->pc = 0x{:X}u;\n", target);
+    w.write(FMT_COMPILE("    ctx->pc = 0x{:X}u;\n"), target);
     if (!targetName.empty()) {
-        w.write("    if (runtime->hasFunction(0x{:X}u)) {{\n", target);
-        w.write("        auto targetFn = runtime->lookupFunction(0x{:X}u);\n", target);
+        w.write(FMT_COMPILE("    if (runtime->hasFunction(0x{:X}u)) {{\n"), target);
+        w.write(FMT_COMPILE("        auto targetFn = runtime->lookupFunction(0x{:X}u);\n"), target);
         writeCall(w, jal, "targetFn");
-        w.write("    } else {\n");
+        w.append("    } else {\n");
         writeCall(w, jal, targetName);
-        w.write("    }\n");
+        w.append("    }\n");
         return;
     }
     if (writeRuntimeRoutineCall(w, relocationName)) {
         if (jal) {
-            w.write("    if (ctx->pc != 0x{:X}u) {{ return; }}\n", w.returnAddress());
+            w.write(FMT_COMPILE("    if (ctx->pc != 0x{:X}u) {{ return; }}\n"), w.returnAddress());
         } else {
-            w.write("    return;\n");
+            w.append("    return;\n");
         }
         return;
     }
-    w.write("    {{\n        auto targetFn = runtime->lookupFunction(0x{:X}u);\n", target);
-    w.write("        const uint32_t __entryPc = ctx->pc;\n"
+    w.write(FMT_COMPILE("    {{\n        auto targetFn = runtime->lookupFunction(0x{:X}u);\n"), target);
+    w.append("        const uint32_t __entryPc = ctx->pc;\n"
             "        targetFn(rdram, ctx, runtime);\n");
     if (jal) {
         w.writeReturnCheck(kIndent8);
     } else {
-        w.write("        return;\n");
+        w.append("        return;\n");
     }
-    w.write("    }\n");
+    w.append("    }\n");
 }
 
 // Inside the taken branch: a label of this function, or back to the runtime at the target.
@@ -285,25 +287,25 @@ void writeTakenTarget(BranchWriter& w, uint32_t target) {
     if (w.hasLabel(target)) {
         w.writeTransferToLabel(kIndent12, target);
     } else {
-        w.write("            ctx->pc = 0x{:X}u;\n            return;\n", target);
+        w.write(FMT_COMPILE("            ctx->pc = 0x{:X}u;\n            return;\n"), target);
     }
 }
 
 void writeConditionalBranch(BranchWriter& w, const Instruction& b) {
     const uint32_t target = branchTarget(b);
-    w.write("    {{\n        const bool branch_taken_0x{:x} = ({});\n", w.address(), branchCondition(b));
+    w.write(FMT_COMPILE("    {{\n        const bool branch_taken_0x{:x} = ({});\n"), w.address(), branchCondition(b));
     if (isLinkingBranch(b)) {
-        w.write("        SET_GPR_U32(ctx, 31, 0x{:X}u);\n", w.returnAddress());
+        w.write(FMT_COMPILE("        SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), w.returnAddress());
     }
     if (isLikelyBranch(b)) {
-        w.write("        if (branch_taken_0x{:x}) {{\n", w.address());
+        w.write(FMT_COMPILE("        if (branch_taken_0x{:x}) {{\n"), w.address());
         w.writeDelaySlot(kIndent12);
     } else {
         w.writeDelaySlot(kIndent8);
-        w.write("        if (branch_taken_0x{:x}) {{\n", w.address());
+        w.write(FMT_COMPILE("        if (branch_taken_0x{:x}) {{\n"), w.address());
     }
     writeTakenTarget(w, target);
-    w.write("        }\n    }\n");
+    w.append("        }\n    }\n");
 }
 
 }  // namespace
@@ -323,7 +325,7 @@ std::string CodeGenerator::handleBranchDelaySlots(const Instruction& branch, con
     }
 
     fmt::memory_buffer out;
-    BranchWriter w(out, branch, analysis, fmt::to_string(body));
+    BranchWriter w(out, branch, analysis, std::string_view(body.data(), body.size()));
     w.writeDelaySlotEntry();
     w.writePrologue();
     if (isRegisterJump(branch)) {
@@ -335,9 +337,9 @@ std::string CodeGenerator::handleBranchDelaySlots(const Instruction& branch, con
     } else if (branch.isBranch) {
         writeConditionalBranch(w, branch);
     } else {
-        w.write("    ");
-        w.write(translateInstruction(branch));
-        w.write("\n");
+        w.append("    ");
+        w.append(translateInstruction(branch));
+        w.append("\n");
         w.writeDelaySlot(kIndent4);
     }
     w.writeFallThrough();

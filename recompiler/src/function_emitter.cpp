@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
-#include <iterator>
 #include <stdexcept>
 #include <string_view>
 
@@ -42,8 +41,11 @@ void reportTranslationError(const Function& function, const Instruction& instruc
 
 std::string CodeGenerator::generateFunction(const Function& function, const std::vector<Instruction>& instructions,
                                             bool includeHeaders) const {
+    // Emitted text runs to about 300 bytes per instruction; reserving it up front avoids repeated regrowth.
+    constexpr std::size_t kBytesPerInstruction = 320;
     fmt::memory_buffer out;
-    auto to = std::back_inserter(out);
+    out.reserve(1024 + instructions.size() * kBytesPerInstruction);
+    const auto to = fmt::appender(out);
     if (includeHeaders) {
         out.append(kIncludeBlock);
     }

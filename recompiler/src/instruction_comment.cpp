@@ -3,33 +3,31 @@
 
 #include <fmt/compile.h>
 
-#include <iterator>
-
-#if EEGEN_WITH_DECODER
 #include "eegen/r5900_decoder.h"
-#endif
 
 namespace eegen {
 
 namespace {
 
-std::string disassemblyText(const Instruction& instruction) {
-#if EEGEN_WITH_DECODER
-    return R5900Decoder::disassembleInstruction(instruction);
-#else
-    return instruction.disassembly;
-#endif
+// The stored text is used in place; only a record decoded without text has it computed.
+void appendDisassembly(fmt::memory_buffer& out, const Instruction& instruction) {
+    if (!instruction.disassembly.empty()) {
+        out.append(std::string_view("  "));
+        out.append(instruction.disassembly);
+        return;
+    }
+    const std::string text = R5900Decoder::disassembleInstruction(instruction.address, instruction.raw);
+    if (!text.empty()) {
+        out.append(std::string_view("  "));
+        out.append(text);
+    }
 }
 
 }  // namespace
 
 void appendInstructionComment(fmt::memory_buffer& out, const Instruction& instruction) {
-    fmt::format_to(std::back_inserter(out), FMT_COMPILE("    // 0x{:x}: 0x{:x}"), instruction.address, instruction.raw);
-    const std::string text = disassemblyText(instruction);
-    if (!text.empty()) {
-        out.append(std::string_view("  "));
-        out.append(text);
-    }
+    fmt::format_to(fmt::appender(out), FMT_COMPILE("    // 0x{:x}: 0x{:x}"), instruction.address, instruction.raw);
+    appendDisassembly(out, instruction);
 }
 
 }  // namespace eegen

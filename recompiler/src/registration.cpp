@@ -1,5 +1,4 @@
 // The jump-table switch and the registration file that maps guest addresses to emitted functions and stubs.
-#include <iterator>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -13,7 +12,7 @@ namespace eegen {
 std::string CodeGenerator::generateJumpTableSwitch(const Instruction& instruction, uint32_t /*address*/,
                                                    const std::vector<JumpTableEntry>& entries) const {
     fmt::memory_buffer out;
-    auto to = std::back_inserter(out);
+    const auto to = fmt::appender(out);
     fmt::format_to(to, "switch (GPR_U32(ctx, {})) {{\n", instruction.rs);
     for (const JumpTableEntry& entry : entries) {
         fmt::format_to(to, "    case {}: {{\n", entry.index);
@@ -32,7 +31,7 @@ std::string CodeGenerator::generateJumpTableSwitch(const Instruction& instructio
 std::string CodeGenerator::generateFunctionRegistration(
     const std::vector<Function>& functions, const std::unordered_map<uint32_t, std::string>& /*stubNames*/) const {
     fmt::memory_buffer out;
-    auto to = std::back_inserter(out);
+    const auto to = fmt::appender(out);
     std::unordered_set<uint32_t> registered;
     const auto registerAt = [&](uint32_t address, const std::string& name) {
         if (registered.insert(address).second) {
