@@ -1,5 +1,6 @@
 // The running build: the step rows, the step's progress and detail, and Cancel.
 import QtQuick
+import Orvane.Installer
 import QtQuick.Controls
 import QtQuick.Layouts
 
@@ -31,7 +32,6 @@ ColumnLayout {
         text: build.installer.detail
         color: Theme.white(0.6)
         font.pixelSize: Theme.footnote
-        font.features: { "tnum": 1 }
         elide: Text.ElideMiddle
         maximumLineCount: 1
     }

@@ -1,5 +1,6 @@
 // The finished build: the seal, the sentence and the button that opens Orvane.
 import QtQuick
+import Orvane.Installer
 import QtQuick.Controls
 import QtQuick.Layouts
 

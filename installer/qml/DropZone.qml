@@ -1,5 +1,6 @@
 // Where the disc image goes: a dashed outline around the disc symbol, the hint and the file chooser's button.
 import QtQuick
+import Orvane.Installer
 import QtQuick.Controls
 import QtQuick.Layouts
 

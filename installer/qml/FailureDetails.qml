@@ -1,5 +1,6 @@
 // Why the build failed, selectable for copying and cut to eight lines, and the way to the install log.
 import QtQuick
+import Orvane.Installer
 import QtQuick.Controls
 import QtQuick.Layouts
 

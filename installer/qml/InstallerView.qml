@@ -1,6 +1,7 @@
 // The installer's window content: the logo, the phase's part and the note on the shared gradient. Files dropped
 // anywhere on it, or picked in the file chooser, go to the model.
 import QtQuick
+import Orvane.Installer
 import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts

@@ -1,5 +1,6 @@
 // The installer's one window, titled "Orvane Installer", sized to its content.
 import QtQuick
+import Orvane.Installer
 import QtQuick.Window
 
 Window {

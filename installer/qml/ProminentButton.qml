@@ -1,5 +1,6 @@
 // A prominent button tinted purple, in the large control size.
 import QtQuick
+import Orvane.Installer
 import QtQuick.Controls
 
 Button {

@@ -1,5 +1,6 @@
 // One build step: its symbol and name, coloured by whether it is done, running or still waiting.
 import QtQuick
+import Orvane.Installer
 import QtQuick.Controls
 import QtQuick.Layouts
 

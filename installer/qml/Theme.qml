@@ -1,6 +1,7 @@
 // Colours and text sizes of the installer window, in one place.
 pragma Singleton
 import QtQuick
+import Orvane.Installer
 
 QtObject {
     readonly property color gradientTop: Qt.rgba(0.05, 0.05, 0.09, 1)

@@ -1,5 +1,6 @@
 // The request for the developer tools, with their installation and a new check.
 import QtQuick
+import Orvane.Installer
 import QtQuick.Controls
 import QtQuick.Layouts
 

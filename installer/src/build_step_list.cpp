@@ -29,7 +29,7 @@ QVariant BuildStepList::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> BuildStepList::roleNames() const {
-  return {{NameRole, "name"}, {StateRole, "state"}};
+  return {{NameRole, "name"}, {StateRole, "status"}};
 }
 
 BuildStepList::State BuildStepList::stateOf(int row) const {

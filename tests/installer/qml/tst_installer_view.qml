@@ -1,0 +1,211 @@
+// The installer window in each phase: spinner, tools request, drop area, build steps, result and failure, and
+// files dropped on it.
+import QtQuick
+import QtTest
+import Orvane.Installer
+import Orvane.Installer.Testing
+
+TestCase {
+    id: testCase
+    name: "InstallerView"
+    width: 600
+    height: 460
+    visible: true
+    when: windowShown
+
+    readonly property string sleeping: "print('step 0 Import the disc', flush=True)\ntime.sleep(30)"
+
+    Component {
+        id: viewComponent
+        InstallerView {}
+    }
+
+    // The models of the previous test go once its views are gone.
+    function init() {
+        Fixture.reset()
+    }
+
+    function makeView(tools, script) {
+        const model = Fixture.model(tools, script)
+        const view = createTemporaryObject(viewComponent, testCase, { model: model })
+        verify(view !== null)
+        return view
+    }
+
+    function part(view, name) {
+        const item = findChild(view, name)
+        verify(item !== null, name)
+        return item
+    }
+
+    // The parts shown, by object name.
+    function shownParts(view) {
+        return ["spinner", "toolsRequest", "dropZone", "failureDetails", "buildProgressPart", "buildResult"]
+            .filter(name => part(view, name).visible)
+    }
+
+    // Colours as the window draws them, eight bits a channel.
+    function compareColours(actual, expected, what) {
+        compare(String(actual), String(Qt.color(expected)), what)
+    }
+
+    function startBuild(view) {
+        view.model.install(Fixture.image("disc.iso"))
+        compare(view.model.phase, InstallerModel.Working)
+    }
+
+    function test_spinnerUntilToolsAreFound() {
+        const view = makeView("slow", "")
+        compare(shownParts(view), ["spinner"])
+        verify(part(view, "spinner").running)
+        tryCompare(view.model, "phase", InstallerModel.Ready, 10000)
+        compare(shownParts(view), ["dropZone"])
+    }
+
+    function test_toolsRequestWithFollowUpAndCheckAgain() {
+        const view = makeView("missing", "")
+        tryCompare(view.model, "phase", InstallerModel.NeedsTools)
+        compare(shownParts(view), ["toolsRequest"])
+        const message = part(view, "toolsMessage")
+        verify(!message.visible)
+
+        mouseClick(part(view, "installToolsButton"))
+        tryCompare(message, "text", "Follow the Command Line Tools installer, then click Check Again.")
+        verify(message.visible)
+        compare(view.model.phase, InstallerModel.NeedsTools)
+
+        mouseClick(part(view, "checkAgainButton"))
+        compare(shownParts(view), ["spinner"])
+        tryCompare(view.model, "phase", InstallerModel.NeedsTools)
+    }
+
+    function test_dashedOutlineWhileTargeted() {
+        const view = makeView("there", "")
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        const outline = part(view, "dropOutline")
+        compareColours(outline.color, Qt.rgba(1, 1, 1, 0.35), "outline")
+        verify(Fixture.drag(view, [Fixture.image("a.iso")], false))
+        verify(view.targeted)
+        compareColours(outline.color, "#af52de", "outline while targeted")
+        Fixture.leave(view)
+        verify(!view.targeted)
+        compareColours(outline.color, Qt.rgba(1, 1, 1, 0.35), "outline")
+    }
+
+    function test_stepRows_data() {
+        const done = ["checkmark.circle.fill", "green"]
+        const current = ["circle.dotted", "current"]
+        const waiting = ["circle", "waiting"]
+        return [
+            { tag: "first step", step: 0, rows: [current, waiting, waiting, waiting, waiting] },
+            { tag: "third step", step: 2, rows: [done, done, current, waiting, waiting] },
+            { tag: "last step", step: 4, rows: [done, done, done, done, current] },
+            { tag: "beyond the last", step: 5, rows: [done, done, done, done, done] },
+        ]
+    }
+
+    function test_stepRows(data) {
+        const view = makeView("there", "print('step " + data.step + " Some step', flush=True)\n"
+                                       + "print('progress 3 4 routines.cpp', flush=True)\ntime.sleep(30)")
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        startBuild(view)
+        tryCompare(view.model, "detail", "routines.cpp")
+        compare(shownParts(view), ["buildProgressPart"])
+
+        const colours = {
+            green: Qt.color("#34c759"), current: Qt.rgba(1, 1, 1, 0.9), waiting: Qt.rgba(1, 1, 1, 0.35)
+        }
+        const names = ["Import the disc", "Translate the game code", "Compile", "Link", "Put Orvane.app together"]
+        const rows = part(view, "stepRows")
+        compare(rows.count, 5)
+        for (let i = 0; i < 5; ++i) {
+            const symbol = findChild(rows.itemAt(i), "stepSymbol")
+            const label = findChild(rows.itemAt(i), "stepName")
+            compare(label.text, names[i])
+            compare(symbol.name, data.rows[i][0], "row " + i)
+            compareColours(symbol.color, colours[data.rows[i][1]], "symbol colour of row " + i)
+            const nameColour = data.rows[i][1] === "waiting" ? Qt.rgba(1, 1, 1, 0.4) : Qt.rgba(1, 1, 1, 0.9)
+            compareColours(label.color, nameColour, "name colour of row " + i)
+        }
+        compare(part(view, "buildProgress").value, 0.75)
+        compare(part(view, "buildDetail").text, "routines.cpp")
+
+        mouseClick(part(view, "cancelButton"))
+        tryCompare(view.model, "phase", InstallerModel.Failed)
+        compare(view.model.message, "Cancelled.")
+    }
+
+    function test_finishedShowsResultAndOpens() {
+        const view = makeView("there", "print('done /tmp/Orvane.app')")
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        startBuild(view)
+        tryCompare(view.model, "phase", InstallerModel.Finished)
+        compare(shownParts(view), ["buildResult"])
+        mouseClick(part(view, "openButton"))
+        compare(Fixture.opened, 1)
+    }
+
+    function test_longFailureShowsEightSelectableLines() {
+        const view = makeView("there", "for i in range(12): print('problem line %d' % i)\nsys.exit(1)")
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        startBuild(view)
+        tryCompare(view.model, "phase", InstallerModel.Failed)
+        compare(shownParts(view), ["dropZone", "failureDetails"])
+
+        const text = part(view, "failureText")
+        compare(text.text, view.model.message)
+        verify(text.text.startsWith("problem line 0\nproblem line 1\n"))
+        compare(text.font.family, "monospace")
+        const shown = text.parent.height
+        verify(text.contentHeight > shown, "twelve lines do not all show")
+        const metrics = Qt.createQmlObject("import QtQuick; FontMetrics {}", testCase)
+        metrics.font = text.font
+        fuzzyCompare(shown, 8 * metrics.lineSpacing, 0.5)
+
+        text.selectAll()
+        compare(text.selectedText, view.model.message)
+
+        mouseClick(part(view, "showLogButton"))
+        compare(Fixture.revealed, 1)
+    }
+
+    function test_dropStartsBuildForFirstFileOnly() {
+        const view = makeView("there", sleeping)
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        verify(Fixture.drag(view, [Fixture.image("first.iso"), Fixture.image("second.chd")], true))
+        compare(view.model.phase, InstallerModel.Working)
+        compare(view.model.detail, "first.iso")
+        verify(!view.targeted)
+        view.model.cancel()
+        tryCompare(view.model, "phase", InstallerModel.Failed)
+    }
+
+    function test_dropWhileBuildingChangesNothing() {
+        const view = makeView("there", "time.sleep(30)")
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        startBuild(view)
+        compare(view.model.detail, "disc.iso")
+        Fixture.drag(view, [Fixture.image("other.iso")], true)
+        compare(view.model.detail, "disc.iso")
+        compare(view.model.phase, InstallerModel.Working)
+        view.model.cancel()
+        tryCompare(view.model, "phase", InstallerModel.Failed)
+    }
+
+    function test_dropWithoutFilesIsRefused() {
+        const view = makeView("there", sleeping)
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        verify(!Fixture.drag(view, [], true))
+        compare(view.model.phase, InstallerModel.Ready)
+    }
+
+    function test_dropOnFinishedWindowStartsNewBuild() {
+        const view = makeView("there", "print('done /tmp/Orvane.app')")
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        startBuild(view)
+        tryCompare(view.model, "phase", InstallerModel.Finished)
+        verify(Fixture.drag(view, [Fixture.image("again.iso")], true))
+        compare(view.model.detail, "again.iso")
+        tryCompare(view.model, "phase", InstallerModel.Finished)
+    }
+}

@@ -1,0 +1,54 @@
+// What the window's QML tests need from C++: installer models on fake tools and fake build scripts, a disc image
+// to build, and file drops onto the window.
+#pragma once
+
+#include "installer/installer_model.h"
+
+#include <QList>
+#include <QObject>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <vector>
+
+namespace orvane::installer::testing {
+
+struct PlatformCalls;
+
+class QmlFixture : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int opened READ opened NOTIFY callsChanged)
+  Q_PROPERTY(int revealed READ revealed NOTIFY callsChanged)
+
+ public:
+  QmlFixture();
+  ~QmlFixture() override;
+
+  // A new model whose tools are "there", "missing" or "slow" (there, after a second), building with `script`
+  // (Python, with os, sys and time imported). The fixture owns it until `reset`.
+  Q_INVOKABLE orvane::installer::InstallerModel* model(const QString& tools, const QString& script);
+  // A disc image file with the given name.
+  Q_INVOKABLE QUrl image(const QString& name) const;
+  // Drags `urls` (or plain text when there are none) over the middle of `item`'s window and, when `release`,
+  // drops them there. Answers whether the window accepted the drag or the drop.
+  Q_INVOKABLE bool drag(QQuickItem* item, const QList<QUrl>& urls, bool release);
+  Q_INVOKABLE void leave(QQuickItem* item);
+  Q_INVOKABLE void reset();
+
+  int opened() const;
+  int revealed() const;
+
+ signals:
+  void callsChanged();
+
+ private:
+  QTemporaryDir dir_;
+  std::shared_ptr<PlatformCalls> calls_;
+  std::vector<std::unique_ptr<InstallerModel>> models_;
+  int scripts_ = 0;
+};
+
+}  // namespace orvane::installer::testing

@@ -1,0 +1,313 @@
+"""The build script orvane_install.py: its protocol, steps and failures on a fake kit, and, when the build made
+them, end to end on the sample disc with the real kit (ORVANE_INSTALLER_KIT, ORVANE_SAMPLE_DISC)."""
+
+import os
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import textwrap
+import time
+import unittest
+
+SCRIPT = os.environ.get("ORVANE_INSTALL_SCRIPT",
+                        os.path.join(os.path.dirname(__file__), "..", "..", "installer", "orvane_install.py"))
+STEP_LINES = ["step 0 Import the disc", "step 1 Translate the game code", "step 2 Compile", "step 3 Link",
+              "step 4 Put Orvane.app together"]
+LIBRARY = "libDuskvaneEffects.dylib" if sys.platform == "darwin" else "libDuskvaneEffects.so"
+
+
+def write_program(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as program:
+        program.write(textwrap.dedent(text).lstrip())
+    os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+
+
+FAKE_IMPORTER = f"""
+    #!{sys.executable}
+    # Imports an image whose content is GOOD; any other image is not the supported disc.
+    import os, sys, time
+    image, disc = sys.argv[1], sys.argv[2]
+    with open(os.path.join(os.path.dirname(disc), "importer.pid"), "w") as pid:
+        pid.write(str(os.getpid()))
+    content = open(image, "rb").read()
+    if content.startswith(b"SLOW"):
+        time.sleep(60)
+    if content.startswith(b"SILENT"):
+        sys.exit(1)
+    if not content.startswith(b"GOOD"):
+        print("result 3 This is not Sarvakai: Duskvane (USA, SLUS-29876).")
+        sys.exit(1)
+    print("progress 0 100 SYSTEM.CNF", flush=True)
+    print("chd noise line", flush=True)
+    print("progress 40 100 DATA/MY FILE.BIN", flush=True)
+    print("progress 100 100 ", flush=True)
+    os.makedirs(disc, exist_ok=True)
+    open(os.path.join(disc, "SLUS_298.76"), "wb").write(b"ELF")
+    print("result 0 Imported 2 files (0 MB).")
+"""
+
+FAKE_EFFECTS = f"""
+    #!{sys.executable}
+    # Writes routines that use the runtime's header, or the given broken text.
+    import os, sys
+    source = os.environ.get("FAKE_ROUTINES", '#include "ps2_runtime.h"\\nint duskvaneRoutine() {{ return kAnswer; }}\\n')
+    if os.environ.get("FAKE_EFFECTS_STATUS"):
+        print("address outside ELF load segment")
+        sys.exit(int(os.environ["FAKE_EFFECTS_STATUS"]))
+    assert os.path.basename(sys.argv[1]) == "SLUS_298.76"
+    open(sys.argv[2], "w").write(source)
+"""
+
+
+def make_fake_kit(root, runtime=False):
+    write_program(os.path.join(root, "bin", "orvane-disc-import"), FAKE_IMPORTER)
+    write_program(os.path.join(root, "bin", "duskvane-effects"), FAKE_EFFECTS)
+    write_program(os.path.join(root, "launcher", "Orvane"), "#!/bin/sh\nexit 0\n")
+    os.makedirs(os.path.join(root, "runtime", "include"))
+    with open(os.path.join(root, "runtime", "include", "ps2_runtime.h"), "w") as header:
+        header.write("constexpr int kAnswer = 42;\n")
+    os.makedirs(os.path.join(root, "resources"))
+    with open(os.path.join(root, "resources", "OrvaneWordmark.png"), "wb") as picture:
+        picture.write(b"\x89PNG")
+    if runtime:
+        write_program(os.path.join(root, "runtime", "Tessrin"), "#!/bin/sh\nexit 0\n")
+    return root
+
+
+class ScriptTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="orvane-install-test-")
+        self.home = os.path.join(self.folder, "home")
+        os.makedirs(self.home)
+        self.environment = dict(os.environ, HOME=self.home)
+        self.environment.pop("ORVANE_HOME", None)
+        self.environment.pop("CXX", None)
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def image(self, content=b"GOOD", name="my disc.iso"):
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as image:
+            image.write(content)
+        return path
+
+    def start(self, kit, image, **environment):
+        return subprocess.Popen([sys.executable, SCRIPT, "--kit", kit, "--image", image],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                env=dict(self.environment, **environment))
+
+    def run_script(self, kit, image, **environment):
+        process = self.start(kit, image, **environment)
+        output, _ = process.communicate(timeout=300)
+        return process.returncode, output.decode("utf-8").splitlines()
+
+    @property
+    def app(self):
+        return os.path.join(self.home, "Applications", "Orvane.app")
+
+    def assert_no_app_and_no_leftovers(self):
+        applications = os.path.join(self.home, "Applications")
+        self.assertFalse(os.path.exists(self.app))
+        if os.path.isdir(applications):
+            self.assertEqual(os.listdir(applications), [])
+
+    def install_log(self):
+        with open(os.path.join(self.home, "Library", "Application Support", "Orvane", "install.log")) as log:
+            return log.read()
+
+
+class InstallerScript(ScriptTest):
+    def setUp(self):
+        super().setUp()
+        self.kit = make_fake_kit(os.path.join(self.folder, "kit"))
+
+    def test_builds_the_app_in_five_steps(self):
+        status, lines = self.run_script(self.kit, self.image())
+        self.assertEqual(status, 0, lines)
+        self.assertEqual([line for line in lines if line.startswith("step ")], STEP_LINES)
+        self.assertEqual(lines[-1], "done " + self.app)
+        for line in lines:
+            self.assertRegex(line, r"^(step|progress|log|done) ", "every line follows the protocol")
+        # The importer's progress is forwarded as it came, its other output is not.
+        self.assertIn("progress 40 100 DATA/MY FILE.BIN", lines)
+        self.assertIn("progress 100 100", lines)
+        self.assertNotIn("chd noise line", lines)
+        self.assertIn("log Imported 2 files (0 MB).", lines)
+        self.assertTrue(any(line.startswith("log The game runtime is not in the kit") for line in lines))
+
+        for inside in ("Contents/MacOS/Orvane", "Contents/MacOS/orvane-disc-import", "Contents/Frameworks/" + LIBRARY,
+                       "Contents/Resources/OrvaneWordmark.png", "Contents/Info.plist"):
+            self.assertTrue(os.path.isfile(os.path.join(self.app, inside)), inside)
+        self.assertTrue(os.access(os.path.join(self.app, "Contents/MacOS/Orvane"), os.X_OK))
+        self.assertFalse(os.path.exists(os.path.join(self.app, "Contents/MacOS/Tessrin")))
+        # Without the runtime the launcher uses the development layout: its disc folder is ~/orvane/disc.
+        self.assertTrue(os.path.isfile(os.path.join(self.home, "orvane", "disc", "SLUS_298.76")))
+        log = self.install_log()
+        self.assertIn("step 4 Put Orvane.app together", log)
+        self.assertIn("chd noise line", log)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.home, "Applications"))), ["Orvane.app"])
+
+    def test_development_layout_follows_orvane_home(self):
+        data = os.path.join(self.folder, "work here")
+        status, lines = self.run_script(self.kit, self.image(), ORVANE_HOME=data)
+        self.assertEqual(status, 0, lines)
+        self.assertTrue(os.path.isfile(os.path.join(data, "disc", "SLUS_298.76")))
+
+    def test_release_layout_with_the_runtime(self):
+        kit = make_fake_kit(os.path.join(self.folder, "kit with runtime"), runtime=True)
+        status, lines = self.run_script(kit, self.image())
+        self.assertEqual(status, 0, lines)
+        self.assertTrue(os.path.isfile(os.path.join(self.app, "Contents/MacOS/Tessrin")))
+        disc = os.path.join(self.home, "Library", "Application Support", "Orvane", "disc", "SLUS_298.76")
+        self.assertTrue(os.path.isfile(disc))
+        self.assertFalse(any(line.startswith("log The game runtime") for line in lines))
+
+    def test_wrong_disc(self):
+        status, lines = self.run_script(self.kit, self.image(b"OTHER GAME"))
+        self.assertEqual(status, 1)
+        self.assertEqual(lines, ["step 0 Import the disc", "error This is not Sarvakai: Duskvane (USA, SLUS-29876)."])
+        self.assert_no_app_and_no_leftovers()
+
+    def test_importer_without_result(self):
+        status, lines = self.run_script(self.kit, self.image(b"SILENT"))
+        self.assertEqual(status, 1)
+        self.assertEqual(lines[-1], "error The disc import stopped unexpectedly. See install.log.")
+
+    def test_missing_kit_tool(self):
+        for tool in ("bin/duskvane-effects", "bin/orvane-disc-import", "launcher/Orvane"):
+            with self.subTest(tool=tool):
+                kit = make_fake_kit(os.path.join(self.folder, "kit without " + os.path.basename(tool)))
+                os.remove(os.path.join(kit, tool))
+                status, lines = self.run_script(kit, self.image())
+                self.assertEqual(status, 1)
+                self.assertEqual(lines, [f"error The installer's kit is incomplete: {os.path.basename(tool)} is missing."])
+                self.assert_no_app_and_no_leftovers()
+
+    def test_missing_runtime_headers(self):
+        shutil.rmtree(os.path.join(self.kit, "runtime", "include"))
+        status, lines = self.run_script(self.kit, self.image())
+        self.assertEqual(status, 1)
+        self.assertEqual(lines, ["error The installer's kit is incomplete: the game runtime's headers are missing."])
+
+    def test_failing_steps_leave_no_app(self):
+        cases = [
+            ("translation", dict(FAKE_EFFECTS_STATUS="2"), "step 1 Translate the game code",
+             "error The game code could not be translated (duskvane-effects ended with status 2). See install.log."),
+            ("compilation", dict(FAKE_ROUTINES="this is not C++\n"), "step 2 Compile",
+             "error The translated game code did not compile (status 1). See install.log."),
+            ("no compiler", dict(CXX="/nonexistent/c++"), "step 2 Compile",
+             "error Could not start c++: No such file or directory."),
+        ]
+        for name, environment, last_step, error in cases:
+            with self.subTest(name):
+                status, lines = self.run_script(self.kit, self.image(), **environment)
+                self.assertEqual(status, 1)
+                self.assertEqual([line for line in lines if line.startswith("step ")][-1], last_step)
+                self.assertEqual(lines[-1], error)
+                self.assert_no_app_and_no_leftovers()
+
+    def test_new_app_replaces_the_old_one_whole(self):
+        os.makedirs(os.path.join(self.app, "Contents"))
+        old_marker = os.path.join(self.app, "Contents", "old-build")
+        open(old_marker, "w").close()
+
+        status, lines = self.run_script(self.kit, self.image(b"OTHER GAME"))
+        self.assertEqual(status, 1)
+        self.assertTrue(os.path.exists(old_marker), "a failed build keeps the app that was there")
+
+        status, lines = self.run_script(self.kit, self.image())
+        self.assertEqual(status, 0, lines)
+        self.assertFalse(os.path.exists(old_marker))
+        self.assertEqual(os.listdir(os.path.join(self.home, "Applications")), ["Orvane.app"])
+
+    def test_cancel_stops_the_running_program_and_cleans_up(self):
+        process = self.start(self.kit, self.image(b"SLOW"), TMPDIR=self.folder)
+        self.assertEqual(process.stdout.readline().decode(), "step 0 Import the disc\n")
+        pid_file = os.path.join(self.home, "orvane", "importer.pid")
+        deadline = time.monotonic() + 30
+        while not os.path.exists(pid_file) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        time.sleep(0.2)
+        with open(pid_file) as pid:
+            importer = int(pid.read())
+        process.terminate()
+        rest, _ = process.communicate(timeout=30)
+        self.assertEqual(process.returncode, -signal.SIGTERM, "the script ends by the terminate signal")
+        self.assertEqual(rest, b"")
+        with self.assertRaises(ProcessLookupError):
+            os.kill(importer, 0)
+        self.assertFalse([name for name in os.listdir(self.folder) if name.startswith("orvane-build-")])
+        self.assert_no_app_and_no_leftovers()
+
+    def test_unwritable_install_log(self):
+        with open(os.path.join(self.home, "Library"), "w"):
+            pass
+        status, lines = self.run_script(self.kit, self.image())
+        self.assertEqual(status, 1)
+        self.assertEqual(len(lines), 1)
+        self.assertRegex(lines[0], r"^error Could not write .*install\.log: ")
+
+    def test_wrong_command_line(self):
+        result = subprocess.run([sys.executable, SCRIPT, "--kit", self.kit], capture_output=True, env=self.environment)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b"usage:", result.stderr)
+
+
+@unittest.skipUnless(os.environ.get("ORVANE_INSTALLER_KIT") and os.environ.get("ORVANE_SAMPLE_DISC"),
+                     "needs the installer's kit and the sample disc from the build")
+class InstallerEndToEnd(ScriptTest):
+    """The real script with the kit the build assembled, on the sample disc."""
+
+    kit = os.environ.get("ORVANE_INSTALLER_KIT", "")
+    disc = os.environ.get("ORVANE_SAMPLE_DISC", "")
+
+    def test_sample_disc_becomes_a_working_app(self):
+        status, lines = self.run_script(self.kit, self.disc)
+        self.assertEqual(status, 0, "\n".join(lines))
+        self.assertEqual([line for line in lines if line.startswith("step ")], STEP_LINES)
+        self.assertEqual(lines[-1], "done " + self.app)
+        self.assertTrue(any(line.startswith("progress ") for line in lines[:lines.index(STEP_LINES[1])]))
+        self.assertTrue(os.path.getsize(os.path.join(self.app, "Contents", "Frameworks", LIBRARY)) > 0)
+
+        # The app's own importer finds the disc where its launcher looks in the development layout.
+        disc = os.path.join(self.home, "orvane", "disc")
+        check = subprocess.run([os.path.join(self.app, "Contents", "MacOS", "orvane-disc-import"), "--check", disc],
+                               capture_output=True, env=self.environment, timeout=60)
+        self.assertEqual(check.stdout, b"installed 1\n")
+
+        # The launcher starts from the app and keeps running until it is closed.
+        launcher = subprocess.Popen([os.path.join(self.app, "Contents", "MacOS", "Orvane")],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    env=dict(self.environment, QT_QPA_PLATFORM="offscreen",
+                                             ASAN_OPTIONS="detect_leaks=0"))
+        try:
+            time.sleep(3)
+            self.assertIsNone(launcher.poll(), launcher.stderr.read().decode(errors="replace") if launcher.poll() is not None else "")
+        finally:
+            launcher.terminate()
+            launcher.wait(timeout=30)
+
+    def test_wrong_disc(self):
+        status, lines = self.run_script(self.kit, self.image(b"\0" * 600000, "blank.iso"))
+        self.assertEqual(status, 1)
+        self.assertEqual(lines[0], "step 0 Import the disc")
+        self.assertEqual(lines[-1], "error This image has no PS2 disc filesystem.")
+        self.assert_no_app_and_no_leftovers()
+
+    def test_missing_kit_tool(self):
+        kit = os.path.join(self.folder, "kit")
+        shutil.copytree(self.kit, kit, symlinks=True)
+        os.remove(os.path.join(kit, "bin", "duskvane-effects"))
+        status, lines = self.run_script(kit, self.disc)
+        self.assertEqual(status, 1)
+        self.assertEqual(lines, ["error The installer's kit is incomplete: duskvane-effects is missing."])
+        self.assert_no_app_and_no_leftovers()
+
+
+if __name__ == "__main__":
+    unittest.main()
