@@ -5,7 +5,6 @@
 
 namespace orvane::mips {
 
-using detail::decodeTableName;
 using detail::DecodeTable;
 using detail::Row;
 using detail::TextWriter;
@@ -43,11 +42,6 @@ void writeInstruction(const Row& row, uint32_t word, uint32_t vram, TextWriter& 
 }
 
 }  // namespace
-
-const std::string_view kDescriptorFlagNames[kDescriptorFlagCount] = {
-    "isBranch",    "isJump",     "doesLoad",   "doesStore",  "modifiesRs", "modifiesRt", "modifiesRd",
-    "doesLink",    "isTrap",     "modifiesHI", "modifiesLO", "modifiesFs", "modifiesFt", "modifiesFd",
-};
 
 std::size_t instrIdCount() { return detail::kRows.size() + detail::kAliases.size(); }
 

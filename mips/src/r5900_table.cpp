@@ -376,6 +376,7 @@ constexpr Row kTable[] = {
     {"vmsubaq", vu2(37), kVu2Mask, T::R5900Cop2Special2, {VuAcc, VfS, VuQ}, 0, kDest, Isa::Vu0},
     {"vsubai", vu2(38), kVu2Mask, T::R5900Cop2Special2, {VuAcc, VfS, VuI}, 0, kDest, Isa::Vu0},
     {"vmsubai", vu2(39), kVu2Mask, T::R5900Cop2Special2, {VuAcc, VfS, VuI}, 0, kDest, Isa::Vu0},
+    // vadda and vmsuba print ft before fs, unlike their neighbours.
     {"vadda", vu2(40), kVu2Mask, T::R5900Cop2Special2, {VuAcc, VfT, VfS}, 0, kDest, Isa::Vu0},
     {"vmadda", vu2(41), kVu2Mask, T::R5900Cop2Special2, {VuAcc, VfS, VfT}, 0, kDest, Isa::Vu0},
     {"vmula", vu2(42), kVu2Mask, T::R5900Cop2Special2, {VuAcc, VfS, VfT}, 0, kDest, Isa::Vu0},

@@ -27,9 +27,6 @@ enum Flag : uint32_t {
 };
 inline constexpr int kDescriptorFlagCount = 14;
 
-// Names of the descriptor flags, indexed by bit number.
-extern const std::string_view kDescriptorFlagNames[kDescriptorFlagCount];
-
 // Index of a row of the instruction table; 0 is the row of words that decode to nothing.
 using InstrId = uint16_t;
 inline constexpr InstrId kInvalidId = 0;
