@@ -48,7 +48,7 @@ timed() {
 
 # The disk is shared and its speed varies from second to second: every command runs in each of several rounds,
 # interleaved, and its best time counts.
-rounds=${BENCH_ROUNDS:-3}
+rounds=${BENCH_ROUNDS:-5}
 best() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 largest() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b) ? a : b }'; }
 import_seconds="" xorriso_seconds="" cp_seconds="" peak_kib=0

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <utility>
 #include <string>
 #include <string_view>
@@ -124,13 +123,13 @@ bool writeAll(int fd, const uint8_t* data, std::size_t length) {
     return true;
 }
 
-// Flushes a folder's entries to stable storage. File systems that cannot sync a folder say so with EINVAL.
-bool syncFolder(const fs::path& folder) {
+// Flushes a folder's entries (here: the renames of the swap) to stable storage. Like every clean-up step after
+// the swap it cannot undo, its errors are ignored.
+void flushFolder(const fs::path& folder) {
     const Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directory.isOpen()) {
-        return false;
+    if (directory.isOpen()) {
+        ::fsync(directory.get());
     }
-    return ::fsync(directory.get()) == 0 || errno == EINVAL;
 }
 
 class DiscImport {
@@ -169,7 +168,7 @@ public:
                 return *failure;
             }
         }
-        if (auto failure = syncStagedTree()) {
+        if (auto failure = flushStagedTree()) {
             return *failure;
         }
         if (orvane_disc_installed(paths_.staging.c_str()) != 1) {
@@ -235,7 +234,6 @@ private:
         const fs::path destination = paths_.staging / file.path;
         std::error_code ignored;
         fs::create_directories(destination.parent_path(), ignored);
-        rememberFolders(destination.parent_path());
 
         Descriptor output(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (!output.isOpen()) {
@@ -265,33 +263,13 @@ private:
         return std::nullopt;
     }
 
-    // Every staged file and folder reaches stable storage before the swap, so "Imported" is never reported for
-    // data that a power cut could still lose. Flushing after the whole copy lets the disk write back while later
-    // files are copied.
-    std::optional<Outcome> syncStagedTree() const {
-        for (const File& file : files_) {
-            const Descriptor staged(::open((paths_.staging / file.path).c_str(), O_RDONLY | O_CLOEXEC));
-            if (!staged.isOpen() || ::fsync(staged.get()) != 0) {
-                return notWritable(file.path);
-            }
-        }
-        return syncStagedFolders();
-    }
-
-    // Every folder from `folder` up to the staging folder holds an entry that must reach stable storage.
-    void rememberFolders(fs::path folder) {
-        while (stagedFolders_.insert(folder).second && folder != paths_.staging) {
-            folder = folder.parent_path();
-        }
-    }
-
-    // Deepest folders first, the staging folder itself last.
-    std::optional<Outcome> syncStagedFolders() const {
-        for (auto folder = stagedFolders_.rbegin(); folder != stagedFolders_.rend(); ++folder) {
-            if (!syncFolder(*folder)) {
-                const fs::path relative = folder->lexically_relative(paths_.staging);
-                return notWritable(relative == "." ? paths_.disc.filename().string() : relative.string());
-            }
+    // The staged tree reaches stable storage before the swap, so "Imported" is never reported for data that a
+    // power cut could still lose. One flush of the whole file system after the copy lets the disk write back
+    // while later files are copied, and costs one journal commit instead of one per file.
+    std::optional<Outcome> flushStagedTree() const {
+        const Descriptor staging(::open(paths_.staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!staging.isOpen() || ::syncfs(staging.get()) != 0) {
+            return notWritable(paths_.disc.filename().string());
         }
         return std::nullopt;
     }
@@ -315,7 +293,7 @@ private:
             }
             return Outcome{kImportNotWritable, "Could not move the new disc into place."};
         }
-        syncFolder(paths_.parent);
+        flushFolder(paths_.parent);
         return std::nullopt;
     }
 
@@ -325,7 +303,6 @@ private:
     void* user_;
     std::vector<File> files_;
     std::vector<uint8_t> buffer_;
-    std::set<fs::path> stagedFolders_;
     uint64_t total_ = 0;
     uint64_t done_ = 0;
 };
