@@ -31,6 +31,12 @@ std::optional<uint32_t> parseHex8(std::string_view text) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+bool isBlankLine(std::string_view line) {
+    for (char c : line)
+        if (!isBlank(c)) return false;
+    return true;
+}
+
 // Splits "ADDRESS WORD" (blank-separated, surrounding blanks allowed) into its two values.
 std::optional<std::pair<uint32_t, uint32_t>> parseLine(std::string_view line) {
     std::string_view fields[2];
@@ -62,10 +68,11 @@ int main(int argc, char** argv) {
     std::cout << orvane::mips::corpusHeader() << '\n';
     std::string line;
     for (unsigned long number = 1; std::getline(std::cin, line); ++number) {
+        if (isBlankLine(line)) continue;
         auto const pair = parseLine(line);
         if (!pair) {
             std::cout.flush();
-            std::cerr << "r5900-dump: line " << number << ": expected \"ADDRESS WORD\", 8 hex digits each.\n";
+            std::cerr << "r5900-dump: line " << number << ": expected ADDRESS WORD, 8 hex digits each.\n";
             return 1;
         }
         std::cout << orvane::mips::corpusLine(pair->first, pair->second) << '\n';
