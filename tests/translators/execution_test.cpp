@@ -100,52 +100,32 @@ protected:
     uint8_t mem(uint32_t address) { return load<uint8_t>(address); }
 };
 
-TEST_F(TranslatorsUnaligned, WordLeftAndRightLoads) {
-    for (uint32_t k = 0; k < 4; ++k) {
-        const uint32_t address = kBase + 4 + k;
-        // LWL fills the register's top bytes from the address down to the word start, then sign-extends.
-        uint64_t expected = kRegister;
-        for (uint32_t i = 0; i <= k; ++i) {
-            expected = withByte(expected, 3 - i, mem(address - i));
+// A left load at offset k of a unit of `width` bytes fills the register's top k + 1 bytes from the address down;
+// a right load fills its low width - k bytes from the address up. Word loads then sign-extend a whole word.
+TEST_F(TranslatorsUnaligned, LeftAndRightLoads) {
+    struct Load {
+        RecompiledFunction function;
+        unsigned width;
+        bool left;
+    };
+    for (const Load& l : {Load{exec_lwl, 4, true}, Load{exec_lwr, 4, false}, Load{exec_ldl, 8, true},
+                          Load{exec_ldr, 8, false}}) {
+        for (uint32_t k = 0; k < l.width; ++k) {
+            const uint32_t address = kBase + l.width + k;
+            uint64_t expected = kRegister;
+            for (uint32_t i = 0; l.left ? i <= k : i + k < l.width; ++i) {
+                expected = l.left ? withByte(expected, l.width - 1 - i, mem(address - i))
+                                  : withByte(expected, i, mem(address + i));
+            }
+            // LWL always writes bit 31 and sign-extends; LWR does only when it loads the whole word.
+            if (l.width == 4 && (l.left || k == 0)) {
+                expected = signExtend(static_cast<uint32_t>(expected));
+            }
+            setGpr(4, address);
+            setGpr(5, kRegister);
+            run(l.function);
+            EXPECT_EQ(gpr(5), expected) << "width " << l.width << (l.left ? " left" : " right") << " offset " << k;
         }
-        setGpr(4, address);
-        setGpr(5, kRegister);
-        run(exec_lwl);
-        EXPECT_EQ(gpr(5), signExtend(static_cast<uint32_t>(expected))) << "LWL offset " << k;
-
-        // LWR fills the low bytes from the address up to the word end; a whole word is sign-extended.
-        expected = kRegister;
-        for (uint32_t i = 0; i + k < 4; ++i) {
-            expected = withByte(expected, i, mem(address + i));
-        }
-        if (k == 0) {
-            expected = signExtend(static_cast<uint32_t>(expected));
-        }
-        setGpr(5, kRegister);
-        run(exec_lwr);
-        EXPECT_EQ(gpr(5), expected) << "LWR offset " << k;
-    }
-}
-
-TEST_F(TranslatorsUnaligned, DoublewordLeftAndRightLoads) {
-    for (uint32_t k = 0; k < 8; ++k) {
-        const uint32_t address = kBase + 8 + k;
-        uint64_t expected = kRegister;
-        for (uint32_t i = 0; i <= k; ++i) {
-            expected = withByte(expected, 7 - i, mem(address - i));
-        }
-        setGpr(4, address);
-        setGpr(5, kRegister);
-        run(exec_ldl);
-        EXPECT_EQ(gpr(5), expected) << "LDL offset " << k;
-
-        expected = kRegister;
-        for (uint32_t i = 0; i + k < 8; ++i) {
-            expected = withByte(expected, i, mem(address + i));
-        }
-        setGpr(5, kRegister);
-        run(exec_ldr);
-        EXPECT_EQ(gpr(5), expected) << "LDR offset " << k;
     }
 }
 

@@ -308,21 +308,13 @@ inline HiLoWords hiLoWords(uint64_t hi, uint64_t lo, uint64_t hi1, uint64_t lo1)
              static_cast<uint32_t>(lo1 >> 32)}};
 }
 
-inline __m128i pmfhlLowerWords(const HiLoWords& w) {
+// PMFHL.LW (word 0) and PMFHL.UW (word 1): that word of each 64-bit part of LO and HI.
+inline __m128i pmfhlWords(const HiLoWords& w, int word) {
     Words out;
-    out[0] = w.lo[0];
-    out[1] = w.hi[0];
-    out[2] = w.lo[2];
-    out[3] = w.hi[2];
-    return out.vec();
-}
-
-inline __m128i pmfhlUpperWords(const HiLoWords& w) {
-    Words out;
-    out[0] = w.lo[1];
-    out[1] = w.hi[1];
-    out[2] = w.lo[3];
-    out[3] = w.hi[3];
+    out[0] = w.lo[word];
+    out[1] = w.hi[word];
+    out[2] = w.lo[2 + word];
+    out[3] = w.hi[2 + word];
     return out.vec();
 }
 
@@ -336,28 +328,21 @@ inline __m128i pmfhlSaturatedWords(const HiLoWords& w) {
     return out.vec();
 }
 
-inline __m128i pmfhlLowerHalves(const HiLoWords& w) {
-    Halves out;
-    for (int i = 0; i < 2; ++i) {
-        out[4 * i + 0] = static_cast<uint16_t>(w.lo[2 * i]);
-        out[4 * i + 1] = static_cast<uint16_t>(w.lo[2 * i + 1]);
-        out[4 * i + 2] = static_cast<uint16_t>(w.hi[2 * i]);
-        out[4 * i + 3] = static_cast<uint16_t>(w.hi[2 * i + 1]);
-    }
-    return out.vec();
-}
+inline uint16_t truncate16(uint32_t word) { return static_cast<uint16_t>(word); }
 
 inline uint16_t saturate16(uint32_t word) {
     return static_cast<uint16_t>(std::clamp<int32_t>(static_cast<int32_t>(word), INT16_MIN, INT16_MAX));
 }
 
-inline __m128i pmfhlSaturatedHalves(const HiLoWords& w) {
+// PMFHL.LH and PMFHL.SH: each word of LO and HI narrowed to a halfword, as LO.w0, LO.w1, HI.w0, HI.w1, then words 2
+// and 3 the same way.
+inline __m128i pmfhlHalves(const HiLoWords& w, uint16_t (*narrow)(uint32_t)) {
     Halves out;
     for (int i = 0; i < 2; ++i) {
-        out[4 * i + 0] = saturate16(w.lo[2 * i]);
-        out[4 * i + 1] = saturate16(w.lo[2 * i + 1]);
-        out[4 * i + 2] = saturate16(w.hi[2 * i]);
-        out[4 * i + 3] = saturate16(w.hi[2 * i + 1]);
+        out[4 * i + 0] = narrow(w.lo[2 * i]);
+        out[4 * i + 1] = narrow(w.lo[2 * i + 1]);
+        out[4 * i + 2] = narrow(w.hi[2 * i]);
+        out[4 * i + 3] = narrow(w.hi[2 * i + 1]);
     }
     return out.vec();
 }
@@ -416,13 +401,14 @@ inline __m128i pmfhlSaturatedHalves(const HiLoWords& w) {
 
 // The emitted text hands these the pipeline-0 HI and LO; words 2 and 3 come from the pipeline-1 fields of the
 // context in scope, as the runtime's own macros read them.
-#define PS2_PMFHL_LW(hi, lo) (::ps2_test::pmfhlLowerWords(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1)))
-#define PS2_PMFHL_UW(hi, lo) (::ps2_test::pmfhlUpperWords(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1)))
+#define PS2_PMFHL_LW(hi, lo) (::ps2_test::pmfhlWords(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1), 0))
+#define PS2_PMFHL_UW(hi, lo) (::ps2_test::pmfhlWords(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1), 1))
 #define PS2_PMFHL_SLW(hi, lo) \
     (::ps2_test::pmfhlSaturatedWords(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1)))
-#define PS2_PMFHL_LH(hi, lo) (::ps2_test::pmfhlLowerHalves(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1)))
+#define PS2_PMFHL_LH(hi, lo) \
+    (::ps2_test::pmfhlHalves(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1), ::ps2_test::truncate16))
 #define PS2_PMFHL_SH(hi, lo) \
-    (::ps2_test::pmfhlSaturatedHalves(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1)))
+    (::ps2_test::pmfhlHalves(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1), ::ps2_test::saturate16))
 
 inline __m128i ps2_paddu32(__m128i a, __m128i b) {
     return ::ps2_test::mapLanes<uint32_t>(a, b, [](uint32_t x, uint32_t y) {
