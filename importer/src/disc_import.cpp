@@ -11,9 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvane::importer {
@@ -28,6 +28,7 @@ constexpr uint32_t kMaxSystemCnfBytes = 4096;
 constexpr uint64_t kHeadroomBytes = 16u << 20;
 constexpr uint64_t kMegabyte = 1048576;
 constexpr uint32_t kChunkSectors = 256;
+constexpr char kUnlisted[] = "The disc's file list could not be read.";
 
 struct Outcome {
     int code;
@@ -38,7 +39,7 @@ Outcome notWritable(const std::string& path, std::string_view detail = "") {
     return {kImportNotWritable, "Could not write " + path + std::string(detail) + "."};
 }
 
-// Copies `text` into the caller's buffer, cut to fit and always NUL-terminated.
+// Copies the outcome's message into the caller's buffer, cut to fit and always NUL-terminated; returns its code.
 int fail(char* buffer, std::size_t size, const Outcome& outcome) {
     if (buffer != nullptr && size != 0) {
         const std::size_t length = std::min(outcome.message.size(), size - 1);
@@ -147,7 +148,7 @@ public:
             return {kImportNoFilesystem, "This image has no PS2 disc filesystem."};
         }
         if (!walk(*source, root->lba, root->size, "", 0, files_)) {
-            return {kImportUnreadable, "The disc's file list could not be read."};
+            return {kImportUnreadable, kUnlisted};
         }
         if (!isSupportedDisc(*source)) {
             return {kImportWrongDisc, "This is not Sarvakai: Duskvane (USA, SLUS-29876)."};
@@ -322,6 +323,6 @@ extern "C" int orvane_disc_import(const char* imagePath, const char* discFolder,
     } catch (...) {
         // Only memory exhaustion can end up here, and only a huge file list can cause it.
         return orvane::importer::fail(message, messageSize,
-                                      Outcome{kImportUnreadable, "The disc's file list could not be read."});
+                                      Outcome{kImportUnreadable, orvane::importer::kUnlisted});
     }
 }
