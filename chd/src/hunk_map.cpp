@@ -18,7 +18,13 @@ bool resolveSelfReference(std::vector<HunkRecord>& records, uint64_t hunk, uint6
 }
 
 // Entry types of the version 3/4 map (low nibble of the flags byte).
-enum LegacyType : uint8_t { kLegacyCompressed = 1, kLegacyRaw = 2, kLegacyMini = 3, kLegacySelf = 4, kLegacyParent = 5 };
+enum LegacyType : uint8_t {
+    kLegacyCompressed = 1,
+    kLegacyRaw = 2,
+    kLegacyMini = 3,
+    kLegacySelf = 4,
+    kLegacyParent = 5,
+};
 constexpr uint8_t kLegacyNoCrc = 0x10;
 constexpr char kEndCookie[16] = "EndOfListCookie";
 

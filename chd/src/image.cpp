@@ -241,10 +241,13 @@ Error Image::readHunk(uint64_t hunk, std::span<uint8_t> out) {
     const auto data = out.first(s.header.hunkBytes);
     const HunkRecord& record = s.records[hunk];
     if (Error error = s.readRecord(record, data); error != Error::none) return error;
-    const bool intact = record.check == HunkCheck::crc16   ? detail::crc16(data) == record.crc
-                        : record.check == HunkCheck::crc32 ? crc32(crc32(0, nullptr, 0), data.data(), uInt(data.size())) == record.crc
-                                                           : true;
-    return intact ? Error::none : Error::decompressionError;
+    switch (record.check) {
+        case HunkCheck::crc16: return detail::crc16(data) == record.crc ? Error::none : Error::decompressionError;
+        case HunkCheck::crc32:
+            return crc32(0, data.data(), uInt(data.size())) == record.crc ? Error::none : Error::decompressionError;
+        case HunkCheck::none: break;
+    }
+    return Error::none;
 }
 
 }  // namespace orvane::chd
