@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -202,6 +203,7 @@ TEST_F(DuskvaneEffects, GeneratedFileCompilesAgainstTheRuntimeHeaders) {
     const fs::path output = dir / "out.cpp";
     ASSERT_EQ(runTool(quoted(writeInput(makeElf(kRoutinesEnd - kSegmentAddress))) + " " + quoted(output)), 0);
     EXPECT_EQ(compileAgainstTestRuntime(output, dir / "compile.log"), 0) << readText(dir / "compile.log");
+    std::cout << readText(dir / "compile.log");  // warnings, shown but not failing: the text is fixed
 }
 
 TEST_F(DuskvaneEffects, SampleDiscRoutineFileCompilesAgainstTheRuntimeHeaders) {
@@ -212,6 +214,7 @@ TEST_F(DuskvaneEffects, SampleDiscRoutineFileCompilesAgainstTheRuntimeHeaders) {
     const fs::path output = dir / "sample_routines.cpp";
     ASSERT_EQ(runTool(quoted(sample) + " " + quoted(output)), 0) << readText(dir / "stderr.txt");
     EXPECT_EQ(compileAgainstTestRuntime(output, dir / "compile.log"), 0) << readText(dir / "compile.log");
+    std::cout << readText(dir / "compile.log");  // warnings, shown but not failing: the text is fixed
 }
 
 }  // namespace

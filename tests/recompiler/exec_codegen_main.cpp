@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "eegen/code_generator.h"
+#include "eegen/r5900_decoder.h"
 #include "guest_programs.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         {".text", 0x10000, 0x1000, 0, true, {}, nullptr},
         {".rodata", kSwitchTable, static_cast<uint32_t>(table.size()), 0, false, {}, table.data()}};
 
+    const eegen::R5900Decoder decoder;
     std::vector<eegen::Symbol> symbols;
     std::vector<eegen::Function> emitted;
     for (const GuestFunction& guest : functions()) {
@@ -29,7 +31,10 @@ int main(int argc, char** argv) {
         function.name = guest.name;
         function.start = guest.start;
         function.end = guest.end();
-        function.instructions = program(guest.start, guest.words);
+        for (std::size_t k = 0; k < guest.words.size(); ++k) {
+            const uint32_t address = guest.start + static_cast<uint32_t>(k) * 4;
+            function.instructions.push_back(decoder.decodeInstruction(address, guest.words[k], true));
+        }
         function.isRecompiled = true;
         emitted.push_back(std::move(function));
     }

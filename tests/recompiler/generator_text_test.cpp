@@ -587,6 +587,24 @@ TEST_F(RecompilerGenerator, RelocatedCallsReachRuntimeRoutinesWithTheirCharge) {
     EXPECT_TRUE(contains(branchText(generator, f, 4), "runtime->lookupFunction(0x300000u);"));
 }
 
+TEST_F(RecompilerGenerator, UnclassifiedInstructionWithADelaySlotIsTranslatedThenRunsItsSlot) {
+    CodeGenerator generator(symbols, sections);
+    generator.setEmitInstructionComments(false);
+    Function f = makeFunction("f", kBase, {addiu(v0, zero, 1), addiu(v1, zero, 2)});
+    f.instructions[0].hasDelaySlot = true;
+    EXPECT_EQ(branchText(generator, f, 0),
+              "    ctx->pc = 0x100000u;\n"
+              "    runtime->gate3CheckpointV1(ctx);\n"
+              "    runtime->gate3BeginInstructionV1(ctx);\n"
+              "    SET_GPR_S32(ctx, 2, (int32_t)ADD32(GPR_U32(ctx, 0), 1));\n"
+              "    ctx->pc = 0x100004u;\n"
+              "    ctx->in_delay_slot = true; ctx->branch_pc = 0x100000u;\n"
+              "        runtime->gate3BeginInstructionV1(ctx);\n"
+              "        SET_GPR_S32(ctx, 3, (int32_t)ADD32(GPR_U32(ctx, 0), 2));\n"
+              "        ctx->in_delay_slot = false;\n"
+              "    ctx->pc = 0x100008u;\n");
+}
+
 // ---- Whole functions ---------------------------------------------------------------------------------------------
 
 constexpr const char* kIncludeBlock =
