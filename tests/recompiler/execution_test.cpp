@@ -71,6 +71,17 @@ TEST_F(RecompilerExecution, PreemptedLoopResumesThroughTheEntryDispatch) {
     EXPECT_EQ(reg(a1), 10u);
 }
 
+TEST_F(RecompilerExecution, EntryAtADelaySlotRunsItAloneAndFallsThrough) {
+    registerAllFunctions(runtime);
+    ASSERT_EQ(runtime.functions.count(kSumLoopDelaySlot), 1u);
+    reg(v0) = 7;
+    reg(a1) = 5;
+    run(runtime.functions.at(kSumLoopDelaySlot), kSumLoopDelaySlot);
+    EXPECT_EQ(reg(a1), 6u);
+    EXPECT_EQ(reg(v0), 7u);
+    EXPECT_EQ(ctx->pc, kReturnSentinel);
+}
+
 TEST_F(RecompilerExecution, LikelyBranchRunsItsDelaySlotOnlyWhenTaken) {
     reg(a0) = 0;
     run(exec_likely, kLikely);

@@ -61,6 +61,9 @@ inline const std::vector<GuestFunction>& functions() {
     return all;
 }
 
+// A resume entry at the loop branch's delay slot, as a driver would configure after a preemption there.
+inline constexpr uint32_t kSumLoopDelaySlot = kSumLoop + 0x14;
+
 // The relocation that names the runtime routine called by exec_runtime_call.
 inline constexpr uint32_t kRuntimeCallSite = kRuntimeCall + 4;
 inline constexpr const char* kRuntimeCallName = "_FlushCache";
