@@ -1,0 +1,59 @@
+# Builds guest C programs for MIPS, recompiles them with ee-recompile and links the result with the test runtime.
+#
+# orvane_guest_program(<name> <isa> <output-variable> SOURCES <files...> [OPTIMIZE <flag>])
+#   <isa> is mips2 (what qemu-mipsel runs) or r5900 (the Emotion Engine's instruction set). Creates the ELF file
+#   ${CMAKE_CURRENT_BINARY_DIR}/<name>_<isa>.elf and the native program target diffrun_<name>_<isa>, which takes
+#   that ELF file as its argument; <output-variable> receives the ELF path.
+find_program(ORVANE_MIPSEL_GCC mipsel-linux-gnu-gcc)
+find_program(ORVANE_QEMU_MIPSEL qemu-mipsel)
+
+set(ORVANE_GUEST_DIR "${CMAKE_CURRENT_LIST_DIR}/guest")
+set(ORVANE_GUEST_FLAGS -O2 -G0 -mno-abicalls -fno-pic -static -nostdlib -ffreestanding -fno-stack-protector
+    -fno-asynchronous-unwind-tables -fno-math-errno -msingle-float -Wl,-e,_start -Wl,--build-id=none)
+set(ORVANE_GUEST_ISA_FLAGS_mips2 -march=mips2)
+set(ORVANE_GUEST_ISA_FLAGS_r5900 -march=r5900)
+# Recompiled code is large and branchy; -O1 keeps its build quick while staying far faster than emulation.
+set(ORVANE_RECOMPILED_OPTIMIZE -O1)
+
+if(NOT TARGET differential_runtime)
+  add_library(differential_runtime STATIC ${CMAKE_CURRENT_LIST_DIR}/runtime/src/guest_runtime.cpp)
+  target_include_directories(differential_runtime BEFORE PUBLIC ${CMAKE_CURRENT_LIST_DIR}/runtime/include)
+  target_link_libraries(differential_runtime PUBLIC ps2_test_runtime ee_recompile_core)
+  orvane_target_defaults(differential_runtime)
+endif()
+
+function(orvane_guest_program name isa out_elf)
+  cmake_parse_arguments(PARSE_ARGV 3 guest "" "OPTIMIZE;FILES" "SOURCES")
+  if(NOT guest_OPTIMIZE)
+    set(guest_OPTIMIZE ${ORVANE_RECOMPILED_OPTIMIZE})
+  endif()
+  if(NOT guest_FILES)
+    set(guest_FILES 1)
+  endif()
+  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}_${isa}.elf)
+  set(minilib ${ORVANE_GUEST_DIR}/minilib.c ${ORVANE_GUEST_DIR}/minilib.h)
+  add_custom_command(
+    OUTPUT ${elf}
+    COMMAND ${ORVANE_MIPSEL_GCC} ${ORVANE_GUEST_FLAGS} ${ORVANE_GUEST_ISA_FLAGS_${isa}} -I${ORVANE_GUEST_DIR}
+            -o ${elf} ${guest_SOURCES} ${ORVANE_GUEST_DIR}/minilib.c
+    DEPENDS ${guest_SOURCES} ${minilib}
+    COMMENT "Building the guest program ${name} for ${isa}")
+
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/recompiled/${name}_${isa})
+  set(sources ${out}/ee_registration.cpp)
+  math(EXPR last "${guest_FILES} - 1")
+  foreach(i RANGE ${last})
+    list(APPEND sources ${out}/ee_functions_${i}.cpp)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${sources} ${out}/ee_functions.h
+    COMMAND ee-recompile --files ${guest_FILES} ${elf} ${out}
+    DEPENDS ee-recompile ${elf}
+    COMMENT "Recompiling ${name} for ${isa}")
+  set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-w;${guest_OPTIMIZE}")
+
+  add_executable(diffrun_${name}_${isa} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/runtime/src/run_main.cpp ${sources})
+  target_include_directories(diffrun_${name}_${isa} PRIVATE ${out})
+  target_link_libraries(diffrun_${name}_${isa} PRIVATE differential_runtime)
+  set(${out_elf} ${elf} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,86 @@
+// The runtime object for whole recompiled programs: Linux o32 system calls, registered functions and a run loop.
+//
+// The context, guest memory and emitted-code vocabulary come from the shared test headers; only their runtime
+// object, which records services instead of performing them, is set aside here under another name.
+#pragma once
+
+#define PS2Runtime Ps2RecordingRuntime
+#include "../../../runtime/include/ps2_runtime.h"
+#undef PS2Runtime
+
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class PS2Runtime;
+using GuestFunction = void (*)(uint8_t* rdram, R5900Context* ctx, PS2Runtime* runtime);
+
+namespace ps2_diff {
+
+// The guest program ended through exit or exit_group.
+struct ProgramExit {
+    int status;
+};
+
+// The guest did something this runtime cannot carry out (a trap, a TLB operation, a jump to untranslated code).
+struct GuestFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr uint32_t kStackTop = 0x01FF0000u;
+
+}  // namespace ps2_diff
+
+class PS2Runtime {
+public:
+    uint8_t Load8(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint8_t>(rdram, a); }
+    uint16_t Load16(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint16_t>(rdram, a); }
+    uint32_t Load32(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint32_t>(rdram, a); }
+    uint64_t Load64(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint64_t>(rdram, a); }
+    __m128i Load128(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<__m128i>(rdram, a); }
+    void Store8(uint8_t* rdram, R5900Context*, uint32_t a, uint8_t v) { ps2_test::writeGuest(rdram, a, v); }
+    void Store16(uint8_t* rdram, R5900Context*, uint32_t a, uint16_t v) { ps2_test::writeGuest(rdram, a, v); }
+    void Store32(uint8_t* rdram, R5900Context*, uint32_t a, uint32_t v) { ps2_test::writeGuest(rdram, a, v); }
+    void Store64(uint8_t* rdram, R5900Context*, uint32_t a, uint64_t v) { ps2_test::writeGuest(rdram, a, v); }
+    void Store128(uint8_t* rdram, R5900Context*, uint32_t a, __m128i v) { ps2_test::writeGuest(rdram, a, v); }
+
+    // Linux o32 calls: v0 holds the number, a0..a2 the arguments; v0 gets the result and a3 the error flag.
+    void handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t code);
+    [[noreturn]] void SignalException(R5900Context* ctx, int code);
+    [[noreturn]] void handleBreak(uint8_t* rdram, R5900Context* ctx);
+    [[noreturn]] void handleTrap(uint8_t* rdram, R5900Context* ctx);
+    [[noreturn]] void handleTLBR(uint8_t*, R5900Context* ctx) { unsupported(ctx, "TLBR"); }
+    [[noreturn]] void handleTLBWI(uint8_t*, R5900Context* ctx) { unsupported(ctx, "TLBWI"); }
+    [[noreturn]] void handleTLBWR(uint8_t*, R5900Context* ctx) { unsupported(ctx, "TLBWR"); }
+    [[noreturn]] void handleTLBP(uint8_t*, R5900Context* ctx) { unsupported(ctx, "TLBP"); }
+    [[noreturn]] void executeVU0Microprogram(uint8_t*, R5900Context* ctx, uint32_t) { unsupported(ctx, "VCALLMS"); }
+    [[noreturn]] void vu0StartMicroProgram(uint8_t*, R5900Context* ctx, uint32_t) { unsupported(ctx, "VCALLMSR"); }
+    void clearLLBit(R5900Context* ctx) { ctx->llbit = 0; }
+    // Reached by the shared headers' ps2_syscalls:: and ps2_stubs:: routines; a plain Linux program needs none.
+    [[noreturn]] void recordRoutineCall(const char* qualifiedName);
+
+    void gate3CheckpointV1(R5900Context*) {}
+    void gate3BeginInstructionV1(R5900Context*) {}
+    void gate3ChargeNamedHleV1(R5900Context*, const char*) {}
+    bool shouldPreemptGuestExecution() { return false; }
+
+    void registerFunction(uint32_t address, GuestFunction function) { functions_[address] = function; }
+    bool hasFunction(uint32_t address) const { return functions_.count(address) != 0; }
+    // The function registered at the address, else the one containing it (its entry dispatch finds the label).
+    GuestFunction lookupFunction(uint32_t address) const;
+
+    // Sets the program break's first address (the page after the highest loaded byte).
+    void setHeapStart(uint32_t address) { heapStart_ = programBreak_ = address; }
+    // Runs from the entry until the program exits; returns its exit status.
+    int run(uint8_t* rdram, R5900Context* ctx, uint32_t entry);
+
+private:
+    [[noreturn]] static void unsupported(const R5900Context* ctx, const char* what);
+    uint32_t setBreak(uint32_t requested);
+
+    std::map<uint32_t, GuestFunction> functions_;
+    uint32_t heapStart_ = 0;
+    uint32_t programBreak_ = 0;
+};

@@ -1,0 +1,6 @@
+// The emitted-code vocabulary of the shared test headers, over this folder's runtime object.
+#pragma once
+
+#include "ps2_runtime.h"
+
+#include "../../../runtime/include/ps2_runtime_macros.h"

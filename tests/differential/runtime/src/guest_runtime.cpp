@@ -1,0 +1,104 @@
+// Carries out the guest's Linux system calls and runs its recompiled functions until it exits.
+#include <cstdio>
+#include <string>
+
+#include "ps2_runtime.h"
+
+namespace {
+
+enum LinuxCall : uint32_t { kExit = 4001, kWrite = 4004, kBrk = 4045, kExitGroup = 4246 };
+constexpr uint64_t kNoSuchCall = 89;  // ENOSYS
+constexpr uint64_t kBadDescriptor = 9;  // EBADF
+constexpr uint32_t kV0 = 2, kA0 = 4, kA1 = 5, kA2 = 6, kA3 = 7;
+
+std::string hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", value);
+    return text;
+}
+
+uint32_t argument(const R5900Context* ctx, uint32_t reg) { return static_cast<uint32_t>(ctx->gpr[reg][0]); }
+
+// o32 returns a 32-bit value sign-extended into v0, and a3 = 1 with a positive error number on failure.
+void setResult(R5900Context* ctx, int32_t value, bool failed) {
+    ctx->gpr[kV0][0] = static_cast<uint64_t>(static_cast<int64_t>(value));
+    ctx->gpr[kA3][0] = failed ? 1u : 0u;
+}
+
+int64_t writeGuestBytes(uint8_t* rdram, uint32_t descriptor, uint32_t address, uint32_t length) {
+    std::FILE* stream = descriptor == 1 ? stdout : descriptor == 2 ? stderr : nullptr;
+    if (stream == nullptr) {
+        return -1;
+    }
+    for (uint32_t i = 0; i < length; ++i) {
+        std::fputc(ps2_test::readGuest<uint8_t>(rdram, address + i), stream);
+    }
+    return length;
+}
+
+}  // namespace
+
+void PS2Runtime::handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t) {
+    switch (argument(ctx, kV0)) {
+        case kExit:
+        case kExitGroup:
+            throw ps2_diff::ProgramExit{static_cast<int>(argument(ctx, kA0) & 0xFFu)};
+        case kWrite: {
+            const int64_t written = writeGuestBytes(rdram, argument(ctx, kA0), argument(ctx, kA1), argument(ctx, kA2));
+            setResult(ctx, written < 0 ? static_cast<int32_t>(kBadDescriptor) : static_cast<int32_t>(written),
+                      written < 0);
+            return;
+        }
+        case kBrk:
+            setResult(ctx, static_cast<int32_t>(setBreak(argument(ctx, kA0))), false);
+            return;
+        default:
+            setResult(ctx, static_cast<int32_t>(kNoSuchCall), true);
+    }
+}
+
+// Like Linux, a request outside [heap start, stack area) leaves the break where it was.
+uint32_t PS2Runtime::setBreak(uint32_t requested) {
+    constexpr uint32_t kStackReserve = 1u << 20;
+    if (requested >= heapStart_ && requested < ps2_diff::kStackTop - kStackReserve) {
+        programBreak_ = requested;
+    }
+    return programBreak_;
+}
+
+void PS2Runtime::SignalException(R5900Context* ctx, int code) {
+    throw ps2_diff::GuestFault("exception " + std::to_string(code) + " at " + hex(ctx->pc));
+}
+
+void PS2Runtime::handleBreak(uint8_t*, R5900Context* ctx) { throw ps2_diff::GuestFault("break at " + hex(ctx->pc)); }
+
+void PS2Runtime::handleTrap(uint8_t*, R5900Context* ctx) { throw ps2_diff::GuestFault("trap at " + hex(ctx->pc)); }
+
+void PS2Runtime::unsupported(const R5900Context* ctx, const char* what) {
+    throw ps2_diff::GuestFault(std::string(what) + " is not supported (at " + hex(ctx->pc) + ")");
+}
+
+void PS2Runtime::recordRoutineCall(const char* qualifiedName) {
+    throw ps2_diff::GuestFault(std::string("the runtime routine ") + qualifiedName + " is not provided");
+}
+
+GuestFunction PS2Runtime::lookupFunction(uint32_t address) const {
+    auto after = functions_.upper_bound(address);
+    if (after == functions_.begin()) {
+        throw ps2_diff::GuestFault("no recompiled code at " + hex(address));
+    }
+    return std::prev(after)->second;
+}
+
+int PS2Runtime::run(uint8_t* rdram, R5900Context* ctx, uint32_t entry) {
+    ctx->pc = entry;
+    ctx->gpr[29][0] = ps2_diff::kStackTop;
+    try {
+        for (;;) {
+            lookupFunction(ctx->pc)(rdram, ctx, this);
+        }
+    } catch (const ps2_diff::ProgramExit& exit) {
+        std::fflush(stdout);
+        return exit.status;
+    }
+}

@@ -1,0 +1,175 @@
+// Parses the ELF32 little-endian MIPS headers, section table, program headers and symbol table.
+#include "eerecompile/elf_image.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace eerecompile {
+namespace {
+
+constexpr uint16_t kMachineMips = 8;
+constexpr uint32_t kSectionNoBits = 8;
+constexpr uint32_t kSectionSymbolTable = 2;
+constexpr uint32_t kFlagAlloc = 0x2;
+constexpr uint32_t kFlagExec = 0x4;
+constexpr uint32_t kSegmentLoad = 1;
+constexpr uint8_t kSymbolObject = 1;
+constexpr uint8_t kSymbolFunction = 2;
+constexpr size_t kHeaderSize = 52;
+constexpr size_t kSectionHeaderSize = 40;
+constexpr size_t kProgramHeaderSize = 32;
+constexpr size_t kSymbolSize = 16;
+
+[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
+
+// Bounds-checked little-endian reads from the file image.
+class Reader {
+public:
+    explicit Reader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+
+    void require(uint64_t offset, uint64_t size) const {
+        if (offset > bytes_.size() || size > bytes_.size() - offset) {
+            fail("The ELF file is truncated.");
+        }
+    }
+    uint8_t u8(uint64_t offset) const {
+        require(offset, 1);
+        return bytes_[offset];
+    }
+    uint16_t u16(uint64_t offset) const {
+        require(offset, 2);
+        return static_cast<uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
+    }
+    uint32_t u32(uint64_t offset) const {
+        require(offset, 4);
+        uint32_t value;
+        std::memcpy(&value, &bytes_[offset], 4);
+        return value;
+    }
+    std::string string(uint64_t tableOffset, uint64_t tableSize, uint32_t index) const {
+        if (index >= tableSize) {
+            fail("The ELF file has a name outside its string table.");
+        }
+        require(tableOffset, tableSize);
+        const char* begin = reinterpret_cast<const char*>(&bytes_[tableOffset + index]);
+        return std::string(begin, strnlen(begin, tableSize - index));
+    }
+
+private:
+    const std::vector<uint8_t>& bytes_;
+};
+
+void checkIdentity(const Reader& in) {
+    if (in.u32(0) != 0x464C457Fu) {
+        fail("The file is not an ELF file.");
+    }
+    if (in.u8(4) != 1 || in.u8(5) != 1) {
+        fail("The ELF file is not a 32-bit little-endian file.");
+    }
+    if (in.u16(18) != kMachineMips) {
+        fail("The ELF file is not MIPS code.");
+    }
+}
+
+}  // namespace
+
+ElfImage ElfImage::load(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        fail("Cannot open " + path.string() + ".");
+    }
+    ElfImage image;
+    image.bytes_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    const Reader in(image.bytes_);
+    in.require(0, kHeaderSize);
+    checkIdentity(in);
+    image.entry_ = in.u32(24);
+
+    const uint32_t programOffset = in.u32(28);
+    const uint16_t programCount = in.u16(44);
+    for (uint16_t i = 0; i < programCount; ++i) {
+        const uint64_t at = programOffset + uint64_t{i} * kProgramHeaderSize;
+        if (in.u32(at) != kSegmentLoad) {
+            continue;
+        }
+        ElfSegment segment{in.u32(at + 8), in.u32(at + 4), in.u32(at + 16), in.u32(at + 20)};
+        in.require(segment.fileOffset, segment.fileSize);
+        if (segment.fileSize > segment.memSize) {
+            fail("The ELF file has a segment larger in the file than in memory.");
+        }
+        image.segments_.push_back(segment);
+    }
+
+    const uint32_t sectionOffset = in.u32(32);
+    const uint16_t sectionCount = in.u16(48);
+    const uint16_t namesIndex = in.u16(50);
+    if (sectionCount == 0 || namesIndex >= sectionCount) {
+        fail("The ELF file has no section table.");
+    }
+    auto header = [&](uint32_t index) { return sectionOffset + uint64_t{index} * kSectionHeaderSize; };
+    const uint32_t namesOffset = in.u32(header(namesIndex) + 16);
+    const uint32_t namesSize = in.u32(header(namesIndex) + 20);
+
+    uint32_t symbolTable = 0;
+    for (uint16_t i = 0; i < sectionCount; ++i) {
+        const uint64_t at = header(i);
+        const uint32_t type = in.u32(at + 4);
+        const uint32_t flags = in.u32(at + 8);
+        ElfSection section;
+        section.name = in.string(namesOffset, namesSize, in.u32(at));
+        section.address = in.u32(at + 12);
+        section.fileOffset = in.u32(at + 16);
+        section.size = in.u32(at + 20);
+        section.allocated = (flags & kFlagAlloc) != 0;
+        section.executable = (flags & kFlagExec) != 0;
+        section.hasBytes = type != kSectionNoBits && type != 0;
+        if (section.hasBytes) {
+            in.require(section.fileOffset, section.size);
+        }
+        if (type == kSectionSymbolTable && symbolTable == 0) {
+            symbolTable = i;
+        }
+        image.sections_.push_back(std::move(section));
+    }
+    if (symbolTable == 0) {
+        fail("The ELF file has no symbol table.");
+    }
+
+    const uint64_t symbolsAt = header(symbolTable);
+    const uint32_t symbolsOffset = in.u32(symbolsAt + 16);
+    const uint32_t symbolsSize = in.u32(symbolsAt + 20);
+    const uint32_t stringsIndex = in.u32(symbolsAt + 24);
+    if (stringsIndex >= sectionCount) {
+        fail("The ELF file's symbol table has no string table.");
+    }
+    const uint32_t stringsOffset = in.u32(header(stringsIndex) + 16);
+    const uint32_t stringsSize = in.u32(header(stringsIndex) + 20);
+    for (uint64_t at = symbolsOffset + kSymbolSize; at + kSymbolSize <= uint64_t{symbolsOffset} + symbolsSize;
+         at += kSymbolSize) {
+        const uint8_t kind = in.u8(at + 12) & 0xF;
+        if (kind != kSymbolFunction && kind != kSymbolObject) {
+            continue;
+        }
+        image.symbols_.push_back({in.string(stringsOffset, stringsSize, in.u32(at)), in.u32(at + 4), in.u32(at + 8),
+                                  kind == kSymbolFunction, kind == kSymbolObject});
+    }
+    return image;
+}
+
+const uint8_t* ElfImage::sectionData(const ElfSection& section) const {
+    return section.hasBytes ? bytes_.data() + section.fileOffset : nullptr;
+}
+
+const ElfSection* ElfImage::sectionHolding(uint32_t address, uint32_t size) const {
+    for (const ElfSection& section : sections_) {
+        if (section.allocated && section.hasBytes && address >= section.address &&
+            uint64_t{address} + size <= uint64_t{section.address} + section.size) {
+            return &section;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace eerecompile

@@ -1,0 +1,65 @@
+// ee-recompile: turns a statically linked MIPS ELF executable into C++ sources for the runtime.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "eerecompile/elf_image.h"
+#include "eerecompile/program_recompiler.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ee-recompile [--files N] [--no-comments] <program.elf> <output-folder>\n"
+    "Writes ee_functions.h, ee_registration.cpp and ee_functions_0.cpp .. ee_functions_<N-1>.cpp.\n";
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "ee-recompile: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    eerecompile::RecompileOptions options;
+    std::string paths[2];
+    int pathCount = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (argument == "--no-comments") {
+            options.instructionComments = false;
+        } else if (argument == "--files") {
+            if (i + 1 == argc) {
+                return usageError("--files needs a number.");
+            }
+            char* end = nullptr;
+            const unsigned long count = std::strtoul(argv[++i], &end, 10);
+            if (*end != '\0' || count == 0 || count > 1000) {
+                return usageError("--files needs a number from 1 to 1000.");
+            }
+            options.sourceFiles = static_cast<unsigned>(count);
+        } else if (argument.starts_with("-")) {
+            return usageError("unknown option " + std::string(argument) + ".");
+        } else if (pathCount < 2) {
+            paths[pathCount++] = std::string(argument);
+        } else {
+            return usageError("too many arguments.");
+        }
+    }
+    if (pathCount != 2) {
+        return usageError("an ELF file and an output folder are needed.");
+    }
+    try {
+        const auto image = eerecompile::ElfImage::load(paths[0]);
+        eerecompile::writeOutputSet(paths[1], eerecompile::recompileProgram(image, options));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "ee-recompile: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
