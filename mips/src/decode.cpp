@@ -124,10 +124,7 @@ static_assert(std::size(kTableInfo) == kDecodeTableCount, "one entry per decode 
 struct Candidate {
     uint32_t match;
     uint32_t mask;
-    uint32_t flags;
-    InstrId id;
-    DecodeTable table;
-    uint8_t shape;
+    Decoded decoded;
     uint8_t aliasCount;
     uint16_t firstAlias;  // into kAliases
 };
@@ -144,8 +141,16 @@ struct DecodeTables {
     std::array<uint16_t, kNodeCount> nodeBase{};
     std::vector<Slot> slots;
     std::vector<Candidate> candidates;
+    std::vector<Decoded> aliases;                 // indexed like kAliases
+    std::array<Decoded, kNodeCount> unknown{};    // an unknown encoding at each node
 
     DecodeTables() {
+        for (const NodeDef& def : kNodes)
+            unknown[index(def.node)] = {kRows[kInvalidId].flags, kInvalidId, def.empty, kRows[kInvalidId].shape};
+        for (std::size_t i = 0; i < kAliases.size(); ++i) {
+            const Row& row = kAliases[i].row;
+            aliases.push_back({row.flags, static_cast<InstrId>(kRows.size() + i), row.table, row.shape});
+        }
         for (const NodeDef& def : kNodes) {
             nodeBase[index(def.node)] = static_cast<uint16_t>(slots.size());
             slots.resize(slots.size() + def.key.slots());
@@ -169,7 +174,7 @@ struct DecodeTables {
 
     static Candidate candidateOf(InstrId id) {
         const Row& row = kRows[id];
-        Candidate candidate{row.match, row.mask, row.flags, id, row.table, row.shape, 0, 0};
+        Candidate candidate{row.match, row.mask, {row.flags, id, row.table, row.shape}, 0, 0};
         for (std::size_t i = kAliases.size(); i-- > 0;) {
             if (kAliases[i].canonical != row.name) continue;
             candidate.firstAlias = static_cast<uint16_t>(i);  // aliases of one row are listed together
@@ -203,7 +208,7 @@ uint32_t validBits(const Row& row) {
     return bits;
 }
 
-Decoded decodeWord(uint32_t word) {
+const Decoded& decodeWord(uint32_t word) {
     const DecodeTables& tables = decodeTables();
     const NodeDef* def = &kNodes[0];
     for (;;) {
@@ -213,13 +218,11 @@ Decoded decodeWord(uint32_t word) {
             if ((word & candidate.mask) != candidate.match) continue;
             for (unsigned a = 0; a < candidate.aliasCount; ++a) {
                 const Row& pseudo = kAliases[candidate.firstAlias + a].row;
-                if ((word & pseudo.mask) == pseudo.match)
-                    return {static_cast<InstrId>(kRows.size() + candidate.firstAlias + a), pseudo.table, pseudo.flags,
-                            pseudo.shape};
+                if ((word & pseudo.mask) == pseudo.match) return tables.aliases[candidate.firstAlias + a];
             }
-            return {candidate.id, candidate.table, candidate.flags, candidate.shape};
+            return candidate.decoded;
         }
-        if (slot.child == kNoChild) return {kInvalidId, def->empty, kRows[kInvalidId].flags, kRows[kInvalidId].shape};
+        if (slot.child == kNoChild) return tables.unknown[DecodeTables::index(def->node)];
         def = &kNodes[slot.child];
     }
 }

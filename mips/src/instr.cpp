@@ -54,7 +54,7 @@ InstrId findInstrId(std::string_view name) {
 }
 
 Instr::Instr(uint32_t word, uint32_t vram) : word_(word), vram_(vram) {
-    detail::Decoded const decoded = detail::decodeWord(word);
+    const detail::Decoded& decoded = detail::decodeWord(word);
     flags_ = decoded.flags;
     id_ = decoded.id;
     table_ = static_cast<uint8_t>(decoded.table);

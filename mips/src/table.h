@@ -160,12 +160,13 @@ const Row& row(InstrId id);
 // Bits that belong to an encoding: the fixed bits and the bits its operands read.
 uint32_t validBits(const Row& row);
 
+// What decoding a word yields; entries live in the decode tables, so the result is a reference.
 struct Decoded {
+    uint32_t flags;
     InstrId id;
     DecodeTable table;
-    uint32_t flags;
     uint8_t shape;
 };
-Decoded decodeWord(uint32_t word);
+const Decoded& decodeWord(uint32_t word);
 
 }  // namespace orvane::mips::detail
