@@ -95,11 +95,11 @@ void classify(Instruction& instruction, const mips::Instr& decoded) {
     instruction.isMMI = instruction.opcode == kOpcodeMmi;
     instruction.isVU = kVuOpcodes.contains(instruction.opcode);
 
-    instruction.modifiesGPR = (instruction.rs != 0 && decoded.has(mips::kModifiesRs)) ||
-                              (instruction.rt != 0 && decoded.has(mips::kModifiesRt)) ||
-                              (instruction.rd != 0 && decoded.has(mips::kModifiesRd)) || decoded.has(mips::kDoesLink);
-    instruction.modifiesFPR =
-        decoded.has(mips::kModifiesFs) || decoded.has(mips::kModifiesFt) || decoded.has(mips::kModifiesFd);
+    // Bitwise rather than short-circuit: these are unpredictable on mixed code, and cheap to evaluate in full.
+    instruction.modifiesGPR = ((instruction.rs != 0) & decoded.has(mips::kModifiesRs)) |
+                              ((instruction.rt != 0) & decoded.has(mips::kModifiesRt)) |
+                              ((instruction.rd != 0) & decoded.has(mips::kModifiesRd)) | decoded.has(mips::kDoesLink);
+    instruction.modifiesFPR = (decoded.flags() & (mips::kModifiesFs | mips::kModifiesFt | mips::kModifiesFd)) != 0;
     instruction.modifiesMemory = decoded.has(mips::kDoesStore);
     instruction.modifiesControl = (decoded.flags() & (mips::kIsBranch | mips::kIsJump | mips::kIsTrap |
                                                       mips::kModifiesHi | mips::kModifiesLo)) != 0;
