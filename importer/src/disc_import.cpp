@@ -28,6 +28,7 @@ constexpr uint32_t kMaxSystemCnfBytes = 4096;
 constexpr uint64_t kHeadroomBytes = 16u << 20;
 constexpr uint64_t kMegabyte = 1048576;
 constexpr uint32_t kChunkSectors = 256;
+constexpr uint32_t kPieceSectors = 32;
 constexpr char kUnlisted[] = "The disc's file list could not be read.";
 
 struct Outcome {
@@ -163,7 +164,7 @@ public:
         std::error_code ignored;
         fs::remove_all(paths_.staging, ignored);
         Cleanup cleanup(paths_.staging);
-        buffer_.resize(std::size_t{kChunkSectors} * kSectorBytes);
+        buffer_.resize(std::size_t{kPieceSectors} * kSectorBytes);
         for (const File& file : files_) {
             if (auto failure = copyFile(*source, file)) {
                 return *failure;
@@ -244,12 +245,9 @@ private:
         uint32_t sector = file.lba;
         while (remaining != 0) {
             const uint32_t sectors = std::min((remaining + (kSectorBytes - 1)) / kSectorBytes, kChunkSectors);
-            if (!source.readSectors(sector, sectors, buffer_.data())) {
-                return Outcome{kImportUnreadable, "A read error occurred in the disc image (" + file.path + ")."};
-            }
             const uint32_t bytes = std::min(sectors * kSectorBytes, remaining);
-            if (!writeAll(output.get(), buffer_.data(), bytes)) {
-                return notWritable(file.path, " (is the storage full?)");
+            if (auto failure = copyChunk(source, sector, sectors, bytes, output.get(), file.path)) {
+                return failure;
             }
             done_ += bytes;
             if (!reportProgress(file.path)) {
@@ -260,6 +258,26 @@ private:
         }
         if (!output.close()) {
             return notWritable(file.path);
+        }
+        return std::nullopt;
+    }
+
+    // Reads `sectors` sectors from `first` on and writes the first `bytes` of them, piece by piece through one
+    // small buffer: a buffer that stays in the processor's cache copies several times faster than a chunk-sized
+    // one. A failure stops at the first bad sector or short write; what was written is removed with the staging
+    // folder.
+    std::optional<Outcome> copyChunk(SectorSource& source, uint32_t first, uint32_t sectors, uint32_t bytes, int output,
+                                     const std::string& path) {
+        for (uint32_t at = 0; at < sectors; at += kPieceSectors) {
+            const uint32_t pieceSectors = std::min(kPieceSectors, sectors - at);
+            uint8_t* piece = buffer_.data();
+            if (!source.readSectors(first + at, pieceSectors, piece)) {
+                return Outcome{kImportUnreadable, "A read error occurred in the disc image (" + path + ")."};
+            }
+            const uint32_t pieceBytes = std::min(pieceSectors * kSectorBytes, bytes - at * kSectorBytes);
+            if (!writeAll(output, piece, pieceBytes)) {
+                return notWritable(path, " (is the storage full?)");
+            }
         }
         return std::nullopt;
     }
