@@ -51,7 +51,7 @@ timed() {
 rounds=${BENCH_ROUNDS:-5}
 best() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 largest() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b) ? a : b }'; }
-import_seconds="" xorriso_seconds="" cp_seconds="" peak_kib=0
+import_seconds="" xorriso_seconds="" xorriso_sync_seconds="" cp_seconds="" peak_kib=0
 for ((round = 1; round <= rounds; round++)); do
   warm_and_clear
   timed /usr/bin/time -f '%M' -o "$work/import.rss" "$importer" "$image" "$work/out/disc" >"$work/import.log"
@@ -65,6 +65,12 @@ for ((round = 1; round <= rounds; round++)); do
   xorriso_seconds=$(best "$seconds" "$xorriso_seconds")
   echo "round $round: xorriso $seconds s"
 
+  # xorriso leaves its files in the page cache; with a sync it does what the importer does.
+  warm_and_clear
+  timed sh -c 'xorriso -osirrox on -indev "$1" -extract / "$2/xorriso" 2>/dev/null && sync' sh "$image" "$work/out"
+  xorriso_sync_seconds=$(best "$seconds" "$xorriso_sync_seconds")
+  echo "round $round: xorriso+sync $seconds s"
+
   warm_and_clear
   timed sh -c 'cp "$1" "$2/copy" && sync' sh "$image" "$work/out"
   cp_seconds=$(best "$seconds" "$cp_seconds")
@@ -73,14 +79,18 @@ done
 rm -rf "$work/out"
 
 awk -v image="$image_bytes" -v content="$content_bytes" -v imp="$import_seconds" -v xor="$xorriso_seconds" \
+    -v xsync="$xorriso_sync_seconds" \
     -v cp="$cp_seconds" -v rss="$peak_kib" 'BEGIN {
   mb = 1048576
   importRate = content / mb / imp; xorrisoRate = content / mb / xor; cpRate = image / mb / cp
+  xorrisoSyncRate = content / mb / xsync
   printf "image: %.0f MiB, files: %.0f MiB\n", image / mb, content / mb
   printf "orvane-disc-import:   %8.1f MB/s  (%.2f s)\n", importRate, imp
   printf "xorriso -osirrox:     %8.1f MB/s  (%.2f s)\n", xorrisoRate, xor
+  printf "xorriso + sync:       %8.1f MB/s  (%.2f s)\n", xorrisoSyncRate, xsync
   printf "cp + sync:            %8.1f MB/s  (%.2f s)\n", cpRate, cp
   printf "import / cp+sync:     %8.2fx  (target >= 0.90x)\n", importRate / cpRate
   printf "import / xorriso:     %8.2fx  (target > 1x)\n", importRate / xorrisoRate
+  printf "import / xorriso+sync:%8.2fx\n", importRate / xorrisoSyncRate
   printf "importer peak memory: %8.1f MB  (target <= 16 MB)\n", rss / 1024
 }'
