@@ -14,8 +14,6 @@ int64_t recordField(const Instruction& instruction, char code) {
         case 't': return instruction.rt;
         case 'd': return instruction.rd;
         case 'a': return instruction.sa;
-        case 'f': return instruction.function;
-        case 'o': return instruction.opcode;
         case 'u': return instruction.immediate;
         case 'i': return instruction.simmediate;
         case 'S': return instruction.fsf;
@@ -24,10 +22,8 @@ int64_t recordField(const Instruction& instruction, char code) {
         case 'J': return ((instruction.address + 4u) & 0xF0000000u) | (instruction.target << 2);
         case 'B': return static_cast<uint32_t>(instruction.address + 4u + 4u * instruction.simmediate);
         case 'C': return (instruction.raw >> 6) & 0xFFFFFu;
-        case 'K': return instruction.raw & 0x3Fu;
         case 'M': return (instruction.raw >> 6) & 0x1FFu;
         case 'N': return ((instruction.raw >> 6) & 0x1FFu) * 8u;
-        case 'V': return special2Index(instruction);
         case 'h': return instruction.sa & 0xFu;
         case 'I': return static_cast<int32_t>(instruction.sa << 27) >> 27;  // 5-bit immediate, sign-extended
         default: return 0;

@@ -15,9 +15,9 @@ namespace eegen::translate {
 
 // One statement template in fmt's replacement-field syntax and the operands that fill it, in order.
 // Operand codes (one character each):
-//   s rs, t rt, d rd, a sa, f function, o opcode, u immediate, i simmediate, S fsf, T ftf, A address,
-//   J the jump target, B the branch target, C the 20-bit SYSCALL code, K raw AND 0x3F, M the VCALLMS instruction
-//   index and N its byte address, V the VU0 special-2 index (all unsigned decimal or {:X}),
+//   s rs, t rt, d rd, a sa, u immediate, i simmediate, S fsf, T ftf, A address, J the jump target, B the branch
+//   target, C the 20-bit SYSCALL code, M the VCALLMS instruction index and N its byte address (all unsigned
+//   decimal or {:X}),
 //   h sa AND 15 (a halfword shift amount), I the 5-bit immediate held in sa, sign-extended and printed signed,
 //   c the broadcast selector text "_MM_SHUFFLE(bc,bc,bc,bc)" with bc = function AND 3,
 //   m the four signed lane-mask operands of vectorField (w, z, y, x: -1 where the component is set),
