@@ -1,6 +1,5 @@
 // Emission of a branch or jump together with its delay slot: condition, delay slot, transfer and fall-through.
 #include <algorithm>
-#include <iterator>
 #include <string_view>
 
 #include <fmt/compile.h>
@@ -74,7 +73,6 @@ public:
           a_(branch.address), d_(branch.address + 4), r_(branch.address + 8) {}
 
     uint32_t address() const { return a_; }
-    uint32_t delaySlotAddress() const { return d_; }
     uint32_t returnAddress() const { return r_; }
     bool hasLabel(uint32_t address) const { return analysis_.labels.contains(address); }
 
@@ -92,8 +90,8 @@ public:
         write(FMT_COMPILE("    if (ctx->pc == 0x{:X}u) {{\n"), d_);
         write(FMT_COMPILE("        ctx->pc = 0x{:X}u;\n"), d_);
         append("        runtime->gate3CheckpointV1(ctx);\n"
-              "        runtime->gate3BeginInstructionV1(ctx);\n"
-              "        ");
+               "        runtime->gate3BeginInstructionV1(ctx);\n"
+               "        ");
         append(delaySlotBody_);
         write(FMT_COMPILE("\n        ctx->pc = 0x{:X}u;\n"), r_);
         if (hasLabel(r_)) {
@@ -107,14 +105,14 @@ public:
     void writePrologue() {
         write(FMT_COMPILE("    ctx->pc = 0x{:X}u;\n"), a_);
         append("    runtime->gate3CheckpointV1(ctx);\n"
-              "    runtime->gate3BeginInstructionV1(ctx);\n");
+               "    runtime->gate3BeginInstructionV1(ctx);\n");
     }
 
     // Sets ctx->pc to the delay slot and runs it at the given indentation.
     void writeDelaySlot(std::string_view indent) {
         write(FMT_COMPILE("{}ctx->pc = 0x{:X}u;\n"), indent, d_);
         write(FMT_COMPILE("{}ctx->in_delay_slot = true; ctx->branch_pc = 0x{:X}u;\n"
-              "        runtime->gate3BeginInstructionV1(ctx);\n        "),
+                          "        runtime->gate3BeginInstructionV1(ctx);\n        "),
               indent, a_);
         append(delaySlotBody_);
         append("\n        ctx->in_delay_slot = false;\n");
@@ -190,9 +188,9 @@ void writeRegisterJump(BranchWriter& w, const Instruction& b, const AnalysisResu
     }
     if (jalr) {
         w.append("        {\n"
-                "            auto targetFn = runtime->lookupFunction(jumpTarget);\n"
-                "            const uint32_t __entryPc = ctx->pc;\n"
-                "            targetFn(rdram, ctx, runtime);\n");
+                 "            auto targetFn = runtime->lookupFunction(jumpTarget);\n"
+                 "            const uint32_t __entryPc = ctx->pc;\n"
+                 "            targetFn(rdram, ctx, runtime);\n");
         w.writeReturnCheck(kIndent12);
         w.append("        }\n        }\n");
     } else {
@@ -273,7 +271,7 @@ void writeDirectJump(BranchWriter& w, const Instruction& b, const std::string& t
     }
     w.write(FMT_COMPILE("    {{\n        auto targetFn = runtime->lookupFunction(0x{:X}u);\n"), target);
     w.append("        const uint32_t __entryPc = ctx->pc;\n"
-            "        targetFn(rdram, ctx, runtime);\n");
+             "        targetFn(rdram, ctx, runtime);\n");
     if (jal) {
         w.writeReturnCheck(kIndent8);
     } else {
