@@ -1,5 +1,6 @@
 // Operand kinds of the instruction table: the bits each reads and the text it prints.
 #include <array>
+#include <bit>
 
 #include "table.h"
 
@@ -35,56 +36,63 @@ constexpr uint32_t kRdBits = 0x0000F800;
 constexpr uint32_t kSaBits = 0x000007C0;
 constexpr uint32_t kImmBits = 0x0000FFFF;
 
+// How a kind prints: by its own case below, as a prefix and the number in its bits, as fixed text, or as a
+// VU integer register between an addressing prefix and suffix.
+enum class Style : uint8_t { Own, Numbered, Fixed, ViAddress };
+
 struct OperandKind {
     uint32_t bits;
     uint8_t maxWidth;
+    Style style = Style::Own;
+    std::string_view text = {};   // the prefix of a numbered or address kind, the text of a fixed one
+    std::string_view after = {};  // the suffix of an address kind
 };
 
 // Indexed by Operand; keep in the enum's order.
 constexpr OperandKind kKinds[] = {
-    {0, 0},                          // None
-    {kRsBits, 5},                    // Rs
-    {kRtBits, 5},                    // Rt
-    {kRdBits, 5},                    // Rd
-    {kRdBits, 5},                    // RdUnlessRa
-    {0, 5},                          // ZeroReg
-    {kSaBits, 2},                    // Sa
-    {kImmBits, 7},                   // Imm16
-    {kImmBits, 6},                   // UImm16
-    {kRsBits | kImmBits, 14},        // OffsetBase
-    {kImmBits, 22},                  // Branch16
-    {0x03FFFFFF, 13},                // Jump26
-    {0x0000FFC0, 4},                 // Code10
-    {0x03FFFFC0, 10},                // BreakCode
-    {kSaBits, 0},                    // SyncType
-    {kRtBits, 4},                    // CacheOp
-    {kRdBits, 10},                   // Cop0Rd
-    {kRdBits, 4},                    // Fs
-    {kRtBits, 4},                    // Ft
-    {kSaBits, 4},                    // Fd
-    {kRdBits, 7},                    // FpControlRd
-    {kRtBits, 3},                    // Cop2Rt
-    {0x01FFFFFF, 9},                 // CopFunction
-    {kRdBits, 5},                    // VfS
-    {kRtBits, 5},                    // VfT
-    {kSaBits, 5},                    // VfD
-    {kRtBits | 0x00000003, 6},       // VfTBc
-    {kRdBits | 0x00600000, 6},       // VfSFsf
-    {kRtBits | 0x01800000, 6},       // VfTFtf
-    {kRdBits, 5},                    // ViS
-    {kRtBits, 5},                    // ViT
-    {kSaBits, 5},                    // ViD
-    {kRdBits, 7},                    // ViSAddr
-    {kRdBits, 9},                    // ViSPostInc
-    {kRtBits, 9},                    // ViTPostInc
-    {kRdBits, 9},                    // ViSPreDec
-    {kRtBits, 9},                    // ViTPreDec
-    {kSaBits, 5},                    // VuImm5
-    {0x001FFFC0, 7},                 // VuImm15
-    {0, 4},                          // VuAcc
-    {0, 2},                          // VuI
-    {0, 2},                          // VuQ
-    {0, 2},                          // VuR
+    {0, 0},                                       // None
+    {kRsBits, 5},                                 // Rs
+    {kRtBits, 5},                                 // Rt
+    {kRdBits, 5},                                 // Rd
+    {kRdBits, 5},                                 // RdUnlessRa
+    {0, 5, Style::Fixed, "$zero"},                // ZeroReg
+    {kSaBits, 2},                                 // Sa
+    {kImmBits, 7},                                // Imm16
+    {kImmBits, 6},                                // UImm16
+    {kRsBits | kImmBits, 14},                     // OffsetBase
+    {kImmBits, 22},                               // Branch16
+    {0x03FFFFFF, 13},                             // Jump26
+    {0x0000FFC0, 4},                              // Code10
+    {0x03FFFFC0, 10},                             // BreakCode
+    {kSaBits, 0},                                 // SyncType
+    {kRtBits, 4},                                 // CacheOp
+    {kRdBits, 10},                                // Cop0Rd
+    {kRdBits, 4, Style::Numbered, "$f"},          // Fs
+    {kRtBits, 4, Style::Numbered, "$f"},          // Ft
+    {kSaBits, 4, Style::Numbered, "$f"},          // Fd
+    {kRdBits, 7},                                 // FpControlRd
+    {kRtBits, 3, Style::Numbered, "$"},           // Cop2Rt
+    {0x01FFFFFF, 9},                              // CopFunction
+    {kRdBits, 5, Style::Numbered, "$vf"},         // VfS
+    {kRtBits, 5, Style::Numbered, "$vf"},         // VfT
+    {kSaBits, 5, Style::Numbered, "$vf"},         // VfD
+    {kRtBits | 0x00000003, 6},                    // VfTBc
+    {kRdBits | 0x00600000, 6},                    // VfSFsf
+    {kRtBits | 0x01800000, 6},                    // VfTFtf
+    {kRdBits, 5, Style::Numbered, "$vi"},         // ViS
+    {kRtBits, 5, Style::Numbered, "$vi"},         // ViT
+    {kSaBits, 5, Style::Numbered, "$vi"},         // ViD
+    {kRdBits, 7, Style::ViAddress, "(", ")"},     // ViSAddr
+    {kRdBits, 9, Style::ViAddress, "(", "++)"},   // ViSPostInc
+    {kRtBits, 9, Style::ViAddress, "(", "++)"},   // ViTPostInc
+    {kRdBits, 9, Style::ViAddress, "(--", ")"},   // ViSPreDec
+    {kRtBits, 9, Style::ViAddress, "(--", ")"},   // ViTPreDec
+    {kSaBits, 5},                                 // VuImm5
+    {0x001FFFC0, 7},                              // VuImm15
+    {0, 4, Style::Fixed, "$ACC"},                 // VuAcc
+    {0, 2, Style::Fixed, "$I"},                   // VuI
+    {0, 2, Style::Fixed, "$Q"},                   // VuQ
+    {0, 2, Style::Fixed, "$R"},                   // VuR
 };
 static_assert(std::size(kKinds) == static_cast<std::size_t>(Operand::VuR) + 1, "one kind per operand");
 
@@ -139,10 +147,28 @@ void TextWriter::padTo(std::size_t column) {
 }
 
 bool printOperand(Operand operand, uint32_t word, uint32_t vram, TextWriter& out) {
+    const OperandKind& kind = kKinds[static_cast<std::size_t>(operand)];
+    if (kind.style == Style::Numbered) {
+        out.put(kind.text);
+        out.decimal((word & kind.bits) >> std::countr_zero(kind.bits));
+        return true;
+    }
+    if (kind.style == Style::Fixed) {
+        out.put(kind.text);
+        return true;
+    }
+    if (kind.style == Style::ViAddress) {
+        out.put(kind.text);
+        vi(out, (word & kind.bits) >> std::countr_zero(kind.bits));
+        out.put(kind.after);
+        return true;
+    }
     switch (operand) {
     case Operand::None:
     case Operand::SyncType:
         return false;
+    default:  // the kinds of the other styles, printed above
+        break;
     case Operand::Rs:
         out.put(kGprNames[rs(word)]);
         return true;
@@ -155,9 +181,6 @@ bool printOperand(Operand operand, uint32_t word, uint32_t vram, TextWriter& out
     case Operand::RdUnlessRa:
         if (rd(word) == 31) return false;
         out.put(kGprNames[rd(word)]);
-        return true;
-    case Operand::ZeroReg:
-        out.put(kGprNames[0]);
         return true;
     case Operand::Sa:
         out.decimal(sa(word));
@@ -204,18 +227,6 @@ bool printOperand(Operand operand, uint32_t word, uint32_t vram, TextWriter& out
     case Operand::Cop0Rd:
         out.put(kCop0Names[rd(word)]);
         return true;
-    case Operand::Fs:
-        out.put("$f");
-        out.decimal(rd(word));
-        return true;
-    case Operand::Ft:
-        out.put("$f");
-        out.decimal(rt(word));
-        return true;
-    case Operand::Fd:
-        out.put("$f");
-        out.decimal(sa(word));
-        return true;
     case Operand::FpControlRd:
         if (rd(word) == 31) {
             out.put("$FpcCsr");
@@ -224,22 +235,9 @@ bool printOperand(Operand operand, uint32_t word, uint32_t vram, TextWriter& out
             out.decimal(rd(word));
         }
         return true;
-    case Operand::Cop2Rt:
-        out.put('$');
-        out.decimal(rt(word));
-        return true;
     case Operand::CopFunction:
         out.put("0x");
         out.hex(word & 0x01FFFFFF);
-        return true;
-    case Operand::VfS:
-        vf(out, rd(word));
-        return true;
-    case Operand::VfT:
-        vf(out, rt(word));
-        return true;
-    case Operand::VfD:
-        vf(out, sa(word));
         return true;
     case Operand::VfTBc:
         vf(out, rt(word));
@@ -253,32 +251,6 @@ bool printOperand(Operand operand, uint32_t word, uint32_t vram, TextWriter& out
         vf(out, rt(word));
         out.put(kFieldLetters[field(word, 23, 2)]);
         return true;
-    case Operand::ViS:
-        vi(out, rd(word));
-        return true;
-    case Operand::ViT:
-        vi(out, rt(word));
-        return true;
-    case Operand::ViD:
-        vi(out, sa(word));
-        return true;
-    case Operand::ViSAddr:
-        out.put('(');
-        vi(out, rd(word));
-        out.put(')');
-        return true;
-    case Operand::ViSPostInc:
-    case Operand::ViTPostInc:
-        out.put('(');
-        vi(out, operand == Operand::ViSPostInc ? rd(word) : rt(word));
-        out.put("++)");
-        return true;
-    case Operand::ViSPreDec:
-    case Operand::ViTPreDec:
-        out.put("(--");
-        vi(out, operand == Operand::ViSPreDec ? rd(word) : rt(word));
-        out.put(')');
-        return true;
     case Operand::VuImm5:
         // Five-bit two's complement.
         out.signedHex(static_cast<int32_t>(sa(word) ^ 0x10) - 0x10);
@@ -286,18 +258,6 @@ bool printOperand(Operand operand, uint32_t word, uint32_t vram, TextWriter& out
     case Operand::VuImm15:
         out.put("0x");
         out.hex(field(word, 6, 15) << 3);
-        return true;
-    case Operand::VuAcc:
-        out.put("$ACC");
-        return true;
-    case Operand::VuI:
-        out.put("$I");
-        return true;
-    case Operand::VuQ:
-        out.put("$Q");
-        return true;
-    case Operand::VuR:
-        out.put("$R");
         return true;
     }
     return false;
