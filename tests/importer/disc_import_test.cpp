@@ -316,6 +316,33 @@ TEST_F(ImporterImport, CancelsThroughTheCallback) {
     }
 }
 
+TEST_F(ImporterImport, IgnoresTheAnswerToTheFinalProgressCall) {
+    Recorder counter;
+    ASSERT_EQ(importInto(ORVANE_SAMPLE_DISC, dir / "first", &counter).code, 0);
+    Recorder recorder{{}, counter.calls.size()};
+    const Result result = importInto(ORVANE_SAMPLE_DISC, disc, &recorder);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.message, kSampleDone);
+}
+
+TEST_F(ImporterImport, InstalledOnlyWithTheExactBootExecutable) {
+    const std::string genuine = sampleBootExecutable();
+    const std::vector<std::tuple<const char*, std::string, std::string, int>> cases = {
+        {"the genuine file", "SLUS_298.76", genuine, 1},
+        {"one trailing byte", "SLUS_298.76", genuine + "x", 0},
+        {"one byte changed", "SLUS_298.76", std::string(genuine).replace(100, 1, "?"), 0},
+        {"an empty file", "SLUS_298.76", "", 0},
+        {"another letter case", "slus_298.76", genuine, 0},
+    };
+    for (const auto& [what, name, content, expected] : cases) {
+        TempDir folder;
+        writeFile(folder / name, content);
+        EXPECT_EQ(orvane_disc_installed(folder.path().c_str()), expected) << what;
+    }
+    EXPECT_EQ(orvane_disc_installed((dir / "missing").c_str()), 0);
+    EXPECT_EQ(orvane_disc_installed(nullptr), 0);
+}
+
 // A process killed at any moment leaves either the previous disc folder or the new one, whole; the next import
 // clears what was left beside it.
 class ImporterKilled : public ImporterImport {
