@@ -90,6 +90,28 @@ uint64_t withByte(uint64_t value, unsigned index, uint8_t byte) {
     return (value & ~(0xFFull << (8 * index))) | (static_cast<uint64_t>(byte) << (8 * index));
 }
 
+// One left or right access to a unit of `width` bytes.
+struct PartialAccess {
+    RecompiledFunction function;
+    unsigned width;
+    bool left;
+};
+
+// The register byte and memory address each byte of an access at offset k of the unit at `unit` pairs: a left
+// access covers the register's top k + 1 bytes, from the address down; a right access its low width - k bytes, from
+// the address up.
+template <typename Visit>
+void forEachAccessedByte(const PartialAccess& access, uint32_t unit, uint32_t k, Visit visit) {
+    const uint32_t address = unit + k;
+    for (uint32_t i = 0; access.left ? i <= k : i + k < access.width; ++i) {
+        if (access.left) {
+            visit(access.width - 1 - i, address - i);
+        } else {
+            visit(i, address + i);
+        }
+    }
+}
+
 class TranslatorsUnaligned : public TranslatorsExecution {
 protected:
     void SetUp() override {
@@ -100,65 +122,48 @@ protected:
     uint8_t mem(uint32_t address) { return load<uint8_t>(address); }
 };
 
-// A left load at offset k of a unit of `width` bytes fills the register's top k + 1 bytes from the address down;
-// a right load fills its low width - k bytes from the address up. Word loads then sign-extend a whole word.
 TEST_F(TranslatorsUnaligned, LeftAndRightLoads) {
-    struct Load {
-        RecompiledFunction function;
-        unsigned width;
-        bool left;
-    };
-    for (const Load& l : {Load{exec_lwl, 4, true}, Load{exec_lwr, 4, false}, Load{exec_ldl, 8, true},
-                          Load{exec_ldr, 8, false}}) {
-        for (uint32_t k = 0; k < l.width; ++k) {
-            const uint32_t address = kBase + l.width + k;
+    for (const PartialAccess& access : {PartialAccess{exec_lwl, 4, true}, PartialAccess{exec_lwr, 4, false},
+                                        PartialAccess{exec_ldl, 8, true}, PartialAccess{exec_ldr, 8, false}}) {
+        const uint32_t unit = kBase + access.width;
+        for (uint32_t k = 0; k < access.width; ++k) {
             uint64_t expected = kRegister;
-            for (uint32_t i = 0; l.left ? i <= k : i + k < l.width; ++i) {
-                expected = l.left ? withByte(expected, l.width - 1 - i, mem(address - i))
-                                  : withByte(expected, i, mem(address + i));
-            }
+            forEachAccessedByte(access, unit, k, [&](unsigned registerByte, uint32_t address) {
+                expected = withByte(expected, registerByte, mem(address));
+            });
             // LWL always writes bit 31 and sign-extends; LWR does only when it loads the whole word.
-            if (l.width == 4 && (l.left || k == 0)) {
+            if (access.width == 4 && (access.left || k == 0)) {
                 expected = signExtend(static_cast<uint32_t>(expected));
             }
-            setGpr(4, address);
+            setGpr(4, unit + k);
             setGpr(5, kRegister);
-            run(l.function);
-            EXPECT_EQ(gpr(5), expected) << "width " << l.width << (l.left ? " left" : " right") << " offset " << k;
+            run(access.function);
+            EXPECT_EQ(gpr(5), expected) << "width " << access.width << (access.left ? " left" : " right")
+                                        << " offset " << k;
         }
     }
 }
 
 TEST_F(TranslatorsUnaligned, LeftAndRightStores) {
-    struct Store {
-        RecompiledFunction function;
-        unsigned width;
-        bool left;
-    };
-    for (const Store& s : {Store{exec_swl, 4, true}, Store{exec_swr, 4, false}, Store{exec_sdl, 8, true},
-                           Store{exec_sdr, 8, false}}) {
-        for (uint32_t k = 0; k < s.width; ++k) {
+    for (const PartialAccess& access : {PartialAccess{exec_swl, 4, true}, PartialAccess{exec_swr, 4, false},
+                                        PartialAccess{exec_sdl, 8, true}, PartialAccess{exec_sdr, 8, false}}) {
+        const uint32_t unit = kBase + access.width;
+        for (uint32_t k = 0; k < access.width; ++k) {
             SetUp();
-            const uint32_t address = kBase + s.width + k;
             uint8_t expected[16];
             for (uint32_t i = 0; i < 16; ++i) {
                 expected[i] = mem(kBase + i);
             }
-            if (s.left) {  // the register's top bytes go from the address down to the start of the unit
-                for (uint32_t i = 0; i <= k; ++i) {
-                    expected[address - i - kBase] = byteOf(kRegister, s.width - 1 - i);
-                }
-            } else {  // the register's low bytes go from the address up to the end of the unit
-                for (uint32_t i = 0; i + k < s.width; ++i) {
-                    expected[address + i - kBase] = byteOf(kRegister, i);
-                }
-            }
-            setGpr(4, address);
+            forEachAccessedByte(access, unit, k, [&](unsigned registerByte, uint32_t address) {
+                expected[address - kBase] = byteOf(kRegister, registerByte);
+            });
+            setGpr(4, unit + k);
             setGpr(5, kRegister);
-            run(s.function);
+            run(access.function);
             for (uint32_t i = 0; i < 16; ++i) {
-                EXPECT_EQ(mem(kBase + i), expected[i]) << "width " << s.width << (s.left ? " left" : " right")
-                                                       << " offset " << k << " byte " << i;
+                EXPECT_EQ(mem(kBase + i), expected[i]) << "width " << access.width
+                                                       << (access.left ? " left" : " right") << " offset " << k
+                                                       << " byte " << i;
             }
         }
     }
