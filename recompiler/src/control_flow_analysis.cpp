@@ -39,10 +39,9 @@ public:
           configuredJumpTables_(configuredJumpTables) {}
 
     AnalysisResult run() {
-        firstIndexByAddress_.reserve(instructions_.size());
+        indexAddresses();
         std::vector<std::size_t> indirectJumps;
         for (std::size_t i = 0; i < instructions_.size(); ++i) {
-            firstIndexByAddress_.try_emplace(instructions_[i].address, i);
             if (isIndirectJump(instructions_[i])) {
                 indirectJumps.push_back(i);
             }
@@ -57,10 +56,10 @@ public:
             }
         }
         if (unresolved) {
-            for (const auto& [address, index] : firstIndexByAddress_) {
-                if (address >= function_.start && address < function_.end) {
-                    result_.labels.insert(address);
-                    result_.fallbackEntries.insert(address);
+            for (const Instruction& instruction : instructions_) {
+                if (instruction.address >= function_.start && instruction.address < function_.end) {
+                    result_.labels.insert(instruction.address);
+                    result_.fallbackEntries.insert(instruction.address);
                 }
             }
         }
@@ -68,8 +67,41 @@ public:
     }
 
 private:
+    // A list of consecutive words (the usual case) is indexed by arithmetic; any other list through a hash map.
+    void indexAddresses() {
+        const uint32_t base = instructions_.empty() ? 0 : instructions_.front().address;
+        consecutive_ = true;
+        for (std::size_t i = 0; i < instructions_.size() && consecutive_; ++i) {
+            consecutive_ = instructions_[i].address == base + static_cast<uint32_t>(i) * 4;
+        }
+        if (consecutive_) {
+            firstAddress_ = base;
+            return;
+        }
+        firstIndexByAddress_.reserve(instructions_.size());
+        for (std::size_t i = 0; i < instructions_.size(); ++i) {
+            firstIndexByAddress_.try_emplace(instructions_[i].address, i);
+        }
+    }
+
+    // The index of the first instruction at an address, if one has it.
+    std::optional<std::size_t> indexOf(uint32_t address) const {
+        if (consecutive_) {
+            const uint32_t offset = address - firstAddress_;  // wraps far out of range below the first address
+            if (offset % 4 != 0 || offset / 4 >= instructions_.size()) {
+                return std::nullopt;
+            }
+            return offset / 4;
+        }
+        const auto found = firstIndexByAddress_.find(address);
+        if (found == firstIndexByAddress_.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    }
+
     bool isInternal(uint32_t address) const {
-        return address >= function_.start && address < function_.end && firstIndexByAddress_.contains(address);
+        return address >= function_.start && address < function_.end && indexOf(address).has_value();
     }
 
     void addReentryLabel(uint32_t address) {
@@ -149,11 +181,11 @@ private:
         if (jump.function == kFnJalr && isInternal(jump.address + 8)) {
             addReentryLabel(jump.address + 8);
         }
-        const auto jumpIndex = firstIndexByAddress_.find(jump.address);
-        if (jumpIndex == firstIndexByAddress_.end()) {
+        const std::optional<std::size_t> jumpIndex = indexOf(jump.address);
+        if (!jumpIndex) {
             return false;
         }
-        const auto loadIndex = findBefore(jumpIndex->second, kLoadWindow, [&](const Instruction& i) {
+        const auto loadIndex = findBefore(*jumpIndex, kLoadWindow, [&](const Instruction& i) {
             return (i.opcode == kOpLw || i.opcode == kOpLwu) && i.rt == jump.rs;
         });
         if (!loadIndex) {
@@ -275,6 +307,8 @@ private:
     const std::vector<Function>* functions_;
     const std::vector<Section>& sections_;
     const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables_;
+    bool consecutive_ = true;
+    uint32_t firstAddress_ = 0;
     std::unordered_map<uint32_t, std::size_t> firstIndexByAddress_;
     AnalysisResult result_;
 };

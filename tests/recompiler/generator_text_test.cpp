@@ -247,6 +247,22 @@ TEST_F(RecompilerGenerator, AnalysisLabelsBranchTargetsAndCallReturns) {
     EXPECT_EQ(sorted(result.reentryPoints), (std::vector<uint32_t>{kBase + 0x14, kBase + 0x18}));
 }
 
+TEST_F(RecompilerGenerator, TargetsWithoutADecodedInstructionGetNoLabel) {
+    const CodeGenerator generator(symbols, sections);
+    // The word at 0x10000C is missing from the list: a branch there gets no label, one to 0x100010 does.
+    Function f = makeFunction("f", kBase, {beq(a0, zero, 1), nop(), beq(a0, zero, 1), nop(), jr(ra), nop()});
+    f.instructions.erase(f.instructions.begin() + 3);
+    f.instructions[0] = record(kBase, beq(a0, zero, 2));
+    const AnalysisResult result = generator.collectInternalBranchTargets(f, f.instructions, nullptr);
+    EXPECT_EQ(sorted(result.labels), (std::vector<uint32_t>{kBase + 0x10}));
+
+    // The same holds for an unresolved register jump: only decoded addresses become labels.
+    f.instructions.push_back(record(kBase + 0x18, jr(v0)));
+    f.instructions.push_back(record(kBase + 0x1C, nop()));
+    f.end = kBase + 0x20;
+    EXPECT_EQ(generator.collectInternalBranchTargets(f, f.instructions, nullptr).fallbackEntries.size(), 7u);
+}
+
 // The usual compiled switch: bounds check, scaled index, LUI/ADDIU table base, ADDU, LW, JR.
 std::vector<uint32_t> switchWords(uint32_t count) {
     return {sltiu(at, a0, count), beq(at, zero, 11), sll(v0, a0, 2), lui(v1, 0x0010), addiu(v1, v1, 0x1000),
