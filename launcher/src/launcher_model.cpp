@@ -3,7 +3,6 @@
 #include "launcher/launcher_model.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <algorithm>
 #include <memory>
 
