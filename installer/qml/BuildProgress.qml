@@ -24,6 +24,7 @@ ColumnLayout {
         to: 1
         value: build.installer.progress
         palette.highlight: Theme.purple
+        palette.base: Theme.white(0.12)
     }
 
     Label {
@@ -39,10 +40,9 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         Item { Layout.fillWidth: true }
-        Button {
+        StandardButton {
             objectName: "cancelButton"
             text: "Cancel"
-            font.pixelSize: Theme.body
             onClicked: build.installer.cancel()
         }
     }

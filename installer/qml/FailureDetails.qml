@@ -34,11 +34,10 @@ ColumnLayout {
         }
     }
 
-    Button {
+    StandardButton {
         objectName: "showLogButton"
         Layout.alignment: Qt.AlignHCenter
         text: "Show install.log"
-        font.pixelSize: Theme.body
         onClicked: failure.installer.revealLog()
     }
 }

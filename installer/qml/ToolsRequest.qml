@@ -28,13 +28,9 @@ ColumnLayout {
             text: "Install Command Line Tools"
             onClicked: request.installer.installTools()
         }
-        Button {
+        StandardButton {
             objectName: "checkAgainButton"
             text: "Check Again"
-            font.pixelSize: Theme.body
-            padding: 9
-            leftPadding: 18
-            rightPadding: 18
             onClicked: request.installer.checkTools()
         }
     }

@@ -1,6 +1,8 @@
 // The installer's model: the tools check, the build script's run and its output protocol.
 #include "installer/installer_model.h"
 
+#include "assign.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -244,46 +246,33 @@ void InstallerModel::appendToMessage(QStringView line) {
 }
 
 void InstallerModel::setPhase(Phase phase) {
-  if (phase == phase_) return;
-  phase_ = phase;
-  emit phaseChanged();
+  if (assign(phase_, phase)) emit phaseChanged();
 }
 
 void InstallerModel::setStep(int step) {
-  if (step == step_) return;
-  step_ = step;
+  if (!assign(step_, step)) return;
   steps_.setCurrent(step);
   emit stepChanged();
 }
 
 void InstallerModel::setStepName(const QString& name) {
-  if (name == stepName_) return;
-  stepName_ = name;
-  emit stepNameChanged();
+  if (assign(stepName_, name)) emit stepNameChanged();
 }
 
 void InstallerModel::setProgress(double progress) {
-  if (progress == progress_) return;
-  progress_ = progress;
-  emit progressChanged();
+  if (assign(progress_, progress)) emit progressChanged();
 }
 
 void InstallerModel::setDetail(const QString& detail) {
-  if (detail == detail_) return;
-  detail_ = detail;
-  emit detailChanged();
+  if (assign(detail_, detail)) emit detailChanged();
 }
 
 void InstallerModel::setMessage(const QString& message) {
-  if (message == message_) return;
-  message_ = message;
-  emit messageChanged();
+  if (assign(message_, message)) emit messageChanged();
 }
 
 void InstallerModel::setAppUrl(const QUrl& url) {
-  if (url == appUrl_) return;
-  appUrl_ = url;
-  emit appUrlChanged();
+  if (assign(appUrl_, url)) emit appUrlChanged();
 }
 
 }  // namespace orvane::installer

@@ -1,6 +1,8 @@
 // Drawing of the dashed outline and of the window's symbols with QPainter.
 #include "view_items.h"
 
+#include "assign.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,14 +13,6 @@
 
 namespace orvane::installer {
 namespace {
-
-// Assigns `value` to `field` and reports whether it changed.
-template <typename T>
-bool assign(T& field, const T& value) {
-  if (field == value) return false;
-  field = value;
-  return true;
-}
 
 // A check mark across the middle of `box`, as a filled outline of the given stroke width.
 QPainterPath checkMark(const QRectF& box, qreal width) {
