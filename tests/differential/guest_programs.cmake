@@ -1,6 +1,7 @@
 # Builds guest C programs for MIPS, recompiles them with ee-recompile and links the result with the test runtime.
 #
-# orvane_guest_program(<name> <isa> <output-variable> SOURCES <files...> [OPTIMIZE <flag>])
+# orvane_guest_program(<name> <isa> <output-variable> SOURCES <files...> [OPTIMIZE <flag>] [FILES <n>]
+#                      [GUEST_FLAGS <flags...>])
 #   <isa> is mips2 (what qemu-mipsel runs) or r5900 (the Emotion Engine's instruction set). Creates the ELF file
 #   ${CMAKE_CURRENT_BINARY_DIR}/<name>_<isa>.elf and the native program target diffrun_<name>_<isa>, which takes
 #   that ELF file as its argument; <output-variable> receives the ELF path.
@@ -10,7 +11,8 @@ find_program(ORVANE_QEMU_MIPSEL qemu-mipsel)
 set(ORVANE_GUEST_DIR "${CMAKE_CURRENT_LIST_DIR}/guest")
 set(ORVANE_GUEST_FLAGS -O2 -G0 -mno-abicalls -fno-pic -static -nostdlib -ffreestanding -fno-stack-protector
     -fno-asynchronous-unwind-tables -fno-math-errno -msingle-float -Wl,-e,_start -Wl,--build-id=none)
-set(ORVANE_GUEST_ISA_FLAGS_mips2 -march=mips2)
+# MIPS II keeps single-precision values in odd FPU registers too; qemu runs them, so the assembler's note is muted.
+set(ORVANE_GUEST_ISA_FLAGS_mips2 -march=mips2 -Wa,--no-warn)
 set(ORVANE_GUEST_ISA_FLAGS_r5900 -march=r5900)
 # Recompiled code is large and branchy; -O1 keeps its build quick while staying far faster than emulation.
 set(ORVANE_RECOMPILED_OPTIMIZE -O1)
@@ -23,7 +25,7 @@ if(NOT TARGET differential_runtime)
 endif()
 
 function(orvane_guest_program name isa out_elf)
-  cmake_parse_arguments(PARSE_ARGV 3 guest "" "OPTIMIZE;FILES" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 3 guest "" "OPTIMIZE;FILES" "SOURCES;GUEST_FLAGS")
   if(NOT guest_OPTIMIZE)
     set(guest_OPTIMIZE ${ORVANE_RECOMPILED_OPTIMIZE})
   endif()
@@ -34,7 +36,8 @@ function(orvane_guest_program name isa out_elf)
   set(minilib ${ORVANE_GUEST_DIR}/minilib.c ${ORVANE_GUEST_DIR}/minilib.h)
   add_custom_command(
     OUTPUT ${elf}
-    COMMAND ${ORVANE_MIPSEL_GCC} ${ORVANE_GUEST_FLAGS} ${ORVANE_GUEST_ISA_FLAGS_${isa}} -I${ORVANE_GUEST_DIR}
+    COMMAND ${ORVANE_MIPSEL_GCC} ${ORVANE_GUEST_FLAGS} ${ORVANE_GUEST_ISA_FLAGS_${isa}} ${guest_GUEST_FLAGS}
+            -I${ORVANE_GUEST_DIR}
             -o ${elf} ${guest_SOURCES} ${ORVANE_GUEST_DIR}/minilib.c
     DEPENDS ${guest_SOURCES} ${minilib}
     COMMENT "Building the guest program ${name} for ${isa}")
