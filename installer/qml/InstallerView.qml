@@ -61,7 +61,7 @@ Pane {
             Layout.preferredHeight: 40
             visible: view.phase === InstallerModel.Checking
             running: visible
-            palette.dark: Theme.white(0.85)
+            palette.text: Theme.white(0.85)
         }
         ToolsRequest {
             objectName: "toolsRequest"

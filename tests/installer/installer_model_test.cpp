@@ -454,6 +454,34 @@ TEST_F(InstallerTest, RevealLogShowsTheInstallLog) {
             QDir::home().filePath(QStringLiteral("Library/Application Support/Orvane/install.log")));
 }
 
+#if defined(ORVANE_INSTALLER_RESOURCES) && defined(ORVANE_SAMPLE_DISC)
+// What a user does: the sample disc goes to the model, which runs the bundled script with the bundled kit.
+TEST_F(InstallerTest, BuildsTheSampleDiscWithTheBundledScriptAndKit) {
+  const QString home = dir_.filePath(QStringLiteral("home"));
+  ASSERT_TRUE(QDir().mkpath(home));
+  const QByteArray userHome = qgetenv("HOME");
+  const QByteArray userData = qgetenv("ORVANE_HOME");
+  qputenv("HOME", home.toUtf8());
+  qunsetenv("ORVANE_HOME");
+
+  auto model = makeModel(toolsThere(), {}, QStringLiteral(ORVANE_INSTALLER_RESOURCES));
+  waitForPhase(*model, Phase::Ready);
+  QList<int> steps;
+  QObject::connect(model.get(), &InstallerModel::stepChanged, [&] { steps.append(model->step()); });
+  model->install(QUrl::fromLocalFile(QStringLiteral(ORVANE_SAMPLE_DISC)));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return model->phase() != Phase::Working; }, 240000));
+
+  qputenv("HOME", userHome);
+  if (!userData.isEmpty()) qputenv("ORVANE_HOME", userData);
+  EXPECT_EQ(model->phase(), Phase::Finished) << model->message().toStdString();
+  EXPECT_EQ(steps, (QList<int>{1, 2, 3, 4}));
+  const QString app = QDir(home).filePath(QStringLiteral("Applications/Orvane.app"));
+  EXPECT_EQ(model->appUrl(), QUrl::fromLocalFile(app));
+  EXPECT_TRUE(QFileInfo(app + QStringLiteral("/Contents/MacOS/Orvane")).isExecutable());
+  EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/Library/Application Support/Orvane/install.log")));
+}
+#endif
+
 // ---- Developer tools ---------------------------------------------------------------------------------------------
 
 struct ToolsCase {

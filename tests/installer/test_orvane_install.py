@@ -285,12 +285,11 @@ class InstallerEndToEnd(ScriptTest):
                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                     env=dict(self.environment, QT_QPA_PLATFORM="offscreen",
                                              ASAN_OPTIONS="detect_leaks=0"))
-        try:
-            time.sleep(3)
-            self.assertIsNone(launcher.poll(), launcher.stderr.read().decode(errors="replace") if launcher.poll() is not None else "")
-        finally:
-            launcher.terminate()
-            launcher.wait(timeout=30)
+        time.sleep(3)
+        running = launcher.poll() is None
+        launcher.terminate()
+        _, errors = launcher.communicate(timeout=30)
+        self.assertTrue(running, errors.decode(errors="replace"))
 
     def test_wrong_disc(self):
         status, lines = self.run_script(self.kit, self.image(b"\0" * 600000, "blank.iso"))
