@@ -25,7 +25,7 @@ InstallerModel* QmlFixture::model(const QString& tools, const QString& script) {
 
   QList<ToolRequirement> requirements = toolsThere();
   if (tools == u"missing") requirements = toolsMissing();
-  if (tools == u"slow") requirements = {{run("/bin/sleep", {QStringLiteral("1")})}};
+  if (tools == u"slow") requirements = {{run("/bin/sleep", {QStringLiteral("4")})}};
   const ToolsInstallation installation{run("/bin/true"), QString::fromLatin1(kToolsFollowUp),
                                        QStringLiteral("Install the tools by hand.")};
 

@@ -27,7 +27,7 @@ class QmlFixture : public QObject {
   QmlFixture();
   ~QmlFixture() override;
 
-  // A new model whose tools are "there", "missing" or "slow" (there, after a second), building with `script`
+  // A new model whose tools are "there", "missing" or "slow" (there, after four seconds), building with `script`
   // (Python, with os, sys and time imported). The fixture owns it until `reset`.
   Q_INVOKABLE orvane::installer::InstallerModel* model(const QString& tools, const QString& script);
   // A disc image file with the given name.
