@@ -1,5 +1,6 @@
 // Runs a recompiled program: loads its ELF segments into guest memory, registers its functions and starts it.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -10,6 +11,17 @@ namespace {
 
 constexpr uint32_t kPageSize = 4096;
 constexpr int kFaultStatus = 125;
+
+// calloc maps the 32 MiB lazily, zero pages on first touch; a zero-filled vector would write all of it at start.
+using GuestMemory = std::unique_ptr<uint8_t, decltype(&std::free)>;
+
+GuestMemory allocateGuestMemory() {
+    auto* bytes = static_cast<uint8_t*>(std::calloc(ps2_test::kMainMemorySize + ps2_test::kAccessSlack, 1));
+    if (bytes == nullptr) {
+        throw std::bad_alloc();
+    }
+    return GuestMemory(bytes, &std::free);
+}
 
 // Copies every loadable segment and returns the first page after the highest loaded byte.
 uint32_t loadSegments(const eerecompile::ElfImage& image, uint8_t* rdram) {
@@ -33,12 +45,12 @@ int main(int argc, char** argv) {
     }
     try {
         const auto image = eerecompile::ElfImage::load(argv[1]);
-        ps2_test::GuestMemory memory;
+        const GuestMemory memory = allocateGuestMemory();
         auto ctx = std::make_unique<R5900Context>();
         PS2Runtime runtime;
-        runtime.setHeapStart(loadSegments(image, memory.rdram()));
+        runtime.setHeapStart(loadSegments(image, memory.get()));
         registerAllFunctions(runtime);
-        return runtime.run(memory.rdram(), ctx.get(), image.entry());
+        return runtime.run(memory.get(), ctx.get(), image.entry());
     } catch (const std::exception& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
