@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -55,7 +56,21 @@ TEST_P(GuestProgram, RecompiledBuildsAgreeWithQemu) {
 
 INSTANTIATE_TEST_SUITE_P(Differential, GuestProgram,
                          testing::Values("intedge", "int64", "switch", "calls", "strings", "sort", "interp",
-                                         "floatmath"),
+                                         "floatmath", "rare"),
                          [](const testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
+
+// qemu dies of SIGTRAP; the native runner reports the trap and ends with its fault status.
+TEST(Differential, TakenTrapStopsTheProgram) {
+    constexpr int kNativeFaultStatus = 125;
+    const RunResult reference = run(quoted(ORVANE_QEMU_MIPSEL) + " " + quoted(elfPath("trap", "mips2")));
+    EXPECT_EQ(reference.output, "before the trap\n");
+    EXPECT_EQ(reference.status, 128 + SIGTRAP);
+    for (const char* isa : {"mips2", "r5900"}) {
+        SCOPED_TRACE(isa);
+        const RunResult native = runNative("trap", isa);
+        EXPECT_EQ(native.output, reference.output);
+        EXPECT_EQ(native.status, kNativeFaultStatus);
+    }
+}
 
 }  // namespace
