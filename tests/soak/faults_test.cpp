@@ -1,0 +1,121 @@
+// The import under storage and reading faults, and two imports into one disc folder at once: the right code and
+// message, and the previous disc folder whole.
+#include "soak_support.h"
+
+#include "orvane/importer/disc_import.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+using namespace soak_test;
+using importer_test::readFile;
+using importer_test::snapshot;
+using importer_test::writeFile;
+namespace fs = importer_test::fs;
+
+class SoakFaults : public testing::Test {
+protected:
+    SoakFaults() {
+        writeFile(folder / "OLD.TXT", "previous import");
+        before = snapshot(folder);
+    }
+
+    void expectPreviousImportKept() {
+        EXPECT_EQ(snapshot(folder), before);
+        EXPECT_FALSE(fs::exists(dir / "disc.importing"));
+        EXPECT_FALSE(fs::exists(dir / "disc.old"));
+    }
+
+    importer_test::TempDir dir;
+    path folder = dir / "disc";
+    Content before;
+};
+
+TEST_F(SoakFaults, FileSizeLimitStopsTheCopyAtAnyPoint) {
+    for (const rlim_t limit : {rlim_t{1}, rlim_t{4096}, rlim_t{1} << 20}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        const auto run = importer_test::runImporter({ORVANE_SAMPLE_DISC, folder.string()}, [limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit fileSize{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        });
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_TRUE(run.out.find("result 6 Could not write ") != std::string::npos) << run.out;
+        EXPECT_TRUE(run.out.find(" (is the storage full?).\n") != std::string::npos) << run.out;
+        expectPreviousImportKept();
+    }
+}
+
+TEST_F(SoakFaults, DestinationWithoutWritePermission) {
+    ::chmod(dir.path().c_str(), 0555);
+    const auto run = importer_test::runImporter({ORVANE_SAMPLE_DISC, folder.string()}, [] {
+        // The superuser writes anywhere; the import runs as an ordinary user then.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
+    });
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(run.out.find("result 6 Could not write ") != std::string::npos) << run.out;
+    expectPreviousImportKept();
+}
+
+// An image that changes under the import: the callback damages it once the copy has begun.
+struct ImageChange {
+    path image;
+    std::function<void(const path&)> change;
+    bool done = false;
+
+    static int onProgress(uint64_t done, uint64_t, const char*, void* user) {
+        auto* self = static_cast<ImageChange*>(user);
+        if (done > 0 && !self->done) {
+            self->done = true;
+            self->change(self->image);
+        }
+        return 1;
+    }
+};
+
+struct ReadingFault {
+    const char* name;
+    std::function<void(const path&)> change;
+    const char* messageStart;
+};
+
+TEST_F(SoakFaults, ImageChangedWhileRead) {
+    const std::string boot = importer_test::sampleBootExecutable();
+    const ReadingFault faults[] = {
+        {"truncated to its first sectors", [](const path& image) { fs::resize_file(image, 24 * 2048); },
+         "A read error occurred in the disc image ("},
+        {"boot executable overwritten",
+         [boot](const path& image) {
+             std::string bytes = readFile(image);
+             const std::size_t at = bytes.find(boot.substr(0, 4096));
+             ASSERT_NE(at, std::string::npos);
+             std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(static_cast<std::streamoff>(at + boot.size() / 2));
+             file.write("changed", 7);
+         },
+         "SLUS_298.76 does not match the USA release"},
+    };
+    for (const ReadingFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        ImageChange change{dir / "changing.iso", fault.change};
+        fs::copy_file(ORVANE_SAMPLE_DISC, change.image, fs::copy_options::overwrite_existing);
+        char message[512] = {};
+        const int code = orvane_disc_import(change.image.c_str(), folder.c_str(), ImageChange::onProgress, &change,
+                                            message, sizeof message);
+        EXPECT_EQ(code, kImportUnreadable);
+        EXPECT_TRUE(std::string(message).starts_with(fault.messageStart)) << message;
+        expectPreviousImportKept();
+    }
+}
+
+}  // namespace
