@@ -297,6 +297,10 @@ private:
         std::error_code ignored;
         fs::remove_all(paths_.previous, ignored);
         const bool hadDisc = fs::exists(paths_.disc, ignored);
+        // A file of the user's where the disc folder belongs is not an old import to replace and delete.
+        if (hadDisc && !fs::is_directory(paths_.disc, ignored)) {
+            return Outcome{kImportNotWritable, "Could not replace the old disc folder."};
+        }
         if (hadDisc) {
             std::error_code error;
             fs::rename(paths_.disc, paths_.previous, error);

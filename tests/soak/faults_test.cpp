@@ -67,6 +67,17 @@ TEST_F(SoakFaults, DestinationWithoutWritePermission) {
     expectPreviousImportKept();
 }
 
+TEST_F(SoakFaults, DiscFolderThatIsAFileIsKept) {
+    fs::remove_all(folder);
+    writeFile(folder, "a file of the user's");
+    const auto run = importer_test::runImporter({ORVANE_SAMPLE_DISC, folder.string()});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(run.out.ends_with("result 6 Could not replace the old disc folder.\n")) << run.out;
+    EXPECT_EQ(readFile(folder), "a file of the user's");
+    EXPECT_FALSE(fs::exists(dir / "disc.importing"));
+    EXPECT_FALSE(fs::exists(dir / "disc.old"));
+}
+
 // An image that changes under the import: the callback damages it once the copy has begun.
 struct ImageChange {
     path image;
