@@ -4,6 +4,7 @@
 #include "orvane/importer/open_source.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,6 +160,12 @@ public:
         }
         if (auto failure = checkFreeSpace()) {
             return *failure;
+        }
+        // One import at a time beside the disc folder: a second one would empty the first one's staging folder or
+        // swap in a tree the first one is still writing. The kernel drops the lock when the process ends.
+        const Descriptor lock(::open(paths_.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (lock.isOpen() && ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            return {kImportNotWritable, "Another import into this disc folder is running."};
         }
         recoverInterruptedSwap();
         std::error_code ignored;

@@ -129,4 +129,36 @@ TEST_F(SoakFaults, ImageChangedWhileRead) {
     }
 }
 
+// Two imports of different discs started together, several times: whatever each reports, the disc folder ends
+// whole, as one of the two discs, and nothing is left beside it.
+TEST_F(SoakFaults, TwoImportsAtOnce) {
+    const Disc discs[2] = {sampleDisc(), variantDisc(dir.path(), "the other disc\n")};
+    unsigned bothSucceeded = 0, oneRefused = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const pid_t first = startImport(discs[0].image, folder, dir / "first.out");
+        const pid_t second = startImport(discs[1].image, folder, dir / "second.out");
+        EXPECT_TRUE(WIFEXITED(waitFor(first)));
+        EXPECT_TRUE(WIFEXITED(waitFor(second)));
+        const std::string results[2] = {resultLine(dir / "first.out"), resultLine(dir / "second.out")};
+        const auto content = snapshot(folder);
+        EXPECT_TRUE(content == discs[0].content || content == discs[1].content || content == before)
+            << results[0] << " / " << results[1];
+        EXPECT_FALSE(fs::exists(dir / "disc.importing"));
+        EXPECT_FALSE(fs::exists(dir / "disc.old"));
+        EXPECT_EQ(installedAnswer(folder), "installed 1\n");
+        const bool succeeded[2] = {results[0].starts_with("result 0 "), results[1].starts_with("result 0 ")};
+        EXPECT_TRUE(succeeded[0] || succeeded[1]) << results[0] << " / " << results[1];
+        for (int i = 0; i < 2; ++i) {
+            if (!succeeded[i]) {
+                EXPECT_EQ(results[i], "result 6 Another import into this disc folder is running.") << results[1 - i];
+                ++oneRefused;
+            }
+        }
+        bothSucceeded += succeeded[0] && succeeded[1];
+        before = content;
+    }
+    std::printf("two imports at once, 6 rounds: both succeeded %u, one refused %u\n", bothSucceeded, oneRefused);
+}
+
 }  // namespace
