@@ -61,10 +61,11 @@ private:
     const std::vector<uint8_t>& bytes_;
 };
 
-void checkIdentity(const Reader& in) {
-    if (in.u32(0) != 0x464C457Fu) {
+void checkIdentity(const std::vector<uint8_t>& bytes, const Reader& in) {
+    if (bytes.size() < 4 || in.u32(0) != 0x464C457Fu) {
         fail("The file is not an ELF file.");
     }
+    in.require(0, kHeaderSize);
     if (in.u8(4) != 1 || in.u8(5) != 1) {
         fail("The ELF file is not a 32-bit little-endian file.");
     }
@@ -83,8 +84,7 @@ ElfImage ElfImage::load(const std::filesystem::path& path) {
     ElfImage image;
     image.bytes_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     const Reader in(image.bytes_);
-    in.require(0, kHeaderSize);
-    checkIdentity(in);
+    checkIdentity(image.bytes_, in);
     image.entry_ = in.u32(24);
 
     const uint32_t programOffset = in.u32(28);

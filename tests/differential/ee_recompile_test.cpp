@@ -1,0 +1,142 @@
+// Tests of the whole-program recompiler: the output set it writes and the programs it refuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "eerecompile/elf_image.h"
+#include "eerecompile/program_recompiler.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kBinaryDir = ORVANE_DIFF_BINARY_DIR;
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const fs::path path = fs::path(testing::TempDir()) / name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+uint32_t read32(const std::vector<uint8_t>& bytes, size_t at) {
+    uint32_t value;
+    std::memcpy(&value, &bytes[at], 4);
+    return value;
+}
+
+// Sets the size of the named symbol in an ELF image, found through its section headers.
+void setSymbolSize(std::vector<uint8_t>& elf, const std::string& name, uint32_t size) {
+    const uint32_t sections = read32(elf, 32);
+    const uint16_t count = static_cast<uint16_t>(elf[48] | elf[49] << 8);
+    for (uint16_t i = 0; i < count; ++i) {
+        const size_t header = sections + i * 40u;
+        if (read32(elf, header + 4) != 2) {  // SHT_SYMTAB
+            continue;
+        }
+        const size_t strings = read32(elf, sections + read32(elf, header + 24) * 40u + 16);
+        for (size_t at = read32(elf, header + 16); at < read32(elf, header + 16) + read32(elf, header + 20); at += 16) {
+            if (name == reinterpret_cast<const char*>(&elf[strings + read32(elf, at)])) {
+                std::memcpy(&elf[at + 8], &size, 4);
+                return;
+            }
+        }
+    }
+    FAIL() << "no symbol " << name;
+}
+
+std::string loadFailure(const fs::path& path) {
+    try {
+        eerecompile::recompileProgram(eerecompile::ElfImage::load(path), {});
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+int runTool(const std::string& arguments) {
+    const int status = std::system((std::string("'") + ORVANE_EE_RECOMPILE + "' " + arguments + " 2>/dev/null").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(EeRecompile, WritesDeclarationsRegistrationAndTheRequestedSources) {
+    eerecompile::RecompileOptions options;
+    options.sourceFiles = 3;
+    const auto files =
+        eerecompile::recompileProgram(eerecompile::ElfImage::load(kBinaryDir / "intedge_mips2.elf"), options);
+    std::vector<std::string> names;
+    for (const auto& file : files) {
+        names.push_back(file.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ee_functions_0.cpp", "ee_functions_1.cpp", "ee_functions_2.cpp",
+                                               "ee_functions.h", "ee_registration.cpp"}));
+    EXPECT_NE(files[3].text.find("void ps2_main(uint8_t*, R5900Context*, PS2Runtime*);\n"), std::string::npos);
+    EXPECT_NE(files[4].text.find("    // Register ELF entry function\n    runtime.registerFunction(0x"),
+              std::string::npos);
+    EXPECT_NE(files[4].text.find(", ps2_start);\n"), std::string::npos);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(files[i].text.find("\nvoid "), std::string::npos) << names[i] << " holds no function";
+    }
+}
+
+TEST(EeRecompile, GivesStaticFunctionsOfTheSameNameTheirOwnNames) {
+    const auto files = eerecompile::recompileProgram(eerecompile::ElfImage::load(kBinaryDir / "names_mips2.elf"), {});
+    const std::string& declarations = files[1].text;
+    EXPECT_EQ(declarations.find("void helper("), std::string::npos);
+    size_t renamed = 0;
+    for (size_t at = declarations.find("void helper_"); at != std::string::npos;
+         at = declarations.find("void helper_", at + 1)) {
+        ++renamed;
+    }
+    EXPECT_EQ(renamed, 2u);
+}
+
+TEST(EeRecompile, RefusesProgramsItCannotTranslate) {
+    std::vector<uint8_t> elf = readFile(kBinaryDir / "intedge_mips2.elf");
+    std::vector<uint8_t> overlong = elf;
+    setSymbolSize(overlong, "main", 0x100000);
+    const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'E', 'L', 'F'};
+    const std::vector<uint8_t> truncated(elf.begin(), elf.begin() + 200);
+
+    EXPECT_EQ(loadFailure(kBinaryDir / "intedge_stripped.elf"), "The ELF file has no symbol table.");
+    EXPECT_EQ(loadFailure(writeFile("overlong.elf", overlong)).rfind("Function main at 0x", 0), 0u);
+    EXPECT_NE(loadFailure(writeFile("overlong.elf", overlong)).find("runs past the end of section .text."),
+              std::string::npos);
+    EXPECT_EQ(loadFailure(writeFile("text.elf", text)), "The file is not an ELF file.");
+    EXPECT_EQ(loadFailure(writeFile("truncated.elf", truncated)), "The ELF file is truncated.");
+    EXPECT_EQ(loadFailure(kBinaryDir / "missing.elf"), "Cannot open " + (kBinaryDir / "missing.elf").string() + ".");
+}
+
+TEST(EeRecompile, LeavesAnEarlierOutputSetAloneWhenItFails) {
+    const fs::path output = fs::path(testing::TempDir()) / "ee-recompile-output";
+    fs::remove_all(output);
+    ASSERT_EQ(runTool("'" + (kBinaryDir / "intedge_mips2.elf").string() + "' '" + output.string() + "'"), 0);
+    ASSERT_TRUE(fs::exists(output / "ee_registration.cpp"));
+    const auto before = readFile(output / "ee_registration.cpp");
+
+    EXPECT_EQ(runTool("'" + (kBinaryDir / "intedge_stripped.elf").string() + "' '" + output.string() + "'"), 1);
+    EXPECT_EQ(readFile(output / "ee_registration.cpp"), before);
+    EXPECT_FALSE(fs::exists(output.string() + ".staging"));
+}
+
+TEST(EeRecompile, ReportsCommandLineMistakes) {
+    EXPECT_EQ(runTool(""), 2);
+    EXPECT_EQ(runTool("--files 0 a b"), 2);
+    EXPECT_EQ(runTool("--bogus a b"), 2);
+    EXPECT_EQ(runTool("a b c"), 2);
+    EXPECT_EQ(runTool("--help"), 0);
+}
+
+}  // namespace
