@@ -71,26 +71,9 @@ void out_i64(int64_t value) {
     }
 }
 
-void out_uint(unsigned value) {
-    char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = (char)('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n > 0) {
-        out_char(digits[--n]);
-    }
-}
+void out_uint(unsigned value) { out_u64(value); }
 
-void out_int(int value) {
-    if (value < 0) {
-        out_char('-');
-        out_uint(0u - (unsigned)value);
-    } else {
-        out_uint((unsigned)value);
-    }
-}
+void out_int(int value) { out_i64(value); }
 
 void out_hex(unsigned value) {
     int shift;

@@ -1,7 +1,8 @@
 // The runtime object for whole recompiled programs: Linux o32 system calls, registered functions and a run loop.
 //
-// The context, guest memory and emitted-code vocabulary come from the shared test headers; only their runtime
-// object, which records services instead of performing them, is set aside here under another name.
+// The context, guest memory and emitted-code vocabulary come from the shared test headers. Their runtime object,
+// which records services instead of performing them, is renamed and serves as the base: its memory accessors
+// stay, and the services a whole program needs are replaced.
 #pragma once
 
 #define PS2Runtime Ps2RecordingRuntime
@@ -33,19 +34,8 @@ inline constexpr uint32_t kStackTop = 0x01FF0000u;
 
 }  // namespace ps2_diff
 
-class PS2Runtime {
+class PS2Runtime : public Ps2RecordingRuntime {
 public:
-    uint8_t Load8(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint8_t>(rdram, a); }
-    uint16_t Load16(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint16_t>(rdram, a); }
-    uint32_t Load32(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint32_t>(rdram, a); }
-    uint64_t Load64(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint64_t>(rdram, a); }
-    __m128i Load128(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<__m128i>(rdram, a); }
-    void Store8(uint8_t* rdram, R5900Context*, uint32_t a, uint8_t v) { ps2_test::writeGuest(rdram, a, v); }
-    void Store16(uint8_t* rdram, R5900Context*, uint32_t a, uint16_t v) { ps2_test::writeGuest(rdram, a, v); }
-    void Store32(uint8_t* rdram, R5900Context*, uint32_t a, uint32_t v) { ps2_test::writeGuest(rdram, a, v); }
-    void Store64(uint8_t* rdram, R5900Context*, uint32_t a, uint64_t v) { ps2_test::writeGuest(rdram, a, v); }
-    void Store128(uint8_t* rdram, R5900Context*, uint32_t a, __m128i v) { ps2_test::writeGuest(rdram, a, v); }
-
     // Linux o32 calls: v0 holds the number, a0..a2 the arguments; v0 gets the result and a3 the error flag.
     void handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t code);
     [[noreturn]] void SignalException(R5900Context* ctx, int code);
@@ -57,7 +47,6 @@ public:
     [[noreturn]] void handleTLBP(uint8_t*, R5900Context* ctx) { unsupported(ctx, "TLBP"); }
     [[noreturn]] void executeVU0Microprogram(uint8_t*, R5900Context* ctx, uint32_t) { unsupported(ctx, "VCALLMS"); }
     [[noreturn]] void vu0StartMicroProgram(uint8_t*, R5900Context* ctx, uint32_t) { unsupported(ctx, "VCALLMSR"); }
-    void clearLLBit(R5900Context* ctx) { ctx->llbit = 0; }
     // Reached by the shared headers' ps2_syscalls:: and ps2_stubs:: routines; a plain Linux program needs none.
     [[noreturn]] void recordRoutineCall(const char* qualifiedName);
 
