@@ -12,7 +12,7 @@ debian_packages=(
   # libraries
   libfmt-dev libssl-dev liblz4-dev zlib1g-dev liblzma-dev libflac-dev libzstd-dev
   # fixture makers: ISO9660 writers, CHD writer, R5900 cross compiler
-  xorriso genisoimage mame-tools gcc-mipsel-linux-gnu binutils-mipsel-linux-gnu
+  xorriso genisoimage mame-tools gcc-mipsel-linux-gnu g++-mipsel-linux-gnu binutils-mipsel-linux-gnu
   # execution checks for recompiled code
   qemu-user python3-unicorn
   # fuzzing
