@@ -44,7 +44,6 @@ constexpr FieldSet kVu2NoVfr = {31, 64, 66, 67};
 constexpr FieldSet kVu2WritesQ = {56, 57, 58};
 
 constexpr uint32_t kOpcodeSpecial = 0;
-constexpr uint32_t kOpcodeRegimm = 1;
 constexpr uint32_t kOpcodeJ = 2;
 constexpr uint32_t kOpcodeJal = 3;
 constexpr uint32_t kOpcodeCop2 = 18;
