@@ -27,11 +27,15 @@ std::string importResult(const std::string& image, const std::string& folder) {
 class ChdImport : public testing::TestWithParam<const char*> {};
 
 TEST_P(ChdImport, SampleDiscImports) {
-    const std::string folder = std::string(ORVANE_TEST_BINARY_DIR) + "/chd_import_" + GetParam();
-    std::filesystem::remove_all(folder);
-    const std::string result = importResult(std::string(CHD_SAMPLE_DIR) + "/" + GetParam() + ".chd", folder);
+    // Each image gets a parent folder of its own: an import locks its disc folder's parent, and ctest runs these
+    // in parallel.
+    const std::string parent = std::string(ORVANE_TEST_BINARY_DIR) + "/chd_import_" + GetParam();
+    std::filesystem::remove_all(parent);
+    std::filesystem::create_directories(parent);
+    const std::string result =
+        importResult(std::string(CHD_SAMPLE_DIR) + "/" + GetParam() + ".chd", parent + "/disc");
     EXPECT_EQ(result.rfind("result 0 Imported ", 0), 0u) << result;
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(parent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chd, ChdImport,
