@@ -28,6 +28,8 @@ orvane_add_fuzz_replay(zso SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/zso_fuzz.cpp LIBRAR
 orvane_add_fuzz_replay(cue SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/cue_fuzz.cpp LIBRARIES tessrin_disc INPUTS ${seeds}/cue)
 orvane_add_fuzz_replay(elf SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/elf_fuzz.cpp LIBRARIES duskvane_effects_core
   INPUTS ${seeds}/elf)
+orvane_add_fuzz_replay(ee_recompile SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/ee_recompile_fuzz.cpp
+  LIBRARIES ee_recompile_core INPUTS ${seeds}/ee_recompile)
 orvane_add_fuzz_replay(r5900 SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/r5900_fuzz.cpp LIBRARIES eegen_decoder
   INPUTS ${seeds}/r5900)
 orvane_add_fuzz_replay(chd SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/chd_fuzz.cpp LIBRARIES orvane_chd tessrin_disc
@@ -39,4 +41,7 @@ if(TARGET Qt6::Core)
   orvane_add_fuzz_replay(importer_protocol
     SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/importer_protocol_fuzz.cpp ${PROJECT_SOURCE_DIR}/launcher/src/importer_protocol.cpp
     LIBRARIES Qt6::Core INCLUDES ${PROJECT_SOURCE_DIR}/launcher/include INPUTS ${seeds}/importer_protocol)
+  orvane_add_fuzz_replay(build_protocol
+    SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/build_protocol_fuzz.cpp ${PROJECT_SOURCE_DIR}/installer/src/build_protocol.cpp
+    LIBRARIES Qt6::Core INCLUDES ${PROJECT_SOURCE_DIR}/installer/include INPUTS ${seeds}/build_protocol)
 endif()

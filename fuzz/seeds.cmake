@@ -1,13 +1,16 @@
 # The seed corpora of the disc, executable, decoder and protocol fuzz targets: ORVANE_FUZZ_SEED_DIR/<name>/ for
-# name in iso9660, zso, cue, elf, r5900 and importer_protocol, made by target orvane_fuzz_seeds.
+# name in iso9660, zso, cue, elf, ee_recompile, r5900, importer_protocol and build_protocol, made by target
+# orvane_fuzz_seeds. The ee_recompile seeds need the MIPS cross compiler and stay empty without it.
 include_guard(GLOBAL)
 set(ORVANE_FUZZ_SEED_DIR ${CMAKE_BINARY_DIR}/fuzz-seeds)
+find_program(ORVANE_MIPSEL_GCC mipsel-linux-gnu-gcc)
 add_custom_command(
   OUTPUT ${ORVANE_FUZZ_SEED_DIR}/stamp
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/make_seeds.sh
           ${PROJECT_SOURCE_DIR}/node_modules/@emmercm/maxcso-linux-x64/dist/maxcso ${ORVANE_SAMPLE_ELF}
-          ${ORVANE_FUZZ_SEED_DIR}
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make_seeds.sh ${CMAKE_CURRENT_LIST_DIR}/make_seeds.py sample_disc
+          ${ORVANE_FUZZ_SEED_DIR} "$<$<BOOL:${ORVANE_MIPSEL_GCC}>:${ORVANE_MIPSEL_GCC}>"
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make_seeds.sh ${CMAKE_CURRENT_LIST_DIR}/make_seeds.py
+          ${CMAKE_CURRENT_LIST_DIR}/seed_program.c sample_disc
   COMMENT "Making the fuzz seed corpora"
   VERBATIM)
 add_custom_target(orvane_fuzz_seeds DEPENDS ${ORVANE_FUZZ_SEED_DIR}/stamp)

@@ -7,61 +7,17 @@
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <charconv>
-#include <cmath>
 #include <optional>
-#include <string>
-#include <type_traits>
+#include <variant>
 
 namespace orvane::installer {
 namespace {
 
-constexpr QChar kBlank = u' ';
-
-// The line cut at its first blank: the part before it, and the part after it (empty when there is no blank).
-struct Split {
-  QStringView head;
-  std::optional<QStringView> tail;
+// Lets std::visit take one lambda per alternative.
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
 };
-
-Split splitOnce(QStringView text) {
-  const qsizetype blank = text.indexOf(kBlank);
-  if (blank < 0) return {text, std::nullopt};
-  return {text.first(blank), text.sliced(blank + 1)};
-}
-
-// A number written in decimal with an optional leading sign ("+" or "-"), nothing else around it: an integer
-// for `int`, a finite floating-point number for `double`.
-template <typename Number>
-std::optional<Number> parseDecimal(QStringView text) {
-  const std::string digits = text.toString().toStdString();
-  const char* first = digits.data();
-  const char* last = first + digits.size();
-  if (last - first > 1 && *first == '+' && first[1] != '-' && first[1] != '+') ++first;
-  Number value{};
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc{} || end != last || first == last) return std::nullopt;
-  if constexpr (std::is_floating_point_v<Number>) {
-    if (!std::isfinite(value)) return std::nullopt;
-  }
-  return value;
-}
-
-// The total and detail of a progress line: split once at blanks, empty pieces skipped. No piece at all when the
-// text holds only blanks.
-struct TotalAndDetail {
-  QStringView total;
-  QStringView detail;
-};
-
-std::optional<TotalAndDetail> splitTotal(QStringView text) {
-  qsizetype start = 0;
-  while (start < text.size() && text[start] == kBlank) ++start;
-  if (start == text.size()) return std::nullopt;
-  const qsizetype blank = text.indexOf(kBlank, start);
-  if (blank < 0) return TotalAndDetail{text.sliced(start), {}};
-  return TotalAndDetail{text.sliced(start, blank - start), text.sliced(blank + 1)};
-}
 
 }  // namespace
 
@@ -137,7 +93,7 @@ void InstallerModel::install(const QUrl& image) {
   setMessage(QString());
   setAppUrl(QUrl());
 
-  pending_.clear();
+  output_ = {};
   process_ = new QProcess(this);
   process_->setProcessChannelMode(QProcess::MergedChannels);
   connect(process_, &QProcess::readyReadStandardOutput, this, &InstallerModel::readBuildOutput);
@@ -160,24 +116,14 @@ void InstallerModel::revealLog() const {
 }
 
 void InstallerModel::readBuildOutput() {
-  pending_ += process_->readAllStandardOutput();
-  // Lines are cut as bytes and decoded whole, so a character split between two reads stays intact.
-  for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
-    const QString line = QString::fromUtf8(pending_.first(end));
-    pending_.remove(0, end + 1);
-    handle(line);
-  }
+  for (const QString& line : output_.feed(process_->readAllStandardOutput())) handle(line);
 }
 
 void InstallerModel::buildFinished(int exitCode, QProcess::ExitStatus status) {
   // Every byte the script wrote is handled before the decision: what is still buffered, then a last line that
   // ended without a line feed.
   readBuildOutput();
-  if (!pending_.isEmpty()) {
-    const QString last = QString::fromUtf8(pending_);
-    pending_.clear();
-    handle(last);
-  }
+  if (const std::optional<QString> last = output_.finish()) handle(*last);
   process_->deleteLater();
   process_ = nullptr;
 
@@ -202,43 +148,26 @@ void InstallerModel::buildFailedToStart(QProcess::ProcessError error) {
 }
 
 void InstallerModel::handle(QStringView line) {
-  const auto [keyword, rest] = splitOnce(line);
-  if (keyword == u"step") {
-    if (rest) handleStep(*rest);
-  } else if (keyword == u"progress") {
-    if (rest) handleProgress(*rest);
-  } else if (keyword == u"log") {
-    setDetail(rest.value_or(QStringView()).toString());
-  } else if (keyword == u"done") {
-    // A done line must name the app; an empty path would point at whatever folder happens to be current.
-    if (rest && !rest->isEmpty()) setAppUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(rest->toString())));
-  } else if (keyword == u"error") {
-    setMessage(rest.value_or(QStringView()).toString());
-  } else {
-    appendToMessage(line);
-  }
-}
-
-void InstallerModel::handleStep(QStringView fields) {
-  const auto [index, name] = splitOnce(fields);
-  const std::optional<int> step = parseDecimal<int>(index);
-  if (!step) return;
-  setStep(*step);
-  setStepName(name.value_or(QStringView()).toString());
-  setProgress(0);
-  setDetail(QString());
-}
-
-void InstallerModel::handleProgress(QStringView fields) {
-  const auto [doneField, third] = splitOnce(fields);
-  if (!third) return;
-  const std::optional<double> done = parseDecimal<double>(doneField);
-  if (!done) return;
-  const std::optional<TotalAndDetail> pieces = splitTotal(*third);
-  if (!pieces) return;
-  const std::optional<double> total = parseDecimal<double>(pieces->total);
-  if (total && *total > 0) setProgress(*done / *total);
-  setDetail(pieces->detail.toString());
+  std::visit(Overloaded{
+                 [](std::monostate) {},
+                 [this](const StepLine& step) {
+                   setStep(step.step);
+                   setStepName(step.name);
+                   setProgress(0);
+                   setDetail(QString());
+                 },
+                 [this](const ProgressLine& progress) {
+                   if (progress.fraction) setProgress(*progress.fraction);
+                   setDetail(progress.detail);
+                 },
+                 [this](const LogLine& log) { setDetail(log.text); },
+                 [this](const DoneLine& done) {
+                   setAppUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(done.path)));
+                 },
+                 [this](const ErrorLine& error) { setMessage(error.text); },
+                 [this](const OtherLine& other) { appendToMessage(other.text); },
+             },
+             parseBuildLine(line));
 }
 
 void InstallerModel::appendToMessage(QStringView line) {

@@ -2,10 +2,10 @@
 // the script's output lines into the phase, step, progress, detail and message that the window shows.
 #pragma once
 
+#include "installer/build_protocol.h"
 #include "installer/build_step_list.h"
 #include "installer/installer_platform.h"
 
-#include <QByteArray>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QProcess>
@@ -83,8 +83,6 @@ class InstallerModel : public QObject {
   void setMessage(const QString& message);
   void setAppUrl(const QUrl& url);
 
-  void handleStep(QStringView rest);
-  void handleProgress(QStringView fields);
   void appendToMessage(QStringView line);
 
   void readBuildOutput();
@@ -108,7 +106,7 @@ class InstallerModel : public QObject {
   QFutureWatcher<bool> toolsCheck_;
   QProcess* toolsInstaller_ = nullptr;
   QProcess* process_ = nullptr;  // the running build script, kept for cancellation
-  QByteArray pending_;           // build output not yet ended by a line feed
+  BuildOutputLines output_;      // build output not yet ended by a line feed
 };
 
 }  // namespace orvane::installer

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace eerecompile {
 namespace {
@@ -81,8 +82,12 @@ ElfImage ElfImage::load(const std::filesystem::path& path) {
     if (!file) {
         fail("Cannot open " + path.string() + ".");
     }
+    return parse({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+}
+
+ElfImage ElfImage::parse(std::vector<uint8_t> bytes) {
     ElfImage image;
-    image.bytes_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    image.bytes_ = std::move(bytes);
     const Reader in(image.bytes_);
     checkIdentity(image.bytes_, in);
     image.entry_ = in.u32(24);

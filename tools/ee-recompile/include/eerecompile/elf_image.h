@@ -39,6 +39,8 @@ class ElfImage {
 public:
     // Reads and checks the whole file; throws std::runtime_error with a one-sentence message on any fault.
     static ElfImage load(const std::filesystem::path& path);
+    // The same checks on a file image already in memory.
+    static ElfImage parse(std::vector<uint8_t> bytes);
 
     uint32_t entry() const { return entry_; }
     const std::vector<ElfSection>& sections() const { return sections_; }

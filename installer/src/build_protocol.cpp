@@ -1,0 +1,112 @@
+// The build script's line protocol as the installer reads it.
+#include "installer/build_protocol.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <type_traits>
+
+namespace orvane::installer {
+namespace {
+
+constexpr QChar kBlank = u' ';
+
+// The line cut at its first blank: the part before it, and the part after it (empty when there is no blank).
+struct Split {
+  QStringView head;
+  std::optional<QStringView> tail;
+};
+
+Split splitOnce(QStringView text) {
+  const qsizetype blank = text.indexOf(kBlank);
+  if (blank < 0) return {text, std::nullopt};
+  return {text.first(blank), text.sliced(blank + 1)};
+}
+
+// A number written in decimal with an optional leading sign ("+" or "-"), nothing else around it: an integer
+// for `int`, a finite floating-point number for `double`.
+template <typename Number>
+std::optional<Number> parseDecimal(QStringView text) {
+  const std::string digits = text.toString().toStdString();
+  const char* first = digits.data();
+  const char* last = first + digits.size();
+  if (last - first > 1 && *first == '+' && first[1] != '-' && first[1] != '+') ++first;
+  Number value{};
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc{} || end != last || first == last) return std::nullopt;
+  if constexpr (std::is_floating_point_v<Number>) {
+    if (!std::isfinite(value)) return std::nullopt;
+  }
+  return value;
+}
+
+// The total and detail of a progress line: split once at blanks, empty pieces skipped. No piece at all when the
+// text holds only blanks.
+struct TotalAndDetail {
+  QStringView total;
+  QStringView detail;
+};
+
+std::optional<TotalAndDetail> splitTotal(QStringView text) {
+  qsizetype start = 0;
+  while (start < text.size() && text[start] == kBlank) ++start;
+  if (start == text.size()) return std::nullopt;
+  const qsizetype blank = text.indexOf(kBlank, start);
+  if (blank < 0) return TotalAndDetail{text.sliced(start), {}};
+  return TotalAndDetail{text.sliced(start, blank - start), text.sliced(blank + 1)};
+}
+
+BuildLine parseStep(QStringView fields) {
+  const auto [index, name] = splitOnce(fields);
+  const std::optional<int> step = parseDecimal<int>(index);
+  if (!step) return {};
+  return StepLine{*step, name.value_or(QStringView()).toString()};
+}
+
+BuildLine parseProgress(QStringView fields) {
+  const auto [doneField, third] = splitOnce(fields);
+  if (!third) return {};
+  const std::optional<double> done = parseDecimal<double>(doneField);
+  if (!done) return {};
+  const std::optional<TotalAndDetail> pieces = splitTotal(*third);
+  if (!pieces) return {};
+  ProgressLine progress{std::nullopt, pieces->detail.toString()};
+  const std::optional<double> total = parseDecimal<double>(pieces->total);
+  if (total && *total > 0) progress.fraction = *done / *total;
+  return progress;
+}
+
+}  // namespace
+
+QStringList BuildOutputLines::feed(QByteArrayView chunk) {
+  pending_.append(chunk);
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n', start)) {
+    lines.append(QString::fromUtf8(pending_.constData() + start, end - start));
+    start = end + 1;
+  }
+  pending_.remove(0, start);
+  return lines;
+}
+
+std::optional<QString> BuildOutputLines::finish() {
+  if (pending_.isEmpty()) return std::nullopt;
+  const QString last = QString::fromUtf8(pending_);
+  pending_.clear();
+  return last;
+}
+
+BuildLine parseBuildLine(QStringView line) {
+  const auto [keyword, rest] = splitOnce(line);
+  const QStringView text = rest.value_or(QStringView());
+  if (keyword == u"step") return rest ? parseStep(*rest) : BuildLine{};
+  if (keyword == u"progress") return rest ? parseProgress(*rest) : BuildLine{};
+  if (keyword == u"log") return LogLine{text.toString()};
+  // A done line must name the app; an empty path would point at whatever folder happens to be current.
+  if (keyword == u"done") return text.isEmpty() ? BuildLine{} : DoneLine{text.toString()};
+  if (keyword == u"error") return ErrorLine{text.toString()};
+  return OtherLine{line.toString()};
+}
+
+}  // namespace orvane::installer
