@@ -3,6 +3,8 @@
 #include "orvane/importer/iso9660.h"
 #include "orvane/importer/open_source.h"
 
+#include "file_system.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -294,12 +296,15 @@ private:
     // while later files are copied, and costs one journal commit instead of one per file.
     std::optional<Outcome> flushStagedTree() const {
         const Descriptor staging(::open(paths_.staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!staging.isOpen() || ::syncfs(staging.get()) != 0) {
+        if (!staging.isOpen() || !flushFileSystem(staging.get())) {
             return notWritable(paths_.disc.filename().string());
         }
         return std::nullopt;
     }
 
+    // The new tree takes the disc folder's name and the old one ends up as ".old", removed once the import is
+    // done. Where the file system can exchange two names in one step the disc folder never goes missing; elsewhere
+    // two renames leave a short window without it, which recoverInterruptedSwap closes on the next run.
     std::optional<Outcome> swapIntoPlace() const {
         std::error_code ignored;
         fs::remove_all(paths_.previous, ignored);
@@ -307,6 +312,11 @@ private:
         // A file of the user's where the disc folder belongs is not an old import to replace and delete.
         if (hadDisc && !fs::is_directory(paths_.disc, ignored)) {
             return Outcome{kImportNotWritable, "Could not replace the old disc folder."};
+        }
+        if (hadDisc && exchangePaths(paths_.staging, paths_.disc)) {
+            fs::rename(paths_.staging, paths_.previous, ignored);
+            flushFolder(paths_.parent);
+            return std::nullopt;
         }
         if (hadDisc) {
             std::error_code error;

@@ -381,8 +381,34 @@ TEST_F(ImporterKilled, DuringTheCopy) {
     EXPECT_FALSE(fs::exists(dir / "disc.importing"));
 }
 
-TEST_F(ImporterKilled, BetweenTheTwoRenamesOfTheSwap) {
+// Where the file system exchanges the two names in one step, the disc folder is never missing: a kill right after
+// the exchange leaves the new folder in place and the old one under the staging name.
+TEST_F(ImporterKilled, RightAfterTheExchange) {
+    killDuring([this] { killAfterRenameTo("/" + disc.filename().string()); });
+    EXPECT_EQ(snapshot(disc), sampleContent());
+    EXPECT_EQ(snapshot(dir / "disc.importing"), before);
+    EXPECT_FALSE(fs::exists(dir / "disc.old"));
+
+    const Result result = importInto(ORVANE_SAMPLE_DISC, disc);
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(snapshot(disc), sampleContent());
+    EXPECT_FALSE(fs::exists(dir / "disc.importing"));
+    EXPECT_FALSE(fs::exists(dir / "disc.old"));
+}
+
+TEST_F(ImporterKilled, AfterTheExchangedOldFolderWasRenamed) {
     killDuring([] { killAfterRenameTo(".old"); });
+    EXPECT_EQ(snapshot(disc), sampleContent());
+    EXPECT_EQ(snapshot(dir / "disc.old"), before);
+    EXPECT_FALSE(fs::exists(dir / "disc.importing"));
+}
+
+// Elsewhere the swap is two renames.
+TEST_F(ImporterKilled, BetweenTheTwoRenamesOfTheSwap) {
+    killDuring([] {
+        refuseExchange();
+        killAfterRenameTo(".old");
+    });
     EXPECT_FALSE(fs::exists(disc));
     EXPECT_EQ(snapshot(dir / "disc.old"), before);
     EXPECT_EQ(snapshot(dir / "disc.importing"), sampleContent());
@@ -396,7 +422,10 @@ TEST_F(ImporterKilled, BetweenTheTwoRenamesOfTheSwap) {
 }
 
 TEST_F(ImporterKilled, AfterTheNewFolderMovedIntoPlace) {
-    killDuring([this] { killAfterRenameTo("/" + disc.filename().string()); });
+    killDuring([this] {
+        refuseExchange();
+        killAfterRenameTo("/" + disc.filename().string());
+    });
     EXPECT_EQ(snapshot(disc), sampleContent());
     EXPECT_EQ(snapshot(dir / "disc.old"), before);
     EXPECT_FALSE(fs::exists(dir / "disc.importing"));

@@ -1,9 +1,11 @@
-// Test-only replacements of rename and statvfs; the standard library's file-system calls reach these before libc.
+// Test-only replacements of rename, renameat2 and statvfs; the standard library's file-system calls reach these before libc.
 #include "fault_hooks.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/statvfs.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -13,6 +15,7 @@ namespace {
 
 std::optional<uint64_t> fakedAvailable;
 std::string killSuffix;
+bool exchangeRefused = false;
 
 template <typename Fn>
 Fn realFunction(const char* name) {
@@ -22,6 +25,13 @@ Fn realFunction(const char* name) {
 bool endsWith(const char* text, const std::string& suffix) {
     const std::size_t length = std::strlen(text);
     return length >= suffix.size() && std::memcmp(text + length - suffix.size(), suffix.data(), suffix.size()) == 0;
+}
+
+int killIfTarget(int result, const char* to) {
+    if (result == 0 && !killSuffix.empty() && endsWith(to, killSuffix)) {
+        std::raise(SIGKILL);
+    }
+    return result;
 }
 
 int fakeStatvfs(int result, struct statvfs* info) {
@@ -40,16 +50,23 @@ int fakeStatvfs(int result, struct statvfs* info) {
 void fakeAvailableSpace(uint64_t bytes) { fakedAvailable = bytes; }
 void useRealAvailableSpace() { fakedAvailable.reset(); }
 void killAfterRenameTo(const std::string& suffix) { killSuffix = suffix; }
+void refuseExchange() { exchangeRefused = true; }
 
 }  // namespace importer_test
 
 extern "C" int rename(const char* from, const char* to) {
     static const auto real = importer_test::realFunction<int (*)(const char*, const char*)>("rename");
-    const int result = real(from, to);
-    if (result == 0 && !importer_test::killSuffix.empty() && importer_test::endsWith(to, importer_test::killSuffix)) {
-        std::raise(SIGKILL);
+    return importer_test::killIfTarget(real(from, to), to);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
+    static const auto real =
+        importer_test::realFunction<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    if (importer_test::exchangeRefused && (flags & RENAME_EXCHANGE) != 0) {
+        errno = EINVAL;
+        return -1;
     }
-    return result;
+    return importer_test::killIfTarget(real(fromFolder, from, toFolder, to, flags), to);
 }
 
 extern "C" int statvfs(const char* path, struct statvfs* info) {

@@ -1,5 +1,5 @@
-// Test-only replacements of rename and statvfs for this test program, to fake free space and to kill the process
-// in the middle of a swap.
+// Test-only replacements of rename, renameat2 and statvfs for this test program, to fake free space, to take away
+// the file system's exchange of two names, and to kill the process in the middle of a swap.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,11 @@ namespace importer_test {
 void fakeAvailableSpace(uint64_t bytes);
 void useRealAvailableSpace();
 
-// When set, the process kills itself with SIGKILL right after a successful rename whose target ends with `suffix`.
+// When set, the process kills itself with SIGKILL right after a successful rename or exchange whose target ends
+// with `suffix`.
 void killAfterRenameTo(const std::string& suffix);
+
+// When set, exchanging two names fails with EINVAL, as on a file system that cannot.
+void refuseExchange();
 
 }  // namespace importer_test

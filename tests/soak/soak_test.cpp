@@ -74,8 +74,8 @@ TEST_F(SoakKilledImports, EveryKillLeavesAWholeDiscFolder) {
             ++(content == discs[current].content ? keptOld : foundNew);
             EXPECT_EQ(installedAnswer(folder), "installed 1\n");
         } else {
-            // Killed between the two renames of the swap: the previous folder is whole and the next import puts
-            // it back before anything else.
+            // Only on a file system that cannot exchange two names, killed between the swap's two renames: the
+            // previous folder is whole and the next import puts it back before anything else.
             ASSERT_EQ(snapshot(dir / "disc.old"), discs[current].content);
             ++betweenRenames;
         }
