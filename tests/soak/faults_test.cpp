@@ -5,14 +5,19 @@
 #include "orvane/importer/disc_import.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -76,6 +81,62 @@ TEST_F(SoakFaults, DiscFolderThatIsAFileIsKept) {
     EXPECT_EQ(readFile(folder), "a file of the user's");
     EXPECT_FALSE(fs::exists(dir / "disc.importing"));
     EXPECT_FALSE(fs::exists(dir / "disc.old"));
+}
+
+// Fills the file system holding `file` to the last byte, as another program might while an import runs.
+void fillFileSystem(const path& file) {
+    FILE* filler = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::vector<char> block(64 * 1024, 'f');
+    for (std::size_t size = block.size(); size > 0;) {
+        if (std::fwrite(block.data(), 1, size, filler) != size || std::fflush(filler) != 0) {
+            size /= 2;
+            std::clearerr(filler);
+        }
+    }
+    std::fclose(filler);
+}
+
+int fillOnFirstProgress(uint64_t done, uint64_t, const char*, void* user) {
+    static bool filled = false;
+    if (done > 0 && !filled) {
+        filled = true;
+        fillFileSystem(*static_cast<const path*>(user));
+    }
+    return 1;
+}
+
+// A small file system of its own that runs full during the copy. It is mounted in a mount namespace of this test
+// process, which needs the superuser; elsewhere the test is skipped.
+TEST_F(SoakFaults, FileSystemRunsFullDuringTheCopy) {
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        GTEST_SKIP() << "a file system of the test's own needs the superuser";
+    }
+    const path small = dir / "small";
+    fs::create_directory(small);
+    ASSERT_EQ(::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=24m"), 0) << std::strerror(errno);
+    const path disc = small / "disc";
+    writeFile(disc / "OLD.TXT", "previous import");
+    const Content previous = snapshot(disc);
+
+    path filler = small / "filler";
+    char message[512] = {};
+    const int code = orvane_disc_import(ORVANE_SAMPLE_DISC, disc.c_str(), fillOnFirstProgress, &filler, message,
+                                        sizeof message);
+    EXPECT_EQ(code, kImportNotWritable);
+    EXPECT_TRUE(std::string(message).starts_with("Could not write ")) << message;
+    EXPECT_TRUE(std::string(message).ends_with(" (is the storage full?).")) << message;
+    EXPECT_EQ(snapshot(disc), previous);
+    EXPECT_FALSE(fs::exists(small / "disc.importing"));
+
+    // Once there is room again, the import goes through.
+    fs::remove(filler);
+    EXPECT_EQ(orvane_disc_import(ORVANE_SAMPLE_DISC, disc.c_str(), nullptr, nullptr, message, sizeof message),
+              kImportDone)
+        << message;
+    EXPECT_EQ(installedAnswer(disc), "installed 1\n");
+    ::umount2(small.c_str(), MNT_DETACH);
 }
 
 // An image that changes under the import: the callback damages it once the copy has begun.
