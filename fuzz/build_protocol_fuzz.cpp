@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "installer/build_protocol.h"
+#include "orvane/line_buffer.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t chunk = size_t{data[0]} % 17 + 1;
     const char* bytes = reinterpret_cast<const char*>(data + 1);
     const size_t length = size - 1;
-    orvane::installer::BuildOutputLines lines;
+    orvane::LineBuffer lines;
     for (size_t at = 0; at < length; at += chunk) {
         const size_t piece = length - at < chunk ? length - at : chunk;
         for (const QString& line : lines.feed(QByteArrayView(bytes + at, static_cast<qsizetype>(piece)))) check(line);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "launcher/importer_protocol.h"
+#include "orvane/line_buffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -34,14 +34,14 @@ orvane_add_fuzz_replay(r5900 SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/r5900_fuzz.cpp LI
   INPUTS ${seeds}/r5900)
 orvane_add_fuzz_replay(chd SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/chd_fuzz.cpp LIBRARIES orvane_chd tessrin_disc
   INCLUDES ${PROJECT_SOURCE_DIR}/disc/src INPUTS ${ORVANE_SHARED_DIR}/chd-samples/v3.chd ${ORVANE_SHARED_DIR}/chd-samples/v4.chd)
-if(ORVANE_BUILD_APPS)
-  find_package(Qt6 QUIET COMPONENTS Core)
-endif()
-if(TARGET Qt6::Core)
+# The protocol readers come with the apps.
+if(TARGET orvane_line_buffer)
   orvane_add_fuzz_replay(importer_protocol
     SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/importer_protocol_fuzz.cpp ${PROJECT_SOURCE_DIR}/launcher/src/importer_protocol.cpp
-    LIBRARIES Qt6::Core INCLUDES ${PROJECT_SOURCE_DIR}/launcher/include INPUTS ${seeds}/importer_protocol)
+    LIBRARIES orvane_line_buffer INCLUDES ${PROJECT_SOURCE_DIR}/launcher/include
+    INPUTS ${seeds}/importer_protocol)
   orvane_add_fuzz_replay(build_protocol
     SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/build_protocol_fuzz.cpp ${PROJECT_SOURCE_DIR}/installer/src/build_protocol.cpp
-    LIBRARIES Qt6::Core INCLUDES ${PROJECT_SOURCE_DIR}/installer/include INPUTS ${seeds}/build_protocol)
+    LIBRARIES orvane_line_buffer INCLUDES ${PROJECT_SOURCE_DIR}/installer/include
+    INPUTS ${seeds}/build_protocol)
 endif()

@@ -35,4 +35,7 @@ status=0
 coverage=$(grep -E '^#[0-9]+' "$log" | tail -n 1 | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
 echo "$target: ${seconds} s, ${runs:-?} executions, coverage ${coverage:-?} edges, status $status (log $log)"
+if [ "$status" -ne 0 ]; then
+  tail -n 60 "$log" >&2
+fi
 exit "$status"

@@ -78,25 +78,6 @@ BuildLine parseProgress(QStringView fields) {
 
 }  // namespace
 
-QStringList BuildOutputLines::feed(QByteArrayView chunk) {
-  pending_.append(chunk);
-  QStringList lines;
-  qsizetype start = 0;
-  for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n', start)) {
-    lines.append(QString::fromUtf8(pending_.constData() + start, end - start));
-    start = end + 1;
-  }
-  pending_.remove(0, start);
-  return lines;
-}
-
-std::optional<QString> BuildOutputLines::finish() {
-  if (pending_.isEmpty()) return std::nullopt;
-  const QString last = QString::fromUtf8(pending_);
-  pending_.clear();
-  return last;
-}
-
 BuildLine parseBuildLine(QStringView line) {
   const auto [keyword, rest] = splitOnce(line);
   const QStringView text = rest.value_or(QStringView());

@@ -61,18 +61,6 @@ std::optional<qint64> parseCode(const QString& field) {
 
 }  // namespace
 
-QStringList LineBuffer::feed(QByteArrayView chunk) {
-  pending_.append(chunk);
-  QStringList lines;
-  qsizetype start = 0;
-  for (qsizetype feed = pending_.indexOf('\n'); feed >= 0; feed = pending_.indexOf('\n', start)) {
-    lines.append(QString::fromUtf8(pending_.constData() + start, feed - start));
-    start = feed + 1;
-  }
-  pending_.remove(0, start);
-  return lines;
-}
-
 std::optional<ImportProgress> parseProgressLine(const QString& line) {
   if (!line.startsWith(QLatin1String("progress "))) return std::nullopt;
   const QStringList fields = splitFields(line, 3);

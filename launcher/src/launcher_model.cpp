@@ -9,6 +9,7 @@
 #include "launcher/game_launch.h"
 #include "launcher/importer_protocol.h"
 #include "launcher/security_scope.h"
+#include "orvane/line_buffer.h"
 
 namespace orvane {
 

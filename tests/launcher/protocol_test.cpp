@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher/importer_protocol.h"
+#include "orvane/line_buffer.h"
 
 namespace orvane {
 namespace {
@@ -12,6 +13,8 @@ TEST(LauncherLineBuffer, HandsOutEachLineOnceItsLineFeedArrives) {
   EXPECT_EQ(buffer.feed("0 A\nprogress 6 10 B\nresu"), QStringList({"progress 5 10 A", "progress 6 10 B"}));
   EXPECT_EQ(buffer.feed("lt 0 ok\n\n"), QStringList({"result 0 ok", ""}));
   EXPECT_TRUE(buffer.feed("no line feed yet").isEmpty());
+  EXPECT_EQ(buffer.finish(), QStringLiteral("no line feed yet"));
+  EXPECT_EQ(buffer.finish(), std::nullopt);
 }
 
 TEST(LauncherLineBuffer, KeepsACharacterSplitAcrossReadsWhole) {

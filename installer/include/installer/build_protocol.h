@@ -1,28 +1,13 @@
-// Reading the build script's standard output: lines cut from the byte stream, and what each line announces.
+// Reading the build script's standard output: what each line announces.
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <optional>
 #include <variant>
 
 namespace orvane::installer {
-
-// Collects the script's output bytes and hands out each complete line once its line feed has arrived. Lines are
-// decoded as UTF-8 only when complete, so a character split between two reads stays whole.
-class BuildOutputLines {
- public:
-  QStringList feed(QByteArrayView chunk);
-  // What is left once the script has ended: a last line without a line feed, if any.
-  std::optional<QString> finish();
-
- private:
-  QByteArray pending_;
-};
 
 // "step <index> <name>": a build step starts.
 struct StepLine {

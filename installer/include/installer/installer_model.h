@@ -5,6 +5,7 @@
 #include "installer/build_protocol.h"
 #include "installer/build_step_list.h"
 #include "installer/installer_platform.h"
+#include "orvane/line_buffer.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -106,7 +107,7 @@ class InstallerModel : public QObject {
   QFutureWatcher<bool> toolsCheck_;
   QProcess* toolsInstaller_ = nullptr;
   QProcess* process_ = nullptr;  // the running build script, kept for cancellation
-  BuildOutputLines output_;      // build output not yet ended by a line feed
+  LineBuffer output_;            // build output not yet ended by a line feed
 };
 
 }  // namespace orvane::installer

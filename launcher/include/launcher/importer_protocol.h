@@ -1,5 +1,4 @@
-// Reading the importer's standard output: lines cut from the byte stream, progress lines, the result line and the
-// answer of the installed check.
+// Reading the importer's standard output: progress lines, the result line and the answer of the installed check.
 #pragma once
 
 #include <QByteArray>
@@ -9,16 +8,6 @@
 #include <optional>
 
 namespace orvane {
-
-// Collects the importer's output bytes and hands out each complete line once its line feed has arrived. Lines are
-// decoded as UTF-8 only when complete, so a character split across two reads stays whole.
-class LineBuffer {
- public:
-  QStringList feed(QByteArrayView chunk);
-
- private:
-  QByteArray pending_;
-};
 
 struct ImportProgress {
   double fraction = 0;  // bytes done / bytes total
