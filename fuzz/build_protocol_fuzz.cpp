@@ -6,31 +6,15 @@
 #include <variant>
 
 #include "installer/build_protocol.h"
-#include "orvane/line_buffer.h"
-
-namespace {
-
-void check(const QString& line) {
-    const orvane::installer::BuildLine parsed = orvane::installer::parseBuildLine(line);
-    // A progress fraction is a number the progress bar can show: never NaN or infinite.
-    if (const auto* progress = std::get_if<orvane::installer::ProgressLine>(&parsed)) {
-        if (progress->fraction && !std::isfinite(*progress->fraction)) std::abort();
-    }
-}
-
-}  // namespace
+#include "line_chunks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    // The first byte chooses the chunk length, so a character or a line can be split across reads.
-    const size_t chunk = size_t{data[0]} % 17 + 1;
-    const char* bytes = reinterpret_cast<const char*>(data + 1);
-    const size_t length = size - 1;
-    orvane::LineBuffer lines;
-    for (size_t at = 0; at < length; at += chunk) {
-        const size_t piece = length - at < chunk ? length - at : chunk;
-        for (const QString& line : lines.feed(QByteArrayView(bytes + at, static_cast<qsizetype>(piece)))) check(line);
-    }
-    if (const auto last = lines.finish()) check(*last);
+    orvane_fuzz::forEachLineInChunks(data, size, [](const QString& line) {
+        const orvane::installer::BuildLine parsed = orvane::installer::parseBuildLine(line);
+        // A progress fraction is a number the progress bar can show: never NaN or infinite.
+        if (const auto* progress = std::get_if<orvane::installer::ProgressLine>(&parsed)) {
+            if (progress->fraction && !std::isfinite(*progress->fraction)) std::abort();
+        }
+    });
     return 0;
 }

@@ -381,28 +381,6 @@ TEST_F(ImporterKilled, DuringTheCopy) {
     EXPECT_FALSE(fs::exists(dir / "disc.importing"));
 }
 
-// Where the file system exchanges the two names in one step, the disc folder is never missing: a kill right after
-// the exchange leaves the new folder in place and the old one under the staging name.
-TEST_F(ImporterKilled, RightAfterTheExchange) {
-    killDuring([this] { killAfterRenameTo("/" + disc.filename().string()); });
-    EXPECT_EQ(snapshot(disc), sampleContent());
-    EXPECT_EQ(snapshot(dir / "disc.importing"), before);
-    EXPECT_FALSE(fs::exists(dir / "disc.old"));
-
-    const Result result = importInto(ORVANE_SAMPLE_DISC, disc);
-    ASSERT_EQ(result.code, 0) << result.message;
-    EXPECT_EQ(snapshot(disc), sampleContent());
-    EXPECT_FALSE(fs::exists(dir / "disc.importing"));
-    EXPECT_FALSE(fs::exists(dir / "disc.old"));
-}
-
-TEST_F(ImporterKilled, AfterTheExchangedOldFolderWasRenamed) {
-    killDuring([] { killAfterRenameTo(".old"); });
-    EXPECT_EQ(snapshot(disc), sampleContent());
-    EXPECT_EQ(snapshot(dir / "disc.old"), before);
-    EXPECT_FALSE(fs::exists(dir / "disc.importing"));
-}
-
 // Elsewhere the swap is two renames.
 TEST_F(ImporterKilled, BetweenTheTwoRenamesOfTheSwap) {
     killDuring([] {
@@ -421,19 +399,39 @@ TEST_F(ImporterKilled, BetweenTheTwoRenamesOfTheSwap) {
     expectDiscUnchanged();
 }
 
-TEST_F(ImporterKilled, AfterTheNewFolderMovedIntoPlace) {
-    killDuring([this] {
-        refuseExchange();
-        killAfterRenameTo("/" + disc.filename().string());
+// Kills once the new folder has its name. Where the file system exchanges the two names in one step the disc
+// folder is never missing, and the old one waits under the staging name, then as ".old"; the two renames leave it
+// as ".old". The next import clears it.
+struct KillAfterSwap {
+    const char* name;
+    bool exchange;
+    const char* renamedTo;  // "" for the disc folder's own name
+    const char* oldFolder;
+};
+
+class ImporterKilledAfterSwap : public ImporterKilled, public testing::WithParamInterface<KillAfterSwap> {};
+
+TEST_P(ImporterKilledAfterSwap, LeavesTheNewFolderInPlace) {
+    const KillAfterSwap& point = GetParam();
+    const std::string suffix = *point.renamedTo != '\0' ? point.renamedTo : "/" + disc.filename().string();
+    killDuring([&] {
+        if (!point.exchange) refuseExchange();
+        killAfterRenameTo(suffix);
     });
     EXPECT_EQ(snapshot(disc), sampleContent());
-    EXPECT_EQ(snapshot(dir / "disc.old"), before);
-    EXPECT_FALSE(fs::exists(dir / "disc.importing"));
+    EXPECT_EQ(snapshot(dir / point.oldFolder), before);
 
     const Result result = importInto(ORVANE_SAMPLE_DISC, disc);
     ASSERT_EQ(result.code, 0) << result.message;
     EXPECT_EQ(snapshot(disc), sampleContent());
+    EXPECT_FALSE(fs::exists(dir / "disc.importing"));
     EXPECT_FALSE(fs::exists(dir / "disc.old"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Importer, ImporterKilledAfterSwap,
+                         testing::Values(KillAfterSwap{"RightAfterTheExchange", true, "", "disc.importing"},
+                                         KillAfterSwap{"AfterTheExchangedFolderWasRenamed", true, ".old", "disc.old"},
+                                         KillAfterSwap{"AfterTheSecondRename", false, "", "disc.old"}),
+                         [](const testing::TestParamInfo<KillAfterSwap>& point) { return point.param.name; });
 
 }  // namespace
