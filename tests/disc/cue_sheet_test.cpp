@@ -87,6 +87,9 @@ struct ModeCase {
     const char* word;
 };
 
+// Test names and failure messages show the cue sheet's word for the mode.
+void PrintTo(const ModeCase& mode, std::ostream* out) { *out << mode.word; }
+
 class DiscCueMode : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(DiscCueMode, ReadsTheDataTrackAfterItsPregap) {

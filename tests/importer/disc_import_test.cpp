@@ -409,6 +409,8 @@ struct KillAfterSwap {
     const char* oldFolder;
 };
 
+void PrintTo(const KillAfterSwap& point, std::ostream* out) { *out << point.name; }
+
 class ImporterKilledAfterSwap : public ImporterKilled, public testing::WithParamInterface<KillAfterSwap> {};
 
 TEST_P(ImporterKilledAfterSwap, LeavesTheNewFolderInPlace) {

@@ -115,6 +115,8 @@ struct OutcomeCase {
   const char* message;
 };
 
+void PrintTo(const OutcomeCase& outcome, std::ostream* out) { *out << outcome.name; }
+
 class LauncherImportOutcome : public LauncherModelTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(LauncherImportOutcome, FollowsTheResultLine) {

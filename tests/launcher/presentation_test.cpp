@@ -15,6 +15,12 @@ struct StatusCase {
   Tone tone;
 };
 
+// Test names and failure messages show the case's message rather than its bytes.
+void PrintTo(const StatusCase& status, std::ostream* out) {
+  *out << '"' << status.message << "\" failed=" << status.failed << " running=" << status.running
+       << " installed=" << status.installed;
+}
+
 class LauncherStatusLine : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(LauncherStatusLine, TakesTheFirstRuleThatHolds) {

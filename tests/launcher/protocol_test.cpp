@@ -37,6 +37,9 @@ struct ProgressCase {
   const char* name;
 };
 
+// Test names and failure messages show the line rather than the case's bytes.
+void PrintTo(const ProgressCase& progress, std::ostream* out) { *out << '"' << progress.line << '"'; }
+
 class LauncherProgressLine : public ::testing::TestWithParam<ProgressCase> {};
 
 TEST_P(LauncherProgressLine, IsReadAsTheProtocolSays) {
@@ -74,6 +77,8 @@ struct ResultCase {
   qint64 code;
   const char* text;
 };
+
+void PrintTo(const ResultCase& result, std::ostream* out) { *out << '"' << result.line << '"'; }
 
 class LauncherResultLine : public ::testing::TestWithParam<ResultCase> {};
 
