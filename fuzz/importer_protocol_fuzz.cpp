@@ -1,14 +1,17 @@
 // Fuzz target: the importer's output as the launcher reads it: the bytes cut into lines in chunks, and every line
 // read as progress, result and installed answer.
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "launcher/importer_protocol.h"
 #include "line_chunks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     orvane_fuzz::forEachLineInChunks(data, size, [](const QString& line) {
-        if (const auto progress = orvane::parseProgressLine(line)) {
-            static_cast<void>(progress->name.size());
+        // A progress fraction is a number the progress bar can show: never NaN or infinite.
+        if (const auto progress = orvane::parseProgressLine(line); progress && !std::isfinite(progress->fraction)) {
+            std::abort();
         }
         if (orvane::isResultLine(line)) orvane::parseResultLine(line);
     });

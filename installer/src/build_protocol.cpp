@@ -72,7 +72,8 @@ BuildLine parseProgress(QStringView fields) {
   if (!pieces) return {};
   ProgressLine progress{std::nullopt, pieces->detail.toString()};
   const std::optional<double> total = parseDecimal<double>(pieces->total);
-  if (total && *total > 0) progress.fraction = *done / *total;
+  // Two finite numbers can still divide to infinity (1e308 by 1e-10), which no progress bar can show.
+  if (total && *total > 0 && std::isfinite(*done / *total)) progress.fraction = *done / *total;
   return progress;
 }
 

@@ -68,7 +68,10 @@ std::optional<ImportProgress> parseProgressLine(const QString& line) {
   const auto done = parseDecimal(fields[1]);
   const auto total = parseDecimal(fields[2]);
   if (!done || !total || !(*total > 0)) return std::nullopt;
-  return ImportProgress{*done / *total, fields.size() == 4 ? fields[3] : QString()};
+  // Two finite numbers can still divide to infinity (1e308 by 1e-10), which no progress bar can show.
+  const double fraction = *done / *total;
+  if (!std::isfinite(fraction)) return std::nullopt;
+  return ImportProgress{fraction, fields.size() == 4 ? fields[3] : QString()};
 }
 
 bool isResultLine(const QString& line) { return line.startsWith(QLatin1String("result ")); }

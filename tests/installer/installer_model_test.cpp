@@ -166,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ProgressZeroTotal", "progress 30 0 SYSTEM.CNF", with({{"detail", "SYSTEM.CNF"}})},
         LineCase{"ProgressNegativeTotal", "progress 30 -5 file", with({{"detail", "file"}})},
         LineCase{"ProgressTotalNotNumber", "progress 30 many file", with({{"detail", "file"}})},
+        LineCase{"ProgressOverflowingQuotient", "progress 1e308 1e-10 file", with({{"detail", "file"}})},
         LineCase{"ProgressWithoutDetail", "progress 30 60", with({{"progress", 0.5}, {"detail", ""}})},
         LineCase{"ProgressTrailingBlank", "progress 30 60 ", with({{"progress", 0.5}, {"detail", ""}})},
         LineCase{"ProgressDetailWithBlanks", "progress 15 60 DATA/MY FILE.BIN",

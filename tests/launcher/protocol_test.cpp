@@ -62,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{"progress 1.5e3 3e3 X", true, 0.5, "X"},
                       ProgressCase{"progress 5 0 X", false, 0, ""},         // zero total
                       ProgressCase{"progress 5 -10 X", false, 0, ""},
+                      ProgressCase{"progress 1e308 1e-10 X", false, 0, ""},  // the quotient overflows
                       ProgressCase{"progress  5 10 X", false, 0, ""},       // two blanks: empty second field
                       ProgressCase{"progress 5", false, 0, ""},
                       ProgressCase{"progress five 10 X", false, 0, ""},
