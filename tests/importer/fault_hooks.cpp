@@ -2,11 +2,11 @@
 #include "fault_hooks.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <sys/statvfs.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
