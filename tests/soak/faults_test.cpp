@@ -115,7 +115,9 @@ TEST_F(SoakFaults, FileSystemRunsFullDuringTheCopy) {
     }
     const path small = dir / "small";
     fs::create_directory(small);
-    ASSERT_EQ(::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=24m"), 0) << std::strerror(errno);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=24m") != 0) {
+        GTEST_SKIP() << "no file system of the test's own: " << std::strerror(errno);
+    }
     const path disc = small / "disc";
     writeFile(disc / "OLD.TXT", "previous import");
     const Content previous = snapshot(disc);
