@@ -25,5 +25,5 @@ make "$old" cd_iso createcd -i small.iso -hs 2448
 for codec in zlib lzma huff flac none; do make "$old" "raw_$codec" createraw -i small.iso -us 2048 -hs 2048 -c "$codec"; done
 make "$new" raw_zstd createraw -i small.iso -us 2048 -hs 2048 -c zstd
 make "$new" dvd createdvd -i small.iso -hs 2048
-cp "$samples/v3.chd" "$samples/v4.chd" "$out/corpus/"
+cp "$samples/chd-v3.chd" "$samples/chd-v4.chd" "$out/corpus/"
 touch "$out/stamp"

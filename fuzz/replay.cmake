@@ -10,7 +10,7 @@ function(orvane_add_fuzz_replay name)
   target_include_directories(${program} PRIVATE ${ORVANE_FUZZ_SOURCE_DIR} ${REPLAY_INCLUDES})
   target_link_libraries(${program} PRIVATE ${REPLAY_LIBRARIES})
   orvane_target_defaults(${program})
-  add_dependencies(${program} orvane_fuzz_seeds)
+  add_dependencies(${program} orvane_fuzz_seeds orvane_test_data)
   set(regressions ${ORVANE_FUZZ_SOURCE_DIR}/regressions/${name})
   if(NOT EXISTS ${regressions})
     set(regressions "")
@@ -33,7 +33,7 @@ orvane_add_fuzz_replay(ee_recompile SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/ee_recompi
 orvane_add_fuzz_replay(r5900 SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/r5900_fuzz.cpp LIBRARIES eegen_decoder
   INPUTS ${seeds}/r5900)
 orvane_add_fuzz_replay(chd SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/chd_fuzz.cpp LIBRARIES orvane_chd tessrin_disc
-  INCLUDES ${PROJECT_SOURCE_DIR}/disc/src INPUTS ${ORVANE_SHARED_DIR}/chd-samples/v3.chd ${ORVANE_SHARED_DIR}/chd-samples/v4.chd)
+  INCLUDES ${PROJECT_SOURCE_DIR}/disc/src INPUTS ${ORVANE_TEST_DATA_DIR}/chd-v3.chd ${ORVANE_TEST_DATA_DIR}/chd-v4.chd)
 # The protocol readers come with the apps.
 if(TARGET orvane_line_buffer)
   orvane_add_fuzz_replay(importer_protocol

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 debian_packages=(
   # toolchain and test frameworks
-  build-essential cmake ninja-build pkg-config git python3
+  build-essential cmake ninja-build pkg-config git python3 xz-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   libfmt-dev libssl-dev liblz4-dev zlib1g-dev liblzma-dev libflac-dev libzstd-dev

@@ -17,7 +17,7 @@ using Word = std::pair<uint32_t, uint32_t>;  // address, word
 const std::vector<Word>& corpusWords() {
     static const std::vector<Word> words = [] {
         std::vector<Word> result;
-        std::ifstream corpus(ORVANE_SHARED_DIR "/r5900/public.tsv");
+        std::ifstream corpus(ORVANE_TEST_DATA_DIR "/r5900-corpus.tsv");
         std::string line;
         std::getline(corpus, line);  // header
         while (std::getline(corpus, line)) {
@@ -44,7 +44,7 @@ const std::vector<Word>& validWords() {
 
 void runDecoder(benchmark::State& state, const std::vector<Word>& words, bool withText) {
     if (words.empty()) {
-        state.SkipWithError("no corpus words (is the shared reference folder there?)");
+        state.SkipWithError("no corpus words (is the unpacked test data there?)");
         return;
     }
     eegen::R5900Decoder const decoder;

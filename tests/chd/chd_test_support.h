@@ -24,7 +24,7 @@ struct CaseName {
 inline std::string fixture(const std::string& name) { return std::string(CHD_FIXTURE_DIR) + "/" + name; }
 
 inline std::string sample(const std::string& name) {
-    return std::string(ORVANE_SHARED_DIR) + "/chd-samples/" + name;
+    return std::string(ORVANE_TEST_DATA_DIR) + "/chd-" + name;
 }
 
 inline std::vector<uint8_t> readFile(const std::string& path) {

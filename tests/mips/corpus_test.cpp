@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kCorpusPath = ORVANE_SHARED_DIR "/r5900/public.tsv";
+constexpr const char* kCorpusPath = ORVANE_TEST_DATA_DIR "/r5900-corpus.tsv";
 constexpr std::size_t kReportedClasses = 25;
 
 std::vector<std::string> splitTabs(const std::string& line) {
