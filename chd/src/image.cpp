@@ -58,7 +58,7 @@ struct Image::State {
     uint64_t mapOffset = 0;
     uint64_t metadataOffset = 0;
     bool legacy = false;  // version 3 or 4
-    std::vector<HunkRecord> records;
+    std::unique_ptr<detail::HunkMap> map;
     std::vector<MetadataEntry> metadata;
     std::array<std::unique_ptr<detail::Decompressor>, 4> codecs;
     std::vector<uint8_t> payload;
@@ -174,11 +174,11 @@ uint32_t Image::State::legacyUnitBytes() const {
 
 Error Image::State::loadMap() {
     const detail::MapGeometry geometry{mapOffset, header.hunkCount, header.hunkBytes, header.unitBytes};
-    if (legacy) return detail::loadLegacyMap(file, geometry, compressors[0] != 0, records);
-    if (compressors[0] == 0) return detail::loadUncompressedMap(file, geometry, records);
+    if (legacy) return detail::loadLegacyMap(file, geometry, compressors[0] != 0, map);
+    if (compressors[0] == 0) return detail::loadUncompressedMap(file, geometry, map);
     std::array<bool, 4> slotUsed{};
     for (size_t slot = 0; slot < 4; ++slot) slotUsed[slot] = compressors[slot] != 0;
-    return detail::loadCompressedMap(file, geometry, slotUsed, records);
+    return detail::loadCompressedMap(file, geometry, slotUsed, map);
 }
 
 Error Image::open(const std::string& path, std::unique_ptr<Image>& out) {
@@ -239,7 +239,8 @@ Error Image::readHunk(uint64_t hunk, std::span<uint8_t> out) {
     if (hunk >= s.header.hunkCount) return Error::hunkOutOfRange;
     if (out.size() < s.header.hunkBytes) return Error::bufferTooSmall;
     const auto data = out.first(s.header.hunkBytes);
-    const HunkRecord& record = s.records[hunk];
+    HunkRecord record;
+    if (!s.map->find(hunk, record)) return Error::invalidFile;
     if (Error error = s.readRecord(record, data); error != Error::none) return error;
     switch (record.check) {
         case HunkCheck::crc16: return detail::crc16(data) == record.crc ? Error::none : Error::decompressionError;
