@@ -41,6 +41,12 @@ bool isBlankLine(std::string_view line) {
 
 // Splits "ADDRESS WORD" (blank-separated, surrounding blanks allowed) into its two values.
 std::optional<std::pair<uint32_t, uint32_t>> parseLine(std::string_view line) {
+    // The usual form, "XXXXXXXX XXXXXXXX" alone on its line, needs no scan for blanks.
+    if (line.size() == 17 && line[8] == ' ') {
+        auto const address = parseHex8(line.substr(0, 8));
+        auto const word = parseHex8(line.substr(9));
+        if (address && word) return std::pair{*address, *word};
+    }
     std::string_view fields[2];
     std::size_t count = 0;
     std::size_t pos = 0;
@@ -135,8 +141,8 @@ int main(int argc, char** argv) {
     LineReader in;
     std::string_view line;
     for (unsigned long number = 1; in.next(line); ++number) {
-        if (isBlankLine(line)) continue;
         auto const pair = parseLine(line);
+        if (!pair && isBlankLine(line)) continue;
         if (!pair) {
             out.flush();
             std::fprintf(stderr, "r5900-dump: line %lu: expected ADDRESS WORD, 8 hex digits each.\n", number);
