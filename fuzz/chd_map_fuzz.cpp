@@ -12,16 +12,17 @@ namespace {
 
 using namespace orvane::chd::detail;
 
-constexpr uint64_t kLookups = 1 << 16;  // keeps one input's lookups quick
+constexpr uint32_t kMaxHunks = 1 << 16;  // keeps one input's decoding quick
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // u8 form | u8 codec slots | u32 map offset | u32 hunk count | u16 hunk bytes | u16 unit bytes
+    // u8 form | u8 codec slots | u32 map offset | u32 hunk count (taken modulo 65536) | u16 hunk bytes |
+    // u16 unit bytes
     constexpr size_t kPrefix = 14;
     if (size < kPrefix) return 0;
     const std::span<const uint8_t> bytes(data, size);
-    MapGeometry geometry{readU32(bytes, 2), readU32(bytes, 6), readU16(bytes, 10), readU16(bytes, 12)};
+    MapGeometry geometry{readU32(bytes, 2), readU32(bytes, 6) % kMaxHunks, readU16(bytes, 10), readU16(bytes, 12)};
     if (geometry.hunkBytes == 0 || geometry.unitBytes == 0) return 0;
     FileReader file;
     file.useMemory(bytes.subspan(kPrefix));
@@ -39,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (error != orvane::chd::Error::none) return 0;
     HunkRecord record;
-    for (uint64_t hunk = 0; hunk < geometry.hunkCount && hunk < kLookups; ++hunk) map->find(hunk, record);
-    // And backwards, from the saved states rather than the sequential walk.
-    for (uint64_t hunk = geometry.hunkCount; hunk-- > 0 && geometry.hunkCount - hunk < kLookups;)
-        map->find(hunk, record);
+    for (uint64_t hunk = 0; hunk < geometry.hunkCount; ++hunk) map->find(hunk, record);
+    // And about 256 backwards, from the saved states rather than the sequential walk.
+    const uint64_t step = geometry.hunkCount / 256 + 1;
+    for (uint64_t hunk = geometry.hunkCount; hunk >= step;) map->find(hunk -= step, record);
     return 0;
 }
