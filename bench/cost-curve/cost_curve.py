@@ -4,7 +4,8 @@ compile CPU and the compiler's peak memory per file.
 
 For each size (10k, 100k and 1M guest instructions by default) the benchmark writes a synthetic guest C program of
 about that many instructions, builds it with the mipsel cross compiler, and then, alternating with a peer:
-- translation: ee-recompile on the ELF file, beside `objdump -d` of the same file;
+- translation: ee-recompile on the ELF file, beside `objdump -d` of the same file (CPU seconds, so that a busy
+  machine does not skew them);
 - compiling: each emitted C++ file with the flags of the CMake project ee-recompile writes (one compiler process
   per file, CPU and peak memory from wait4), beside compiling the original C source with the host's gcc -O2.
 At large sizes only --compile-files files are compiled, spread over the program, and the total compile CPU is
@@ -127,8 +128,8 @@ def measure_size(args, instructions, work):
 
     translate, objdump = [], []
     for _ in range(args.repeats):
-        translate.append(measured([args.recompiler, elf, output])[0])
-        objdump.append(measured([args.objdump, "-d", elf])[0])
+        translate.append(measured([args.recompiler, elf, output])[1])
+        objdump.append(measured([args.objdump, "-d", elf])[1])
     sources = sorted(os.path.join(output, name) for name in os.listdir(output) if name.endswith(".cpp"))
     cpp_bytes = sum(os.path.getsize(path) for path in sources)
 
@@ -182,7 +183,7 @@ def main():
           f"{'peak MB':>9}")
     for size in (int(text) for text in args.sizes.split(",")):
         print_row(measure_size(args, size, args.work))
-    print("translate and objdump: best wall seconds; compile: CPU seconds of the emitted C++ ('~' extrapolated by "
+    print("translate and objdump: best CPU seconds; compile: CPU seconds of the emitted C++ ('~' extrapolated by "
           "bytes), beside the CPU of the original C at gcc -O2; peak MB: the largest compiler process per file.")
     return 0
 
