@@ -14,7 +14,7 @@ import subprocess
 import sys
 import time
 
-MAX_FILE_BYTES = 40000
+MAX_FILE_BYTES = 100000
 
 
 def free_port():
