@@ -15,6 +15,8 @@ debian_packages=(
   xorriso genisoimage mame-tools gcc-mipsel-linux-gnu g++-mipsel-linux-gnu binutils-mipsel-linux-gnu
   # execution checks for recompiled code
   qemu-user python3-unicorn
+  # distributed builds of recompiled programs (the generated CMake project's test)
+  distcc
   # fuzzing
   clang-14 libclang-rt-14-dev
   # windowed apps (Qt 6 Quick) and their headless tests
