@@ -51,7 +51,7 @@ TEST(LauncherProgressText, ShowsTheWholePercentCutTowardZero) {
 }
 
 TEST(LauncherChooser, AcceptsTheDiscImageExtensions) {
-  EXPECT_EQ(LauncherModel::imageNameFilters(), QStringList({"Disc images (*.iso *.chd *.zso *.bin *.cue)"}));
+  EXPECT_EQ(LauncherModel::imageNameFilters(), QStringList({"Disc images (*.iso *.bin *.cue *.chd *.zso)"}));
 }
 
 }  // namespace
