@@ -613,8 +613,9 @@ TEST(InstallerNativePlatform, WordingNamesThisPlatform) {
   ASSERT_EQ(wording.size(), 4);
   QStringList texts;
   for (const QVariant& text : wording) texts.append(text.toString());
-  texts.append(nativePlatform()->toolsInstallation().followUp);
-  texts.append(nativePlatform()->toolsInstallation().manual);
+  const ToolsInstallation installation = nativePlatform()->toolsInstallation();
+  texts.append(installation.manual);
+  if (installation.installer) texts.append(installation.followUp);
   for (const QString& text : texts) {
     EXPECT_FALSE(text.isEmpty());
 #ifndef Q_OS_MACOS

@@ -108,10 +108,11 @@ TEST_F(LauncherGameSetup, SettingsTableHasTheRuntimeEntriesInOrder) {
   ASSERT_EQ(settings.size(), kSettingCount);
   EXPECT_EQ(settings.front(), qMakePair(QStringLiteral("ZEL_GATE3_BOUND_WORKLOAD"),
                                         fake.bundle() + "/Contents/Resources/workload/bound-workload.txt"));
+  const int macOnlyBefore = kSettingCount == 23 ? 1 : 0;  // ORVANE_MAC_QOS comes before these on macOS
   EXPECT_EQ(settings[1], qMakePair(QStringLiteral("ZEL_GATE3_MC_ROOT"), home() + "/memcard"));
-  EXPECT_EQ(settings[10], qMakePair(QStringLiteral("ORVANE_DISC"), home() + "/disc"));
-  EXPECT_EQ(settings[13], qMakePair(QStringLiteral("ZEL_GS_EXECUTION"), QStringLiteral("worker-sync")));
-  EXPECT_EQ(settings[15], qMakePair(QStringLiteral("ZEL_TESSRIN_INI"), home() + "/orvane.ini"));
+  EXPECT_EQ(settings[9 + macOnlyBefore], qMakePair(QStringLiteral("ORVANE_DISC"), home() + "/disc"));
+  EXPECT_EQ(settings[12 + macOnlyBefore], qMakePair(QStringLiteral("ZEL_GS_EXECUTION"), QStringLiteral("worker-sync")));
+  EXPECT_EQ(settings[14 + macOnlyBefore], qMakePair(QStringLiteral("ZEL_TESSRIN_INI"), home() + "/orvane.ini"));
 #ifdef Q_OS_MACOS
   EXPECT_EQ(settings.back(), qMakePair(QStringLiteral("DYLD_LIBRARY_PATH"), fake.bundle() + "/Contents/Frameworks"));
 #else

@@ -141,7 +141,7 @@ Item {
 
         function test_droppedImageIsImported() {
             verify(Drops.drop(view, ["file:///discs/my%20disc.chd", "file:///discs/second.iso"]))
-            compare(scripted.actions, ["import file:///discs/my%20disc.chd"])
+            compare(scripted.actions, ["import file:///discs/my disc.chd"])
         }
 
         function test_dropsAreRefusedWhileImportingOrRunning_data() {
