@@ -12,6 +12,13 @@ set(kit "${ORVANE_INSTALL_RESOURCES}/kit")
 install(TARGETS orvane-disc-import duskvane-effects RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS $<TARGET_FILE:Orvane> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME orvane)
 install(PROGRAMS $<TARGET_FILE:OrvaneInstaller> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME orvane-installer)
+# A stripping install (CPack's, or `cmake --install --strip`) strips targets only; the renamed apps are stripped here.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(app orvane orvane-installer)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${app}\")
+    endforeach()
+  endif()")
 install(PROGRAMS installer/orvane_install.py DESTINATION ${ORVANE_INSTALL_RESOURCES})
 install(DIRECTORY "${ORVANE_RUNTIME_HEADERS}/" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane-runtime)
 install(FILES "${ORVANE_INSTALLER_BUNDLE}/Contents/Resources/OrvaneWordmark.png"
@@ -51,7 +58,7 @@ add_custom_command(OUTPUT "${changelog}"
   COMMENT "Writing the package's changelog"
   VERBATIM)
 add_custom_target(orvane_package_changelog ALL DEPENDS "${changelog}")
-install(FILES packaging/linux/copyright "${changelog}" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES packaging/linux/copyright "${changelog}" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvane)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvane)
@@ -59,12 +66,14 @@ set(CPACK_PACKAGE_VENDOR "The Orvane developers")
 set(CPACK_PACKAGE_CONTACT "The Orvane developers <orvane@orvane.app>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "builds a native Sarvakai: Duskvane from your own disc image")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Orvane turns your own copy of Sarvakai: Duskvane (USA, SLUS-29876) into a native program: it reads your disc\n"
-    "image, checks that it is the supported disc, copies its files, translates the game's machine code to C++\n"
-    "and compiles it. No game code ships with Orvane. The package holds the installer (orvane-installer), the\n"
-    "launcher (orvane), the disc importer and the routine generator.")
+    "Orvane turns your own copy of Sarvakai: Duskvane (USA, SLUS-29876) into a\n"
+    "native program: it reads your disc image, checks that it is the supported\n"
+    "disc, copies its files, translates the game's machine code to C++ and\n"
+    "compiles it. No game code ships with Orvane. The package holds the installer\n"
+    "(orvane-installer), the launcher (orvane), the disc importer and the\n"
+    "routine generator.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the shared-library scan cannot see: the Qt Quick modules the windows load, the display plugins, and the
