@@ -438,6 +438,31 @@ TEST_F(InstallerTest, InstallIsRefusedWhileCheckingOrWithoutTools) {
   EXPECT_EQ(missing->detail(), QString());
 }
 
+// An image from the command line waits for the tools check, through a missing-tools answer, and is built once.
+TEST_F(InstallerTest, InstallWhenReadyWaitsForTheTools) {
+  writeScript("print('done /tmp/Orvane.app')\n");
+  const QString marker = dir_.filePath(QStringLiteral("tools-installed"));
+  auto model = makeModel({{run("/bin/test", {QStringLiteral("-e"), marker})}});
+  model->installWhenReady(image());
+  EXPECT_EQ(model->phase(), Phase::Checking);
+  waitForPhase(*model, Phase::NeedsTools);
+
+  QFile(marker).open(QIODevice::WriteOnly);
+  model->checkTools();
+  waitForPhase(*model, Phase::Finished);
+  EXPECT_EQ(model->appUrl(), QUrl::fromLocalFile(QStringLiteral("/tmp/Orvane.app")));
+
+  model->checkTools();
+  waitForPhase(*model, Phase::Ready);
+  QTest::qWait(200);
+  EXPECT_EQ(model->phase(), Phase::Ready) << "the image is built once";
+
+  auto ready = readyModel();
+  ready->installWhenReady(image());
+  EXPECT_EQ(ready->phase(), Phase::Working);
+  waitForPhase(*ready, Phase::Finished);
+}
+
 TEST_F(InstallerTest, InstallWithoutResourcesDoesNothing) {
   for (const QString& folder : {QString(QStringLiteral("")), dir_.filePath(QStringLiteral("absent"))}) {
     auto model = makeModel(toolsThere(), {}, folder);
