@@ -51,14 +51,27 @@ configure_file(packaging/linux/app.orvane.OrvaneInstaller.metainfo.xml
 install(FILES "${CMAKE_BINARY_DIR}/packaging/app.orvane.OrvaneInstaller.metainfo.xml"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# Debian's documentation files: the copyright and, compressed as policy asks, the changelog of a native package.
+# Debian's documentation files, compressed as policy asks: the manual pages, the copyright and the changelog of a
+# native package.
 set(changelog "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
+set(manuals)
 add_custom_command(OUTPUT "${changelog}"
   COMMAND sh -c "printf 'orvane (%s) unstable; urgency=medium\\n\\n  * Release %s.\\n\\n -- The Orvane developers <orvane@orvane.app>  Tue, 15 Dec 2026 12:00:00 +0000\\n' \"$1\" \"$1\" | gzip -9n > \"$2\"" sh "${PROJECT_VERSION}" "${changelog}"
   COMMENT "Writing the package's changelog"
   VERBATIM)
-add_custom_target(orvane_package_changelog ALL DEPENDS "${changelog}")
+foreach(program orvane orvane-installer orvane-disc-import duskvane-effects)
+  set(manual "${PROJECT_SOURCE_DIR}/packaging/linux/man/${program}.1")
+  set(compressed "${CMAKE_BINARY_DIR}/packaging/man/${program}.1.gz")
+  add_custom_command(OUTPUT "${compressed}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/packaging/man"
+    COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" sh "${manual}" "${compressed}"
+    DEPENDS "${manual}"
+    VERBATIM)
+  list(APPEND manuals "${compressed}")
+endforeach()
+add_custom_target(orvane_package_documents ALL DEPENDS "${changelog}" ${manuals})
 install(FILES packaging/linux/copyright "${changelog}" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvane)
+install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvane)

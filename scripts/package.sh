@@ -16,6 +16,4 @@ cpack --config "$build/CPackConfig.cmake" -B "$build/package"
 package=$(ls "$build"/package/orvane_*.deb)
 echo "package: $package"
 dpkg-deb --info "$package" | sed -n '/Package:/,$p'
-# Errors fail the run; warnings are shown. The package is built by CPack, not from a Debian source package, and is
-# not signed, so the tags about those are not ours to fix.
-lintian --fail-on error --suppress-tags-from-file "$root/packaging/linux/lintian-suppressed" "$package"
+lintian --fail-on error,warning "$package"

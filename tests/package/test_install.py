@@ -93,6 +93,16 @@ class Install(unittest.TestCase):
     def test_documentation(self):
         self.assertTrue(os.path.isfile(self.path("share", "doc", "orvane", "copyright")))
         self.assertTrue(os.path.isfile(self.path("share", "doc", "orvane", "changelog.gz")))
+        for program in ("orvane", "orvane-installer", "orvane-disc-import", "duskvane-effects"):
+            with self.subTest(program):
+                manual = self.path("share", "man", "man1", program + ".1.gz")
+                if shutil.which("man"):
+                    check = subprocess.run(["man", "--warnings", "-l", manual], capture_output=True, text=True,
+                                           env=dict(os.environ, MANWIDTH="80"))
+                    self.assertEqual((check.returncode, check.stderr), (0, ""))
+                    self.assertIn(program, check.stdout)
+                else:
+                    self.assertTrue(os.path.isfile(manual))
 
     def test_command_lines(self):
         for program, name in (("orvane", "Orvane"), ("orvane-installer", "Orvane Installer")):
