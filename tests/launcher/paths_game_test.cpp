@@ -152,6 +152,14 @@ TEST_F(LauncherGameSetup, EnvironmentAddsEveryUnsetEntryAndKeepsTheUsersValues) 
   }
   EXPECT_EQ(environment.value("ORVANE_TEST_UNRELATED"), "kept");
   EXPECT_EQ(environment.value("HOME"), fake.userHome());
+#ifndef Q_OS_MACOS
+  qunsetenv("DYLD_LIBRARY_PATH");
+  qunsetenv("ORVANE_MAC_QOS");
+  QProcess again;
+  configureBundledGame(again, fake.paths(), start);
+  EXPECT_FALSE(again.processEnvironment().contains("DYLD_LIBRARY_PATH"));
+  EXPECT_FALSE(again.processEnvironment().contains("ORVANE_MAC_QOS"));
+#endif
 }
 
 TEST_F(LauncherGameSetup, WithoutARunLogTheOutputGoesWhereTheLaunchersGoes) {
