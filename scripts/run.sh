@@ -9,10 +9,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+usage="usage: scripts/run.sh [--import-only] [IMAGE]"
+case ${1:-} in -h|--help) echo "$usage"; exit 0 ;; esac
 mode=build
 if [ "${1:-}" = --import-only ]; then mode=import; shift; fi
 if [ $# -gt 1 ] || [[ ${1:-} == -* ]]; then
-  echo "usage: scripts/run.sh [--import-only] [IMAGE]" >&2
+  echo "$usage" >&2
   exit 2
 fi
 # Resolve the image before leaving the caller's folder.

@@ -118,6 +118,21 @@ class Install(unittest.TestCase):
                                        env=self.environment(), timeout=60)
                 self.assertEqual(wrong.returncode, 2)
 
+    @unittest.skipUnless(os.path.isfile(os.environ.get("ORVANE_SAMPLE_DISC", "")), "needs the sample disc")
+    def test_installed_launcher_imports_an_image_from_its_command_line(self):
+        # What "Open with" does: the image's path as the one argument. The installed launcher finds the importer
+        # beside itself and fills the XDG data folder.
+        environment = self.environment()
+        disc = os.path.join(environment["HOME"], ".local", "share", "orvane", "disc", "SLUS_298.76")
+        launcher = subprocess.Popen([self.path("bin", "orvane"), os.environ["ORVANE_SAMPLE_DISC"]],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment)
+        deadline = time.monotonic() + 60
+        while not os.path.isfile(disc) and launcher.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.2)
+        launcher.terminate()
+        _, errors = launcher.communicate(timeout=30)
+        self.assertTrue(os.path.isfile(disc), errors.decode(errors="replace"))
+
     def test_installed_apps_start(self):
         for program in ("orvane", "orvane-installer"):
             with self.subTest(program):
