@@ -423,7 +423,7 @@ def raise_cancelled(signum, frame):
 def main(argv=None):
     parser = argparse.ArgumentParser(description="Builds Orvane.app from the kit and your own disc image.")
     parser.add_argument("--kit", required=True, help="the installer's kit folder")
-    parser.add_argument("--image", required=True, help="the disc image (.iso, .bin, .chd or .zso)")
+    parser.add_argument("--image", required=True, help="the disc image (.iso, .bin, .cue, .chd or .zso)")
     arguments = parser.parse_args(argv)
     sys.stdout.reconfigure(encoding="utf-8", errors="replace")
     signal.signal(signal.SIGTERM, raise_cancelled)

@@ -128,8 +128,11 @@ void InstallerModel::installWhenReady(const QUrl& image) {
   auto* waiting = new QObject(this);
   connect(this, &InstallerModel::phaseChanged, waiting, [this, image, waiting] {
     if (phase_ != Phase::Ready) return;
+    // Deleting the connection's context ends it, so the image is built once; the captures are copied out first.
+    InstallerModel* model = this;
+    const QUrl chosen = image;
     delete waiting;
-    install(image);
+    model->install(chosen);
   });
 }
 
