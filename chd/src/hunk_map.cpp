@@ -1,7 +1,10 @@
 // Hunk maps: the 16-byte entries of versions 3 and 4, and the raw and Huffman-coded maps of version 5.
 #include "hunk_map.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "bits.h"
