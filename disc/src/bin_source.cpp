@@ -41,7 +41,8 @@ BinSource::~BinSource() {
 
 Result BinSource::open(const std::string& path, uint32_t sectorStride, uint32_t userDataOffset, uint64_t first,
                        uint64_t endSector) {
-    file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes; it is refused below instead.
+    file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0) return {1, "The disc image cannot be opened."};
 
     struct stat info {};

@@ -51,10 +51,21 @@ std::string fileName(const std::string& line, std::istream& words) {
     return word;
 }
 
+// Editors that save as UTF-8 may put a byte-order mark before the first keyword.
+void skipByteOrderMark(std::istream& sheet) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    std::array<char, 3> start{};
+    if (!sheet.read(start.data(), start.size()) || std::string_view(start.data(), start.size()) != kMark) {
+        sheet.clear();
+        sheet.seekg(0);
+    }
+}
+
 std::vector<Track> readTracks(std::istream& sheet) {
     std::vector<Track> tracks;
     std::string currentFile;
     std::string line;
+    skipByteOrderMark(sheet);
     while (std::getline(sheet, line)) {
         std::istringstream words(line);
         std::string keyword;

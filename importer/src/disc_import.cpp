@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -33,6 +35,8 @@ constexpr uint64_t kMegabyte = 1048576;
 constexpr uint32_t kChunkSectors = 256;
 constexpr uint32_t kPieceSectors = 32;
 constexpr char kUnlisted[] = "The disc's file list could not be read.";
+constexpr char kUnopened[] = "This file could not be read as a disc image (.iso, .chd or .zso).";
+constexpr char kNotMoved[] = "Could not move the new disc into place.";
 
 struct Outcome {
     int code;
@@ -43,16 +47,62 @@ Outcome notWritable(const std::string& path, std::string_view detail = "") {
     return {kImportNotWritable, "Could not write " + path + std::string(detail) + "."};
 }
 
-// Copies the outcome's message into the caller's buffer, cut to fit and always NUL-terminated; returns its code.
-int fail(char* buffer, std::size_t size, const Outcome& outcome) {
+Outcome readError(const std::string& path) {
+    return {kImportUnreadable, "A read error occurred in the disc image (" + path + ")."};
+}
+
+// True when `path` lies inside `folder` (or is it), both made absolute with every link resolved.
+bool liesInside(const fs::path& path, const fs::path& folder) {
+    std::error_code error;
+    const fs::path inner = fs::weakly_canonical(fs::absolute(path, error), error);
+    const fs::path outer = fs::weakly_canonical(fs::absolute(folder, error), error);
+    const auto [folderEnd, pathAt] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    return !error && folderEnd == outer.end();
+}
+
+// Copies the message into the caller's buffer, cut to fit and always NUL-terminated; returns the code.
+int fail(char* buffer, std::size_t size, int code, std::string_view message) noexcept {
     if (buffer != nullptr && size != 0) {
-        const std::size_t length = std::min(outcome.message.size(), size - 1);
-        std::memcpy(buffer, outcome.message.data(), length);
+        const std::size_t length = std::min(message.size(), size - 1);
+        std::memcpy(buffer, message.data(), length);
         buffer[length] = '\0';
         buffer[size - 1] = '\0';
     }
-    return outcome.code;
+    return code;
 }
+
+// The step an import is in, so that an exception (memory running out in an image reader, say) ends it with that
+// step's code. The message is built in fixed storage: the exception may be memory exhaustion.
+class Step {
+public:
+    enum Kind { opening, listing, copying, swapping };
+
+    void enter(Kind kind) noexcept { kind_ = kind; }
+    void copyingFile(std::string_view file) noexcept {
+        kind_ = copying;
+        const std::size_t length = std::min(file.size(), file_.size() - 1);
+        std::memcpy(file_.data(), file.data(), length);
+        file_[length] = '\0';
+    }
+
+    int report(char* buffer, std::size_t size) const noexcept {
+        switch (kind_) {
+            case opening: return fail(buffer, size, kImportNoImage, kUnopened);
+            case listing: return fail(buffer, size, kImportUnreadable, kUnlisted);
+            case copying:
+                if (buffer != nullptr && size != 0) {
+                    std::snprintf(buffer, size, "A read error occurred in the disc image (%s).", file_.data());
+                }
+                return kImportUnreadable;
+            case swapping: return fail(buffer, size, kImportNotWritable, kNotMoved);
+        }
+        return kImportUnreadable;
+    }
+
+private:
+    Kind kind_ = opening;
+    std::array<char, 512> file_{};
+};
 
 // The disc folder and its two siblings. Trailing separators are dropped first, so "disc/" names the same
 // folder as "disc" and the siblings stay beside it rather than inside it.
@@ -89,6 +139,34 @@ struct Cleanup {
         if (!committed) {
             std::error_code ignored;
             fs::remove_all(path, ignored);
+        }
+    }
+};
+
+// The folders an import created above the disc folder, deepest first; removed again (when still empty) unless the
+// import committed, so a failed import leaves nothing behind.
+struct CreatedFolders {
+    std::vector<fs::path> paths;
+    bool committed = false;
+
+    // Creates `folder` with every missing ancestor and remembers which of them it made.
+    void create(const fs::path& folder) {
+        std::error_code ignored;
+        for (fs::path missing = folder; !missing.empty() && !fs::exists(missing, ignored);
+             missing = missing.parent_path()) {
+            paths.push_back(missing);
+            if (missing == missing.parent_path()) break;
+        }
+        fs::create_directories(folder, ignored);
+    }
+
+    CreatedFolders() = default;
+    CreatedFolders(const CreatedFolders&) = delete;
+    CreatedFolders& operator=(const CreatedFolders&) = delete;
+    ~CreatedFolders() {
+        if (!committed) {
+            std::error_code ignored;
+            for (const fs::path& folder : paths) fs::remove(folder, ignored);
         }
     }
 };
@@ -139,14 +217,23 @@ void flushFolder(const fs::path& folder) {
 
 class DiscImport {
 public:
-    DiscImport(const char* image, const char* folder, ProgressFn progress, void* user)
-        : image_(image), paths_(folder), progress_(progress), user_(user) {}
+    DiscImport(const char* image, const char* folder, ProgressFn progress, void* user, Step& step)
+        : image_(image), paths_(folder), progress_(progress), user_(user), step_(step) {}
 
     Outcome run() {
+        if (auto failure = followLinkedDiscFolder()) {
+            return *failure;
+        }
+        // The old disc folder and the staging folder are emptied on the way; an image inside them would go too.
+        if (liesInside(image_, paths_.disc) || liesInside(image_, paths_.staging) ||
+            liesInside(image_, paths_.previous)) {
+            return {kImportNoImage, "The disc image lies inside the disc folder: move it elsewhere first."};
+        }
         auto source = openSource(image_);
         if (!source) {
-            return {kImportNoImage, "This file could not be read as a disc image (.iso, .chd or .zso)."};
+            return {kImportNoImage, kUnopened};
         }
+        step_.enter(Step::listing);
         const auto root = checkVolume(*source);
         if (!root) {
             return {kImportNoFilesystem, "This image has no PS2 disc filesystem."};
@@ -154,12 +241,13 @@ public:
         if (!walk(*source, root->lba, root->size, "", 0, files_)) {
             return {kImportUnreadable, kUnlisted};
         }
-        if (!isSupportedDisc(*source)) {
-            return {kImportWrongDisc, "This is not Sarvakai: Duskvane (USA, SLUS-29876)."};
+        if (auto failure = recognise(*source)) {
+            return *failure;
         }
         for (const File& file : files_) {
             total_ += file.size;
         }
+        createdFolders_.create(paths_.parent);
         if (auto failure = checkFreeSpace()) {
             return *failure;
         }
@@ -179,6 +267,7 @@ public:
                 return *failure;
             }
         }
+        step_.enter(Step::swapping);
         if (auto failure = flushStagedTree()) {
             return *failure;
         }
@@ -190,6 +279,7 @@ public:
             return *failure;
         }
         cleanup.committed = true;
+        createdFolders_.committed = true;
         fs::remove_all(paths_.previous, ignored);
         if (progress_ != nullptr) {
             progress_(total_, total_, "", user_);
@@ -199,22 +289,47 @@ public:
     }
 
 private:
-    bool isSupportedDisc(SectorSource& source) const {
+    // A disc folder that is a link to a folder elsewhere stays a link: the new disc is put in place of the link's
+    // target, beside it on its own volume, so the link leads to the new disc and the old tree goes.
+    std::optional<Outcome> followLinkedDiscFolder() {
+        std::error_code error;
+        if (!fs::is_symlink(paths_.disc, error)) {
+            return std::nullopt;
+        }
+        const fs::path target = fs::canonical(paths_.disc, error);
+        if (error) {
+            return Outcome{kImportNotWritable, "The disc folder is a link to a place that does not exist."};
+        }
+        paths_ = DiscPaths(target.string());
+        return std::nullopt;
+    }
+
+    // The supported disc names its serial in SYSTEM.CNF and holds the boot executable in its root. A read error on
+    // the way is the image's fault, not a sign of another game.
+    std::optional<Outcome> recognise(SectorSource& source) {
+        const Outcome otherDisc{kImportWrongDisc, "This is not Sarvakai: Duskvane (USA, SLUS-29876)."};
         const std::size_t config = findFile(files_, kSystemCnf);
         if (config == files_.size() || files_[config].size > kMaxSystemCnfBytes) {
-            return false;
+            return otherDisc;
         }
         std::vector<uint8_t> text;
-        if (!readExtent(source, files_[config].lba, files_[config].size, text)) {
-            return false;
+        if (!readExtent(source, files_[config].lba, static_cast<uint32_t>(files_[config].size), text)) {
+            return readError(files_[config].path);
         }
         const std::string_view content(reinterpret_cast<const char*>(text.data()), files_[config].size);
-        return content.find(kSerial) != std::string_view::npos && findFile(files_, kSerial) != files_.size();
+        const std::size_t boot = findFile(files_, kSerial);
+        if (content.find(kSerial) == std::string_view::npos || boot == files_.size()) {
+            return otherDisc;
+        }
+        // The boot executable is found in any letter case but is checked, now and later, under its exact name.
+        const auto exact = [](const File& file) { return file.path == kSerial; };
+        if (std::none_of(files_.begin(), files_.end(), exact)) {
+            files_[boot].path = kSerial;
+        }
+        return std::nullopt;
     }
 
     std::optional<Outcome> checkFreeSpace() const {
-        std::error_code ignored;
-        fs::create_directories(paths_.parent, ignored);
         std::error_code error;
         const fs::space_info space = fs::space(paths_.parent, error);
         if (!error && space.available < total_ + kHeadroomBytes) {
@@ -238,6 +353,7 @@ private:
     }
 
     std::optional<Outcome> copyFile(SectorSource& source, const File& file) {
+        step_.copyingFile(file.path);
         const Outcome cancelled{kImportCancelled, "Import cancelled."};
         if (!reportProgress(file.path)) {
             return cancelled;
@@ -250,20 +366,22 @@ private:
         if (!output.isOpen()) {
             return notWritable(file.path);
         }
-        uint32_t remaining = file.size;
-        uint32_t sector = file.lba;
-        while (remaining != 0) {
-            const uint32_t sectors = std::min((remaining + (kSectorBytes - 1)) / kSectorBytes, kChunkSectors);
-            const uint32_t bytes = std::min(sectors * kSectorBytes, remaining);
-            if (auto failure = copyChunk(source, sector, sectors, bytes, output.get(), file.path)) {
-                return failure;
+        for (const Extent& extent : extentsOf(file)) {
+            uint32_t remaining = extent.size;
+            uint32_t sector = extent.lba;
+            while (remaining != 0) {
+                const uint32_t sectors = std::min((remaining + (kSectorBytes - 1)) / kSectorBytes, kChunkSectors);
+                const uint32_t bytes = std::min(sectors * kSectorBytes, remaining);
+                if (auto failure = copyChunk(source, sector, sectors, bytes, output.get(), file.path)) {
+                    return failure;
+                }
+                done_ += bytes;
+                if (!reportProgress(file.path)) {
+                    return cancelled;
+                }
+                remaining -= bytes;
+                sector += sectors;
             }
-            done_ += bytes;
-            if (!reportProgress(file.path)) {
-                return cancelled;
-            }
-            remaining -= bytes;
-            sector += sectors;
         }
         if (!output.close()) {
             return notWritable(file.path);
@@ -281,7 +399,7 @@ private:
             const uint32_t pieceSectors = std::min(kPieceSectors, sectors - at);
             uint8_t* piece = buffer_.data();
             if (!source.readSectors(first + at, pieceSectors, piece)) {
-                return Outcome{kImportUnreadable, "A read error occurred in the disc image (" + path + ")."};
+                return readError(path);
             }
             const uint32_t pieceBytes = std::min(pieceSectors * kSectorBytes, bytes - at * kSectorBytes);
             if (!writeAll(output, piece, pieceBytes)) {
@@ -341,6 +459,8 @@ private:
     DiscPaths paths_;
     ProgressFn progress_;
     void* user_;
+    Step& step_;
+    CreatedFolders createdFolders_;
     std::vector<File> files_;
     std::vector<uint8_t> buffer_;
     uint64_t total_ = 0;
@@ -351,17 +471,16 @@ private:
 }  // namespace orvane::importer
 
 extern "C" int orvane_disc_import(const char* imagePath, const char* discFolder, ProgressFn progress, void* user,
-                                  char* message, std::size_t messageSize) {
-    using orvane::importer::Outcome;
+                                  char* message, std::size_t messageSize) noexcept {
+    using namespace orvane::importer;
     if (imagePath == nullptr || discFolder == nullptr) {
-        return orvane::importer::fail(message, messageSize, Outcome{kImportNoImage, "No disc image was chosen."});
+        return fail(message, messageSize, kImportNoImage, "No disc image was chosen.");
     }
+    Step step;
     try {
-        return orvane::importer::fail(
-            message, messageSize, orvane::importer::DiscImport(imagePath, discFolder, progress, user).run());
+        const Outcome outcome = DiscImport(imagePath, discFolder, progress, user, step).run();
+        return fail(message, messageSize, outcome.code, outcome.message);
     } catch (...) {
-        // Only memory exhaustion can end up here, and only a huge file list can cause it.
-        return orvane::importer::fail(message, messageSize,
-                                      Outcome{kImportUnreadable, orvane::importer::kUnlisted});
+        return step.report(message, messageSize);
     }
 }

@@ -55,17 +55,23 @@ TEST_P(DiscBinToolImage, ReadsEverySectorOfTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, DiscBinToolImage, testing::Values("xorriso.iso", "genisoimage.iso"));
 
-// openBin takes 2048-byte sectors unless the size is a multiple of 2352 only: then raw Mode 1 sectors.
-TEST(DiscBin, LayoutFollowsTheFileSize) {
+// openBin takes 2048-byte sectors unless the size is a multiple of 2352 only: then raw Mode 1 sectors. An image
+// whose sector 16 shows no volume descriptor that way is read in the layout that does show one.
+TEST(DiscBin, LayoutFollowsTheFileSizeThenTheVolumeDescriptor) {
     const Bytes five = numberedImage(5);
     Bytes fiveAndAPart = five;
     fiveAndAPart.resize(five.size() + 1000, 0xEE);
     const Bytes three = numberedImage(3);
     const Bytes both = numberedImage(147);  // 147 * 2048 = 128 * 2352
+    Bytes disc = readFile(fixture("xorriso.iso"));
+    disc.resize((disc.size() / kSector + 127) / 128 * 128 * kSector, 0);  // 128 raw sectors fill whole 2048s
     const std::pair<Bytes, const Bytes*> cases[] = {
         {fiveAndAPart, &five},
         {rawTrack(three, RawMode::Mode1_2352), &three},
         {both, &both},
+        {rawTrack(disc, RawMode::Mode1_2352), &disc},
+        {rawTrack(disc, RawMode::Mode2_2352), &disc},
+        {rawTrack(disc, RawMode::Mode2_2336), &disc},
     };
     for (const auto& [stored, image] : cases) {
         SCOPED_TRACE(stored.size());
