@@ -3,6 +3,7 @@
 #include "fault_hooks.h"
 #include "support.h"
 
+#include "orvane/importer/command_line.h"
 #include "orvane/importer/disc_import.h"
 
 #include <gtest/gtest.h>
@@ -578,6 +579,27 @@ TEST_P(ImporterKilledAfterSwap, LeavesTheNewFolderInPlace) {
     EXPECT_EQ(snapshot(disc), sampleContent());
     EXPECT_FALSE(fs::exists(dir / "disc.importing"));
     EXPECT_FALSE(fs::exists(dir / "disc.old"));
+}
+
+// A termination signal stops the command line's import at its next report; one that comes during the swap, where no
+// report is made, lets the swap finish.
+TEST_F(ImporterImport, TerminationSignalDuringTheSwapLetsItFinish) {
+    for (const bool exchange : {true, false}) {
+        SCOPED_TRACE(exchange);
+        const int status = inChildProcess([&] {
+            orvane::importer::stopOnTerminationSignals();
+            if (!exchange) refuseExchange();
+            killAfterRenameTo(exchange ? "/disc" : ".old", SIGTERM);
+            std::freopen("/dev/null", "w", stdout);
+            ::_exit(orvane_disc_import(ORVANE_SAMPLE_DISC, disc.c_str(), orvane::importer::report, nullptr, nullptr, 0));
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(snapshot(disc), sampleContent());
+        EXPECT_FALSE(fs::exists(dir / "disc.importing"));
+        EXPECT_FALSE(fs::exists(dir / "disc.old"));
+        writeFile(disc / "OLD.TXT", "previous import");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Importer, ImporterKilledAfterSwap,
