@@ -159,10 +159,7 @@ std::unique_ptr<SectorSource> openCue(const std::string& path, Result& result) {
         result = {3, "The first track of this cue sheet is not a data track."};
         return nullptr;
     }
-    auto source = std::make_unique<BinSource>();
-    result = source->open(trackFilePath(path, data.file), stride, dataOffset, data.start, endSector(tracks));
-    if (result.code != 0) return nullptr;
-    return source;
+    return BinSource::open(trackFilePath(path, data.file), stride, dataOffset, data.start, endSector(tracks), result);
 }
 
 }  // namespace tessrin::disc::detail

@@ -31,10 +31,11 @@ Layout layoutBySize(uintmax_t size) {
 
 // True when disc sector 16 read with `layout` carries the ISO9660 standard identifier.
 bool showsVolumeDescriptor(const std::string& path, Layout layout) {
-    BinSource probe;
-    if (probe.open(path, layout.stride, layout.dataOffset, 0, 0).code != 0) return false;
+    Result ignored;
+    const auto probe = BinSource::open(path, layout.stride, layout.dataOffset, 0, 0, ignored);
     std::array<uint8_t, kSectorBytes> sector{};
-    return probe.readSector(kVolumeDescriptorSector, sector.data()) && std::memcmp(&sector[1], "CD001", 5) == 0;
+    return probe != nullptr && probe->readSector(kVolumeDescriptorSector, sector.data()) &&
+           std::memcmp(&sector[1], "CD001", 5) == 0;
 }
 
 // The size's layout when its sector 16 is a volume descriptor (so every image read correctly before stays as it
@@ -72,10 +73,7 @@ std::unique_ptr<SectorSource> openBin(const std::string& path, Result& result) {
         return nullptr;
     }
     const Layout layout = probeLayout(path, size);
-    auto source = std::make_unique<BinSource>();
-    result = source->open(path, layout.stride, layout.dataOffset, 0, 0);
-    if (result.code != 0) return nullptr;
-    return source;
+    return BinSource::open(path, layout.stride, layout.dataOffset, 0, 0, result);
 }
 
 std::unique_ptr<SectorSource> openImage(const std::string& path, Result& result) {
