@@ -6,12 +6,9 @@
 #include "file_system.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -171,50 +168,6 @@ struct CreatedFolders {
     }
 };
 
-// An open descriptor closed on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
-    // Closes now and reports whether the close succeeded.
-    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, const uint8_t* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Flushes a folder's entries (here: the renames of the swap) to stable storage. Like every clean-up step after
-// the swap it cannot undo, its errors are ignored.
-void flushFolder(const fs::path& folder) {
-    const Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.isOpen()) {
-        ::fsync(directory.get());
-    }
-}
-
 class DiscImport {
 public:
     DiscImport(const char* image, const char* folder, ProgressFn progress, void* user, Step& step)
@@ -253,8 +206,8 @@ public:
         }
         // One import at a time beside the disc folder: a second one would empty the first one's staging folder or
         // swap in a tree the first one is still writing. The kernel drops the lock when the process ends.
-        const Descriptor lock(::open(paths_.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (lock.isOpen() && ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        const std::optional<Descriptor> lock = lockFolder(paths_.parent);
+        if (!lock) {
             return {kImportNotWritable, "Another import into this disc folder is running."};
         }
         recoverInterruptedSwap();

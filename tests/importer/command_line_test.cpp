@@ -179,6 +179,21 @@ TEST(ImporterCommandLine, TerminationSignalStopsTheImportAndCleansUp) {
     }
 }
 
+extern "C" int importFromC(const char* image, const char* discFolder, char* message, size_t messageSize);
+extern "C" int installedFromC(const char* discFolder);
+extern "C" int cancelledCodeFromC(void);
+
+// The two entry points called from a C file that includes their header.
+TEST(ImporterCommandLine, EntryPointsServeCPrograms) {
+    TempDir dir;
+    const std::string disc = (dir / "disc").string();
+    char message[64] = {};
+    EXPECT_EQ(importFromC(ORVANE_SAMPLE_DISC, disc.c_str(), message, sizeof message), 0);
+    EXPECT_STREQ(message, "Imported 10 files (3 MB).");
+    EXPECT_EQ(installedFromC(disc.c_str()), 1);
+    EXPECT_EQ(cancelledCodeFromC(), 7);
+}
+
 TEST(ImporterCommandLine, ReportSkipsOnlyRepeatsWithoutAName) {
     testing::internal::CaptureStdout();
     orvane::importer::report(11, 99, "A.BIN", nullptr);
