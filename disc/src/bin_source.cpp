@@ -34,21 +34,21 @@ std::unique_ptr<BinSource> BinSource::open(const std::string& path, uint32_t sec
                                            uint64_t first, uint64_t endSector, Result& result) {
     const int file = orvane::io::openForReading(path);
     if (file < 0) {
-        result = {1, "The disc image cannot be opened."};
+        result = resultOf(Failure::cannotOpen);
         return nullptr;
     }
-    const auto refuse = [file, &result](const char* message) {
+    const auto refuse = [file, &result](Failure failure) {
         ::close(file);
-        result = {5, message};
+        result = resultOf(failure);
         return nullptr;
     };
     struct stat info {};
     if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || sectorStride == 0) {
-        return refuse("The disc image cannot be read.");
+        return refuse(Failure::cannotRead);
     }
     uint64_t stored = static_cast<uint64_t>(info.st_size) / sectorStride;
     if (endSector != 0 && endSector < stored) stored = endSector;
-    if (stored <= first) return refuse("The disc image is empty or the cue sheet does not match it.");
+    if (stored <= first) return refuse(Failure::emptyOrMismatched);
     result = {};
     const auto count = static_cast<uint32_t>(std::min<uint64_t>(stored - first, UINT32_MAX));
     return std::unique_ptr<BinSource>(new BinSource(file, sectorStride, userDataOffset, first, count));

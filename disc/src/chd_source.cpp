@@ -73,31 +73,29 @@ uint32_t userDataOffset(const char* type) {
 bool startsWithChdSignature(const std::string& path, Result& result) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        result = {1, "The disc image cannot be opened."};
+        result = resultOf(Failure::cannotOpen);
         return false;
     }
     char signature[8] = {};
     if (!file.read(signature, sizeof signature) || std::memcmp(signature, "MComprHD", 8) != 0) {
-        result = {2, "This file is not a CHD disc image."};
+        result = resultOf(Failure::notChd);
         return false;
     }
     return true;
 }
 
-Result openError(Error error) {
+Failure openFailure(Error error) {
     switch (error) {
-        case Error::unsupportedVersion: return {2, "This CHD file uses an unsupported version."};
-        case Error::requiresParent: return {5, "This CHD needs a parent CHD file, which is not supported."};
-        default: return {5, "The CHD file is damaged or incomplete."};
+        case Error::unsupportedVersion: return Failure::chdVersionUnsupported;
+        case Error::requiresParent: return Failure::chdNeedsParent;
+        default: return Failure::chdDamaged;
     }
 }
-
-const Result kInvalidHeader{5, "The CHD file header is invalid."};
 
 // Lays the source out over track 1; false (with `result` set) when the track is unusable for reading.
 bool firstTrackLayout(const Track& track, BlockLayout& layout, Result& result) {
     if (layout.unitBytes < kSectorBytes) {
-        result = kInvalidHeader;
+        result = resultOf(Failure::chdHeaderInvalid);
         return false;
     }
     layout.dataOffset = userDataOffset(track.type);
@@ -110,7 +108,7 @@ bool firstTrackLayout(const Track& track, BlockLayout& layout, Result& result) {
 
 bool dvdLayout(const orvane::chd::Header& header, BlockLayout& layout, Result& result) {
     if (layout.unitBytes < kSectorBytes) {
-        result = kInvalidHeader;
+        result = resultOf(Failure::chdHeaderInvalid);
         return false;
     }
     const uint64_t unitSectors = uint64_t(layout.unitBytes) * header.unitCount / kSectorBytes;
@@ -147,12 +145,12 @@ std::unique_ptr<SectorSource> openChd(const std::string& path, Result& result) {
     if (!startsWithChdSignature(path, result)) return nullptr;
     std::unique_ptr<orvane::chd::Image> chd;
     if (const Error error = orvane::chd::Image::open(path, chd); error != Error::none) {
-        result = openError(error);
+        result = resultOf(openFailure(error));
         return nullptr;
     }
     const orvane::chd::Header& header = chd->header();
     if (header.hunkBytes == 0 || header.unitBytes == 0 || header.hunkBytes % header.unitBytes != 0) {
-        result = kInvalidHeader;
+        result = resultOf(Failure::chdHeaderInvalid);
         return nullptr;
     }
     BlockLayout layout{header.hunkBytes, header.unitBytes, 0, 0, 0};
@@ -165,7 +163,7 @@ std::unique_ptr<SectorSource> openChd(const std::string& path, Result& result) {
         std::unique_ptr<ChdSource> source(new ChdSource(std::move(chd), layout));
         confirmDataOffset(*source);
         if (source->layout().dataOffset + kSectorBytes > header.unitBytes) {
-            result = kInvalidHeader;
+            result = resultOf(Failure::chdHeaderInvalid);
             return nullptr;
         }
         result = {};
@@ -173,7 +171,7 @@ std::unique_ptr<SectorSource> openChd(const std::string& path, Result& result) {
     }
     std::array<char, 256> dvd{};
     if (!readText(*chd, makeTag("DVD "), 0, dvd) && header.unitBytes != kSectorBytes) {
-        result = {3, "This CHD is not a CD or DVD image."};
+        result = resultOf(Failure::chdNotCdOrDvd);
         return nullptr;
     }
     if (!dvdLayout(header, layout, result)) return nullptr;

@@ -144,19 +144,19 @@ bool parseMsf(const std::string& text, uint64_t& frames) {
 std::unique_ptr<SectorSource> openCue(const std::string& path, Result& result) {
     std::ifstream sheet(path);
     if (!sheet) {
-        result = {1, "The disc image cannot be opened."};
+        result = resultOf(Failure::cannotOpen);
         return nullptr;
     }
     const std::vector<Track> tracks = readTracks(sheet);
     if (tracks.empty() || tracks[0].file.empty() || !tracks[0].hasStart) {
-        result = {3, "This cue sheet has no data track."};
+        result = resultOf(Failure::cueWithoutDataTrack);
         return nullptr;
     }
     const Track& data = tracks[0];
     uint32_t stride = 0;
     uint32_t dataOffset = 0;
     if (!trackLayout(data.mode, stride, dataOffset)) {
-        result = {3, "The first track of this cue sheet is not a data track."};
+        result = resultOf(Failure::cueFirstTrackNotData);
         return nullptr;
     }
     return BinSource::open(trackFilePath(path, data.file), stride, dataOffset, data.start, endSector(tracks), result);

@@ -69,7 +69,7 @@ std::unique_ptr<SectorSource> openBin(const std::string& path, Result& result) {
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(path, error);
     if (error) {
-        result = {1, "The disc image cannot be opened."};
+        result = resultOf(Failure::cannotOpen);
         return nullptr;
     }
     const Layout layout = probeLayout(path, size);
@@ -80,7 +80,7 @@ std::unique_ptr<SectorSource> openImage(const std::string& path, Result& result)
     // A FIFO or device would make the readers below wait for data that may never come.
     std::error_code error;
     if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error)) {
-        result = {1, "The disc image cannot be opened."};
+        result = resultOf(Failure::cannotOpen);
         return nullptr;
     }
     const std::string extension = upper(std::string(fileExtension(path)));

@@ -182,7 +182,9 @@ public:
             liesInside(image_, paths_.previous)) {
             return {kImportNoImage, "The disc image lies inside the disc folder: move it elsewhere first."};
         }
-        auto source = openSource(image_);
+        // The reader's reason is too technical for the user; the one sentence below covers them all.
+        tessrin::disc::Result reason;
+        auto source = openSource(image_, reason);
         if (!source) {
             return {kImportNoImage, kUnopened};
         }

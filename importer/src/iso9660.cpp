@@ -1,6 +1,8 @@
 // Strict ISO9660 reading: any malformed record anywhere fails the whole listing, so no partial list is ever used.
 #include "orvane/importer/iso9660.h"
 
+#include <tessrin/disc/disc.h>
+
 #include <algorithm>
 #include <array>
 #include <set>
@@ -20,10 +22,6 @@ constexpr uint8_t kMoreExtentsFlag = 0x80;
 
 uint32_t readLe32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Directory record layout (little-endian halves of the both-endian fields):
@@ -187,9 +185,7 @@ std::vector<Extent> extentsOf(const File& file) {
 
 std::size_t findFile(const std::vector<File>& files, std::string_view upperName) {
     const auto matches = [upperName](const File& file) {
-        return file.path.size() == upperName.size() &&
-               std::equal(file.path.begin(), file.path.end(), upperName.begin(),
-                          [](char a, char b) { return upperAscii(a) == b; });
+        return file.path.size() == upperName.size() && tessrin::disc::detail::upper(file.path) == upperName;
     };
     return static_cast<std::size_t>(std::find_if(files.begin(), files.end(), matches) - files.begin());
 }

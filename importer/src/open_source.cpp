@@ -28,13 +28,6 @@ constexpr std::string_view kUnreadSignatures[] = {
     {"PK\3\4", 4}, {"7z\xBC\xAF\x27\x1C", 6}, {"Rar!", 4}, {"\x28\xB5\x2F\xFD", 4},
 };
 
-std::string lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 // The file's first 8 bytes; zeros where the file is shorter or unreadable.
 std::array<char, 8> firstBytes(const std::string& path) {
     std::array<char, 8> bytes{};
@@ -44,9 +37,9 @@ std::array<char, 8> firstBytes(const std::string& path) {
 }
 
 std::unique_ptr<disc::SectorSource> openByExtension(const std::string& path, tessrin::disc::Result& result) {
-    const std::string extension = lower(std::string(disc::fileExtension(path)));
-    if (extension == ".zso") return ZsoSource::open(path);
-    if (extension == ".iso" || extension == ".bin" || extension == ".cue" || extension == ".chd") {
+    const std::string extension = disc::upper(std::string(disc::fileExtension(path)));
+    if (extension == ".ZSO") return ZsoSource::open(path, result);
+    if (extension == ".ISO" || extension == ".BIN" || extension == ".CUE" || extension == ".CHD") {
         return disc::openImage(path, result);
     }
     return nullptr;
@@ -58,10 +51,13 @@ bool startsWith(const std::array<char, 8>& bytes, std::string_view signature) {
 
 std::unique_ptr<disc::SectorSource> openByContent(const std::string& path, tessrin::disc::Result& result) {
     const std::array<char, 8> bytes = firstBytes(path);
-    if (std::memcmp(bytes.data(), kZsoSignature.data(), kZsoSignature.size()) == 0) return ZsoSource::open(path);
+    if (std::memcmp(bytes.data(), kZsoSignature.data(), kZsoSignature.size()) == 0) return ZsoSource::open(path, result);
     if (bytes == kChdSignature) return disc::openChd(path, result);
     const auto unread = [&bytes](std::string_view signature) { return startsWith(bytes, signature); };
-    if (std::any_of(std::begin(kUnreadSignatures), std::end(kUnreadSignatures), unread)) return nullptr;
+    if (std::any_of(std::begin(kUnreadSignatures), std::end(kUnreadSignatures), unread)) {
+        result = {2, "This file is compressed in a format that is not read here (CSO, DAX, JSO or an archive)."};
+        return nullptr;
+    }
     return disc::openBin(path, result);
 }
 
@@ -73,9 +69,11 @@ bool isRegularFile(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<disc::SectorSource> openSource(const std::string& path) {
-    if (!isRegularFile(path)) return nullptr;
-    tessrin::disc::Result result;
+std::unique_ptr<disc::SectorSource> openSource(const std::string& path, tessrin::disc::Result& result) {
+    if (!isRegularFile(path)) {
+        result = tessrin::disc::resultOf(tessrin::disc::Failure::cannotOpen);
+        return nullptr;
+    }
     if (auto source = openByExtension(path, result)) return source;
     return openByContent(path, result);
 }

@@ -50,36 +50,54 @@ struct OpenFile {
     int release() { return std::exchange(descriptor, -1); }
 };
 
+constexpr std::array<std::pair<int32_t, const char*>, 3> kFailures{{
+    {2, "This file is not a ZSO disc image."},
+    {5, "The ZSO file header is invalid."},
+    {5, "The ZSO index is damaged or incomplete."},
+}};
+
 }  // namespace
+
+tessrin::disc::Result resultOf(ZsoFailure failure) {
+    const auto& [code, sentence] = kFailures[static_cast<size_t>(failure)];
+    return {code, sentence};
+}
 
 ZsoSource::ZsoSource(int file, const BlockLayout& layout, uint8_t alignShift, std::vector<uint32_t> index)
     : BlockSource(layout), file_(file), alignShift_(alignShift), index_(std::move(index)) {}
 
 ZsoSource::~ZsoSource() { ::close(file_); }
 
-std::unique_ptr<ZsoSource> ZsoSource::open(const std::string& path) {
+std::unique_ptr<ZsoSource> ZsoSource::open(const std::string& path, tessrin::disc::Result& result) {
+    const auto refuse = [&result](tessrin::disc::Result reason) {
+        result = std::move(reason);
+        return nullptr;
+    };
     OpenFile file(path);
     struct stat info {};
-    if (file.descriptor < 0 || ::fstat(file.descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    if (file.descriptor < 0 || ::fstat(file.descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return refuse(tessrin::disc::resultOf(tessrin::disc::Failure::cannotOpen));
+    }
     const uint64_t fileBytes = static_cast<uint64_t>(info.st_size);
     std::array<uint8_t, kHeaderBytes> header{};
-    if (!orvane::io::readFullyAt(file.descriptor, header, 0)) return nullptr;
-
+    if (!orvane::io::readFullyAt(file.descriptor, header, 0) ||
+        std::memcmp(header.data(), kSignature.data(), kSignature.size()) != 0) {
+        return refuse(resultOf(ZsoFailure::notZso));
+    }
     const uint32_t indexOffset = le32(&header[4]);
     const uint64_t imageBytes = le64(&header[8]);
     const uint32_t blockBytes = le32(&header[16]);
     const uint8_t alignShift = header[21];
-    if (std::memcmp(header.data(), kSignature.data(), kSignature.size()) != 0) return nullptr;
-    if (blockBytes < kSectorBytes || blockBytes > kMaxBlockBytes || blockBytes % kSectorBytes != 0) return nullptr;
-    if (alignShift > kMaxAlignShift || imageBytes == 0) return nullptr;
-
-    const uint64_t blocks = imageBytes / blockBytes + (imageBytes % blockBytes != 0 ? 1 : 0);
-    if (blocks > kMaxBlocks) return nullptr;
+    const uint64_t blocks = blockBytes == 0 ? 0 : imageBytes / blockBytes + (imageBytes % blockBytes != 0 ? 1 : 0);
+    if (blockBytes < kSectorBytes || blockBytes > kMaxBlockBytes || blockBytes % kSectorBytes != 0 ||
+        alignShift > kMaxAlignShift || imageBytes == 0 || blocks > kMaxBlocks) {
+        return refuse(resultOf(ZsoFailure::headerInvalid));
+    }
 
     // An index that cannot be in the file is refused before its memory is taken.
     const uint64_t entries = blocks + 1;
     if (entries * kIndexEntryBytes > fileBytes || indexOffset > fileBytes - entries * kIndexEntryBytes) {
-        return nullptr;
+        return refuse(resultOf(ZsoFailure::indexDamaged));
     }
     std::vector<uint32_t> index(entries);
     std::array<uint8_t, kIndexEntriesPerRead * kIndexEntryBytes> piece{};
@@ -87,11 +105,12 @@ std::unique_ptr<ZsoSource> ZsoSource::open(const std::string& path) {
         const size_t n = std::min<size_t>(kIndexEntriesPerRead, entries - first);
         const uint64_t at = indexOffset + uint64_t{first} * kIndexEntryBytes;
         if (!orvane::io::readFullyAt(file.descriptor, std::span(piece).first(n * kIndexEntryBytes), at)) {
-            return nullptr;
+            return refuse(resultOf(ZsoFailure::indexDamaged));
         }
         for (size_t i = 0; i < n; ++i) index[first + i] = le32(&piece[i * kIndexEntryBytes]);
     }
 
+    result = {};
     const auto count = static_cast<uint32_t>(std::min<uint64_t>(imageBytes / kSectorBytes, UINT32_MAX));
     const BlockLayout layout{blockBytes, kSectorBytes, 0, 0, count};
     return std::unique_ptr<ZsoSource>(new ZsoSource(file.release(), layout, alignShift, std::move(index)));

@@ -95,7 +95,8 @@ TEST(DiscOpenSource, ChoosesByExtensionThenByFirstBytes) {
             case Content::Short: writeFile(path, Bytes{'Z', 'I', 'S'}); break;
             case Content::Missing: break;
         }
-        auto source = openSource(path.string());
+        Result result;
+        auto source = openSource(path.string(), result);
         ASSERT_EQ(source != nullptr, c.opens);
         if (!source) continue;
         ASSERT_EQ(source->sectorCount(), image.size() / kSector);
@@ -112,7 +113,8 @@ TEST(DiscOpenSource, SignatureUnderPlainImageExtensionOpensAsPlainImage) {
     for (const Bytes& content : {chd, readFile(fixture("maxcso.zso"))}) {
         ScratchFolder scratch;
         writeFile(scratch / "disc.iso", content);
-        auto source = openSource((scratch / "disc.iso").string());
+        Result result;
+        auto source = openSource((scratch / "disc.iso").string(), result);
         ASSERT_NE(source, nullptr);
         EXPECT_EQ(source->sectorCount(), content.size() / kSector);
         Bytes sector(kSector);

@@ -11,12 +11,21 @@
 
 namespace orvane::importer {
 
+// Why a ZSO image does not open, beyond the disc library's cannotOpen.
+enum class ZsoFailure : uint8_t {
+    notZso,         // 2 "This file is not a ZSO disc image."
+    headerInvalid,  // 5 "The ZSO file header is invalid."
+    indexDamaged,   // 5 "The ZSO index is damaged or incomplete."
+};
+
+tessrin::disc::Result resultOf(ZsoFailure failure);
+
 // Holds one decoded block; sectors read in ascending order decode each block once. Made complete by open only.
 // One thread at a time: reading changes the block cache.
 class ZsoSource final : public tessrin::disc::detail::BlockSource {
 public:
-    // Null when the file cannot be opened or its header or index is unusable.
-    static std::unique_ptr<ZsoSource> open(const std::string& path);
+    // Null when the file cannot be opened or its header or index is unusable, with `result` saying which.
+    static std::unique_ptr<ZsoSource> open(const std::string& path, tessrin::disc::Result& result);
 
     ~ZsoSource() override;
     ZsoSource(const ZsoSource&) = delete;
