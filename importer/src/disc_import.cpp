@@ -50,11 +50,12 @@ Outcome readError(const std::string& path) {
 
 // True when `path` lies inside `folder` (or is it), both made absolute with every link resolved.
 bool liesInside(const fs::path& path, const fs::path& folder) {
-    std::error_code error;
-    const fs::path inner = fs::weakly_canonical(fs::absolute(path, error), error);
-    const fs::path outer = fs::weakly_canonical(fs::absolute(folder, error), error);
+    std::error_code pathError;
+    std::error_code folderError;
+    const fs::path inner = fs::weakly_canonical(fs::absolute(path, pathError), pathError);
+    const fs::path outer = fs::weakly_canonical(fs::absolute(folder, folderError), folderError);
     const auto [folderEnd, pathAt] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
-    return !error && folderEnd == outer.end();
+    return !pathError && !folderError && folderEnd == outer.end();
 }
 
 // Copies the message into the caller's buffer, cut to fit and always NUL-terminated; returns the code.
@@ -236,9 +237,7 @@ public:
         cleanup.committed = true;
         createdFolders_.committed = true;
         fs::remove_all(paths_.previous, ignored);
-        if (progress_ != nullptr) {
-            progress_(total_, total_, "", user_);
-        }
+        reportCommitted();
         return {kImportDone, "Imported " + std::to_string(files_.size()) + " files (" +
                                  std::to_string(total_ / kMegabyte) + " MB)."};
     }
@@ -300,6 +299,17 @@ private:
         std::error_code ignored;
         if (!fs::exists(paths_.disc, ignored) && fs::is_directory(paths_.previous, ignored)) {
             fs::rename(paths_.previous, paths_.disc, ignored);
+        }
+    }
+
+    // The last report's answer does not matter, and nothing it throws can undo the import that is in place.
+    void reportCommitted() const noexcept {
+        if (progress_ == nullptr) {
+            return;
+        }
+        try {
+            progress_(total_, total_, "", user_);
+        } catch (...) {
         }
     }
 

@@ -441,6 +441,40 @@ TEST_F(ImporterImport, FailedImportRemovesTheFoldersItCreated) {
     }
 }
 
+// An exception from inside the import (here a callback's, as memory exhaustion in a reader would be) ends it with
+// the code of the step it came from, never across the C boundary; after the swap it changes nothing.
+int throwOnCall(uint64_t, uint64_t, const char*, void* user) {
+    auto* calls = static_cast<std::pair<std::size_t, std::size_t>*>(user);
+    if (++calls->first == calls->second) throw std::bad_alloc();
+    return 1;
+}
+
+TEST_F(ImporterImport, ExceptionEndsTheImportWithTheCodeOfItsStep) {
+    std::pair<std::size_t, std::size_t> counter{0, 0};
+    ASSERT_EQ(orvane_disc_import(ORVANE_SAMPLE_DISC, (dir / "count").c_str(), throwOnCall, &counter, nullptr, 0), 0);
+    const std::size_t lastCall = counter.first;
+    struct Case {
+        std::size_t call;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, 4, "A read error occurred in the disc image (DATA/FIELD/NORTH/RUINS/DEEP/MAP.BIN)."},
+        {lastCall - 1, 4, "A read error occurred in the disc image (SYSTEM.CNF)."},
+        {lastCall, 0, kSampleDone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::pair<std::size_t, std::size_t> calls{0, c.call};
+        char message[512] = {};
+        EXPECT_EQ(orvane_disc_import(ORVANE_SAMPLE_DISC, disc.c_str(), throwOnCall, &calls, message, sizeof message),
+                  c.code);
+        EXPECT_STREQ(message, c.message);
+        if (c.code != 0) expectDiscUnchanged();
+    }
+    EXPECT_EQ(snapshot(disc), sampleContent());
+}
+
 static_assert(noexcept(orvane_disc_import(nullptr, nullptr, nullptr, nullptr, nullptr, 0)));
 static_assert(noexcept(orvane_disc_installed(nullptr)));
 
