@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "orvane/io/read_file.h"
 
 namespace orvane::chd::detail {
@@ -22,7 +24,12 @@ bool FileReader::open(const std::string& path) {
 }
 
 bool FileReader::readAt(uint64_t offset, std::span<uint8_t> out) const {
-    return contains(offset, out.size()) && io::readFullyAt(descriptor_, out, offset);
+    if (!contains(offset, out.size())) return false;
+    if (descriptor_ < 0) {
+        std::copy_n(memory_.begin() + ptrdiff_t(offset), out.size(), out.begin());
+        return true;
+    }
+    return io::readFullyAt(descriptor_, out, offset);
 }
 
 }  // namespace orvane::chd::detail
