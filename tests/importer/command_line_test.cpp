@@ -119,12 +119,19 @@ public:
     }
     ~BlockedImporter() { ::close(out_); }
 
-    // True once the program waits in a write to its full pipe.
+    // True once the program waits in a write to its full pipe. Where the kernel hides the wait channel, a program
+    // found asleep twice in a row is taken as blocked: nothing else of an import on local files sleeps that long.
     bool waitUntilBlocked() const {
+        const std::string proc = "/proc/" + std::to_string(pid_);
+        int asleep = 0;
         for (int attempt = 0; attempt < 1000; ++attempt) {
-            const std::string waitsIn = readFile("/proc/" + std::to_string(pid_) + "/wchan");
+            const std::string waitsIn = readFile(proc + "/wchan");
             if (waitsIn.find("pipe_write") != std::string::npos) return true;
-            ::usleep(10000);
+            const std::string stat = readFile(proc + "/stat");
+            const std::size_t state = stat.rfind(") ");
+            asleep = state != std::string::npos && stat.compare(state + 2, 1, "S") == 0 ? asleep + 1 : 0;
+            if ((waitsIn.empty() || waitsIn == "0") && asleep >= 2) return true;
+            ::usleep(50000);
         }
         return false;
     }
