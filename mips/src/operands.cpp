@@ -3,120 +3,187 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "table.h"
 
 namespace orvane::mips::detail {
 namespace {
 
-constexpr std::array<std::string_view, 32> kGprNames = {
+// Register names and other short operand texts, by the value of the kind's field.
+using Name = FixedText<16>;
+
+template <std::size_t Count>
+constexpr std::array<Name, Count> names(const std::array<std::string_view, Count>& texts) {
+    std::array<Name, Count> result{};
+    for (std::size_t i = 0; i < Count; ++i) result[i].append(texts[i]);
+    return result;
+}
+
+constexpr FixedText<8> decimalText(uint32_t value) {
+    FixedText<8> text;
+    if (value >= 10) text.append(decimalText(value / 10).view());
+    char const digit = static_cast<char>('0' + value % 10);
+    return text.append({&digit, 1});
+}
+
+constexpr FixedText<8> hexText(uint32_t value, std::size_t minDigits) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    FixedText<8> text;
+    if (value >= 16 || minDigits > 1) text.append(hexText(value / 16, minDigits > 1 ? minDigits - 1 : 1).view());
+    return text.append(kDigits.substr(value % 16, 1));
+}
+
+// prefix + 0..31 + suffix: "$f0".."$f31", "($vi0++)".."($vi31++)".
+constexpr std::array<Name, 32> numberedNames(std::string_view prefix, std::string_view suffix = {}) {
+    std::array<Name, 32> result{};
+    for (uint32_t i = 0; i < 32; ++i) result[i].append(prefix).append(decimalText(i).view()).append(suffix);
+    return result;
+}
+
+constexpr auto kGprNames = names<32>({
     "$zero", "$at", "$v0", "$v1", "$a0", "$a1", "$a2", "$a3", "$t0", "$t1", "$t2", "$t3", "$t4", "$t5", "$t6", "$t7",
     "$s0",   "$s1", "$s2", "$s3", "$s4", "$s5", "$s6", "$s7", "$t8", "$t9", "$k0", "$k1", "$gp", "$sp", "$fp", "$ra",
-};
+});
 
-constexpr std::array<std::string_view, 32> kCop0Names = {
+// jalr leaves its link register out when it is $ra.
+constexpr auto kLinkNames = [] {
+    auto result = kGprNames;
+    result[31] = Name();
+    return result;
+}();
+
+constexpr auto kCop0Names = names<32>({
     "Index",    "Random",   "EntryLo0",   "EntryLo1",   "Context",    "PageMask",   "Wired",    "Reserved07",
     "BadVaddr", "Count",    "EntryHi",    "Compare",    "Status",     "Cause",      "EPC",      "PRevID",
     "Config",   "LLAddr",   "WatchLo",    "WatchHi",    "XContext",   "Reserved21", "Reserved22", "Reserved23",
     "Reserved24", "Reserved25", "PErr",   "CacheErr",   "TagLo",      "TagHi",      "ErrorEPC", "Reserved31",
-};
+});
 
-// VU field letters, indexed by a 2-bit field selector.
-constexpr std::array<char, 4> kFieldLetters = {'x', 'y', 'z', 'w'};
+constexpr auto kDecimalNames = numberedNames("");
+constexpr auto kFprNames = numberedNames("$f");
+constexpr auto kCop2Names = numberedNames("$");
+constexpr auto kFpControlNames = [] {
+    auto result = numberedNames("$");
+    result[31] = Name("$FpcCsr");
+    return result;
+}();
+constexpr auto kVfNames = numberedNames("$vf");
+constexpr auto kViNames = numberedNames("$vi");
+constexpr auto kViAddressNames = numberedNames("($vi", ")");
+constexpr auto kViPostIncNames = numberedNames("($vi", "++)");
+constexpr auto kViPreDecNames = numberedNames("(--$vi", ")");
 
-// Instruction fields.
-constexpr uint32_t field(uint32_t word, int shift, int width) { return (word >> shift) & ((1u << width) - 1); }
-constexpr uint32_t rs(uint32_t word) { return field(word, 21, 5); }
-constexpr uint32_t rt(uint32_t word) { return field(word, 16, 5); }
-constexpr uint32_t rd(uint32_t word) { return field(word, 11, 5); }
-constexpr uint32_t sa(uint32_t word) { return field(word, 6, 5); }
-constexpr int32_t imm16(uint32_t word) { return static_cast<int16_t>(word & 0xFFFF); }
+// A VU float register with a field letter, by register << 2 | field: "$vf0x".."$vf31w".
+constexpr auto kVfFieldNames = [] {
+    constexpr std::string_view kLetters = "xyzw";
+    std::array<Name, 128> result{};
+    for (uint32_t i = 0; i < 128; ++i) {
+        result[i] = kVfNames[i >> 2];
+        result[i].append(kLetters.substr(i & 3, 1));
+    }
+    return result;
+}();
 
-constexpr uint32_t kRsBits = 0x03E00000;
-constexpr uint32_t kRtBits = 0x001F0000;
-constexpr uint32_t kRdBits = 0x0000F800;
-constexpr uint32_t kSaBits = 0x000007C0;
-constexpr uint32_t kImmBits = 0x0000FFFF;
+// The cache operation in the rt field: "0x00".."0x1F".
+constexpr auto kCacheOpNames = [] {
+    std::array<Name, 32> result{};
+    for (uint32_t i = 0; i < 32; ++i) result[i].append("0x").append(hexText(i, 2).view());
+    return result;
+}();
 
-// How a kind prints: by its own case below, as a prefix and the number in its bits, as fixed text, or as a
-// VU integer register between an addressing prefix and suffix.
-enum class Style : uint8_t { Own, Numbered, Fixed, ViAddress };
+// A five-bit two's complement immediate: "0x0".."0xF", "-0x10".."-0x1".
+constexpr auto kVuImm5Names = [] {
+    std::array<Name, 32> result{};
+    for (uint32_t i = 0; i < 32; ++i)
+        result[i].append(i < 16 ? "0x" : "-0x").append(hexText(i < 16 ? i : 32 - i, 1).view());
+    return result;
+}();
 
+constexpr std::array<Name, 1> kZeroName = {Name("$zero")};
+constexpr std::array<Name, 1> kAccName = {Name("$ACC")};
+constexpr std::array<Name, 1> kIName = {Name("$I")};
+constexpr std::array<Name, 1> kQName = {Name("$Q")};
+constexpr std::array<Name, 1> kRName = {Name("$R")};
+
+constexpr Key kNoField{0, 0};
+constexpr Key kImm16Field{0, 16};
+
+// A kind prints the name its field selects, or, without names, a number by its own case in printOperand.
 struct OperandKind {
-    uint32_t bits;
-    uint8_t maxWidth;
-    Style style = Style::Own;
-    std::string_view text = {};   // the prefix of a numbered or address kind, the text of a fixed one
-    std::string_view after = {};  // the suffix of an address kind
+    Key field;                         // the bits the kind reads
+    std::span<const Name> names = {};  // indexed by the field's value
+    uint8_t numberWidth = 0;           // longest text of a kind without names
 };
 
 // Indexed by Operand; keep in the enum's order.
 constexpr OperandKind kKinds[] = {
-    {0, 0},                                       // None
-    {kRsBits, 5},                                 // Rs
-    {kRtBits, 5},                                 // Rt
-    {kRdBits, 5},                                 // Rd
-    {kRdBits, 5},                                 // RdUnlessRa
-    {0, 5, Style::Fixed, "$zero"},                // ZeroReg
-    {kSaBits, 2},                                 // Sa
-    {kImmBits, 7},                                // Imm16
-    {kImmBits, 6},                                // UImm16
-    {kRsBits | kImmBits, 14},                     // OffsetBase
-    {kImmBits, 22},                               // Branch16
-    {0x03FFFFFF, 13},                             // Jump26
-    {0x0000FFC0, 4},                              // Code10
-    {0x03FFFFC0, 10},                             // BreakCode
-    {kSaBits, 0},                                 // SyncType
-    {kRtBits, 4},                                 // CacheOp
-    {kRdBits, 10},                                // Cop0Rd
-    {kRdBits, 4, Style::Numbered, "$f"},          // Fs
-    {kRtBits, 4, Style::Numbered, "$f"},          // Ft
-    {kSaBits, 4, Style::Numbered, "$f"},          // Fd
-    {kRdBits, 7},                                 // FpControlRd
-    {kRtBits, 3, Style::Numbered, "$"},           // Cop2Rt
-    {0x01FFFFFF, 9},                              // CopFunction
-    {kRdBits, 5, Style::Numbered, "$vf"},         // VfS
-    {kRtBits, 5, Style::Numbered, "$vf"},         // VfT
-    {kSaBits, 5, Style::Numbered, "$vf"},         // VfD
-    {kRtBits | 0x00000003, 6},                    // VfTBc
-    {kRdBits | 0x00600000, 6},                    // VfSFsf
-    {kRtBits | 0x01800000, 6},                    // VfTFtf
-    {kRdBits, 5, Style::Numbered, "$vi"},         // ViS
-    {kRtBits, 5, Style::Numbered, "$vi"},         // ViT
-    {kSaBits, 5, Style::Numbered, "$vi"},         // ViD
-    {kRdBits, 7, Style::ViAddress, "(", ")"},     // ViSAddr
-    {kRdBits, 9, Style::ViAddress, "(", "++)"},   // ViSPostInc
-    {kRtBits, 9, Style::ViAddress, "(", "++)"},   // ViTPostInc
-    {kRdBits, 9, Style::ViAddress, "(--", ")"},   // ViSPreDec
-    {kRtBits, 9, Style::ViAddress, "(--", ")"},   // ViTPreDec
-    {kSaBits, 5},                                 // VuImm5
-    {0x001FFFC0, 7},                              // VuImm15
-    {0, 4, Style::Fixed, "$ACC"},                 // VuAcc
-    {0, 2, Style::Fixed, "$I"},                   // VuI
-    {0, 2, Style::Fixed, "$Q"},                   // VuQ
-    {0, 2, Style::Fixed, "$R"},                   // VuR
+    {kNoField},                          // None
+    {kRsField, kGprNames},               // Rs
+    {kRtField, kGprNames},               // Rt
+    {kRdField, kGprNames},               // Rd
+    {kRdField, kLinkNames},              // RdUnlessRa
+    {kNoField, kZeroName},               // ZeroReg
+    {kSaField, kDecimalNames},           // Sa
+    {kImm16Field, {}, 7},                // Imm16
+    {kImm16Field, {}, 6},                // UImm16
+    {{21, 5, 0, 16}, {}, 14},            // OffsetBase
+    {kImm16Field, {}, 22},               // Branch16
+    {{0, 26}, {}, 13},                   // Jump26
+    {{6, 10}, {}, 4},                    // Code10
+    {{6, 20}, {}, 10},                   // BreakCode
+    {kSaField},                          // SyncType
+    {kRtField, kCacheOpNames},           // CacheOp
+    {kRdField, kCop0Names},              // Cop0Rd
+    {kRdField, kFprNames},               // Fs
+    {kRtField, kFprNames},               // Ft
+    {kSaField, kFprNames},               // Fd
+    {kRdField, kFpControlNames},         // FpControlRd
+    {kRtField, kCop2Names},              // Cop2Rt
+    {{0, 25}, {}, 9},                    // CopFunction
+    {kRdField, kVfNames},                // VfS
+    {kRtField, kVfNames},                // VfT
+    {kSaField, kVfNames},                // VfD
+    {{16, 5, 0, 2}, kVfFieldNames},      // VfTBc
+    {{11, 5, 21, 2}, kVfFieldNames},     // VfSFsf
+    {{16, 5, 23, 2}, kVfFieldNames},     // VfTFtf
+    {kRdField, kViNames},                // ViS
+    {kRtField, kViNames},                // ViT
+    {kSaField, kViNames},                // ViD
+    {kRdField, kViAddressNames},         // ViSAddr
+    {kRdField, kViPostIncNames},         // ViSPostInc
+    {kRtField, kViPostIncNames},         // ViTPostInc
+    {kRdField, kViPreDecNames},          // ViSPreDec
+    {kRtField, kViPreDecNames},          // ViTPreDec
+    {kSaField, kVuImm5Names},            // VuImm5
+    {{6, 15}, {}, 7},                    // VuImm15
+    {kNoField, kAccName},                // VuAcc
+    {kNoField, kIName},                  // VuI
+    {kNoField, kQName},                  // VuQ
+    {kNoField, kRName},                  // VuR
 };
 static_assert(std::size(kKinds) == static_cast<std::size_t>(Operand::VuR) + 1, "one kind per operand");
+static_assert(
+    [] {
+        for (const OperandKind& kind : kKinds)
+            if (!kind.names.empty() && kind.names.size() != kind.field.slots()) return false;
+        return true;
+    }(),
+    "a kind with names has one per value of its field");
 
-void vf(TextWriter& out, uint32_t reg) {
-    out.put("$vf");
-    out.decimal(reg);
-}
+constexpr const OperandKind& kindOf(Operand operand) { return kKinds[static_cast<std::size_t>(operand)]; }
 
-void vi(TextWriter& out, uint32_t reg) {
-    out.put("$vi");
-    out.decimal(reg);
-}
+constexpr int32_t imm16(uint32_t word) { return static_cast<int16_t>(word & 0xFFFF); }
 
 }  // namespace
 
-uint32_t operandBits(Operand operand) { return kKinds[static_cast<std::size_t>(operand)].bits; }
+uint32_t operandBits(Operand operand) { return kindOf(operand).field.bits(); }
 
-std::size_t operandMaxWidth(Operand operand) { return kKinds[static_cast<std::size_t>(operand)].maxWidth; }
-
-void TextWriter::put(std::string_view text) {
-    std::memcpy(cursor_, text.data(), text.size());
-    cursor_ += text.size();
+std::size_t operandMaxWidth(Operand operand) {
+    const OperandKind& kind = kindOf(operand);
+    std::size_t width = kind.numberWidth;
+    for (const Name& name : kind.names) width = std::max<std::size_t>(width, name.length);
+    return width;
 }
 
 void TextWriter::decimal(uint32_t value) {
@@ -129,156 +196,91 @@ void TextWriter::decimal(uint32_t value) {
     while (count > 0) put(digits[--count]);
 }
 
-// "00" to "FF": two digits per lookup.
-constexpr std::array<char, 512> kHexPairs = [] {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::array<char, 512> pairs{};
-    for (std::size_t byte = 0; byte < 256; ++byte) {
-        pairs[2 * byte] = kDigits[byte >> 4];
-        pairs[2 * byte + 1] = kDigits[byte & 0xF];
-    }
-    return pairs;
-}();
-
-void TextWriter::hex(uint32_t value, int minDigits) {
-    int const significant = (32 - std::countl_zero(value) + 3) / 4;
-    int left = std::max(significant, minDigits);
-    cursor_ += left;
-    char* out = cursor_;
-    for (; left >= 2; left -= 2, value >>= 8) {
-        out -= 2;
-        std::memcpy(out, &kHexPairs[2 * (value & 0xFF)], 2);
-    }
-    if (left == 1) *--out = kHexPairs[2 * (value & 0xF) + 1];
-}
-
 void TextWriter::signedHex(int32_t value) {
-    if (value < 0) put('-');
-    put("0x");
-    hex(value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value));
+    static constexpr char kPrefixes[2][4] = {"0x", "-0x"};
+    bool const negative = value < 0;
+    std::memcpy(cursor_, kPrefixes[negative], sizeof kPrefixes[0]);
+    cursor_ += 2 + negative;
+    hex(negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value));
 }
 
-void TextWriter::padTo(std::size_t column) {
-    if (size() >= column) return;
-    std::memset(cursor_, ' ', column - size());
-    cursor_ = begin_ + column;
-}
+namespace {
 
-bool printOperand(Operand operand, uint32_t word, uint32_t vram, TextWriter& out) {
-    const OperandKind& kind = kKinds[static_cast<std::size_t>(operand)];
-    if (kind.style == Style::Numbered) {
-        out.put(kind.text);
-        out.decimal((word & kind.bits) >> std::countr_zero(kind.bits));
-        return true;
-    }
-    if (kind.style == Style::Fixed) {
-        out.put(kind.text);
-        return true;
-    }
-    if (kind.style == Style::ViAddress) {
-        out.put(kind.text);
-        vi(out, (word & kind.bits) >> std::countr_zero(kind.bits));
-        out.put(kind.after);
-        return true;
-    }
+// The kinds without names: numbers, by their own rules.
+void printNumber(Operand operand, uint32_t word, uint32_t vram, TextWriter& out) {
+    const OperandKind& kind = kindOf(operand);
     switch (operand) {
-    case Operand::None:
-    case Operand::SyncType:
-        return false;
-    default:  // the kinds of the other styles, printed above
-        break;
-    case Operand::Rs:
-        out.put(kGprNames[rs(word)]);
-        return true;
-    case Operand::Rt:
-        out.put(kGprNames[rt(word)]);
-        return true;
-    case Operand::Rd:
-        out.put(kGprNames[rd(word)]);
-        return true;
-    case Operand::RdUnlessRa:
-        if (rd(word) == 31) return false;
-        out.put(kGprNames[rd(word)]);
-        return true;
-    case Operand::Sa:
-        out.decimal(sa(word));
-        return true;
     case Operand::Imm16:
         out.signedHex(imm16(word));
-        return true;
+        return;
     case Operand::UImm16:
         out.put("0x");
         out.hex(word & 0xFFFF);
-        return true;
+        return;
     case Operand::OffsetBase:
         out.signedHex(imm16(word));
         out.put('(');
-        out.put(kGprNames[rs(word)]);
+        out.put(kGprNames[kRsField.of(word)]);
         out.put(')');
-        return true;
+        return;
     case Operand::Branch16:
         out.put(". + 4 + (");
         out.signedHex(imm16(word));
         out.put(" << 2)");
-        return true;
+        return;
     case Operand::Jump26: {
         // The region of the delay slot; an address of 0 stands for an unknown one, taken as KSEG0.
         uint32_t const region = vram == 0 ? 0x80000000u : (vram + 4) & 0xF0000000u;
         out.put("func_");
-        out.hex(region | (word & 0x03FFFFFF) << 2, 6);
-        return true;
+        out.hex(region | kind.field.of(word) << 2, 6);
+        return;
     }
     case Operand::Code10:
-        out.decimal(field(word, 6, 10));
-        return true;
-    case Operand::BreakCode:
-        out.decimal(field(word, 16, 10));
-        if (field(word, 6, 10) != 0) {
+        out.decimal(kind.field.of(word));
+        return;
+    case Operand::BreakCode: {
+        uint32_t const first = (word >> 16) & 0x3FF;
+        uint32_t const second = (word >> 6) & 0x3FF;
+        out.decimal(first);
+        if (second != 0) {
             out.put(", ");
-            out.decimal(field(word, 6, 10));
+            out.decimal(second);
         }
-        return true;
-    case Operand::CacheOp:
-        out.put("0x");
-        out.hex(rt(word), 2);
-        return true;
-    case Operand::Cop0Rd:
-        out.put(kCop0Names[rd(word)]);
-        return true;
-    case Operand::FpControlRd:
-        if (rd(word) == 31) {
-            out.put("$FpcCsr");
-        } else {
-            out.put('$');
-            out.decimal(rd(word));
-        }
-        return true;
+        return;
+    }
     case Operand::CopFunction:
         out.put("0x");
-        out.hex(word & 0x01FFFFFF);
-        return true;
-    case Operand::VfTBc:
-        vf(out, rt(word));
-        out.put(kFieldLetters[word & 3]);
-        return true;
-    case Operand::VfSFsf:
-        vf(out, rd(word));
-        out.put(kFieldLetters[field(word, 21, 2)]);
-        return true;
-    case Operand::VfTFtf:
-        vf(out, rt(word));
-        out.put(kFieldLetters[field(word, 23, 2)]);
-        return true;
-    case Operand::VuImm5:
-        // Five-bit two's complement.
-        out.signedHex(static_cast<int32_t>(sa(word) ^ 0x10) - 0x10);
-        return true;
+        out.hex(kind.field.of(word));
+        return;
     case Operand::VuImm15:
         out.put("0x");
-        out.hex(field(word, 6, 15) << 3);
-        return true;
+        out.hex(kind.field.of(word) << 3);
+        return;
+    default:  // the kinds that print nothing (None, SyncType)
+        return;
     }
-    return false;
 }
+
+// One printer per kind, made with the kind's field and names known at compile time.
+template <Operand operand>
+void printKind(uint32_t word, uint32_t vram, TextWriter& out) {
+    constexpr OperandKind kKind = kindOf(operand);
+    if constexpr (kKind.names.empty()) {
+        printNumber(operand, word, vram, out);
+    } else {
+        out.put(kKind.names[kKind.field.of(word)]);
+    }
+}
+
+template <std::size_t... Kinds>
+constexpr std::array<OperandPrinter, sizeof...(Kinds)> printers(std::index_sequence<Kinds...>) {
+    return {&printKind<static_cast<Operand>(Kinds)>...};
+}
+
+constexpr auto kPrinters = printers(std::make_index_sequence<std::size(kKinds)>());
+
+}  // namespace
+
+OperandPrinter operandPrinter(Operand operand) { return kPrinters[static_cast<std::size_t>(operand)]; }
 
 }  // namespace orvane::mips::detail
