@@ -44,27 +44,31 @@ bool isBlankLine(std::string_view line) {
     return true;
 }
 
-// Splits "ADDRESS WORD" (blank-separated, surrounding blanks allowed) into its two values.
-std::optional<std::pair<uint32_t, uint32_t>> parseLine(std::string_view line) {
-    // The usual form, "XXXXXXXX XXXXXXXX" alone on its line, needs no scan for blanks.
-    if (line.size() == 17 && line[8] == ' ') {
-        auto const address = parseHex8(line.substr(0, 8));
-        auto const word = parseHex8(line.substr(9));
-        if (address && word) return std::pair{*address, *word};
-    }
-    std::string_view fields[2];
+// The two blank-separated fields of a line, surrounding blanks allowed; false unless there are exactly two.
+bool splitFields(std::string_view line, std::string_view (&fields)[2]) {
     std::size_t count = 0;
     std::size_t pos = 0;
     for (;;) {
         while (pos < line.size() && isBlank(line[pos])) ++pos;
-        if (pos == line.size()) break;
-        if (count == 2) return std::nullopt;
+        if (pos == line.size()) return count == 2;
+        if (count == 2) return false;
         std::size_t end = pos;
         while (end < line.size() && !isBlank(line[end])) ++end;
         fields[count++] = line.substr(pos, end - pos);
         pos = end;
     }
-    if (count != 2) return std::nullopt;
+}
+
+// Splits "ADDRESS WORD" into its two values.
+std::optional<std::pair<uint32_t, uint32_t>> parseLine(std::string_view line) {
+    std::string_view fields[2];
+    // The usual form, "XXXXXXXX XXXXXXXX" alone on its line, needs no scan for blanks.
+    if (line.size() == 17 && line[8] == ' ') {
+        fields[0] = line.substr(0, 8);
+        fields[1] = line.substr(9);
+    } else if (!splitFields(line, fields)) {
+        return std::nullopt;
+    }
     auto const address = parseHex8(fields[0]);
     auto const word = parseHex8(fields[1]);
     if (!address || !word) return std::nullopt;
