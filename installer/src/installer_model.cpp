@@ -1,7 +1,7 @@
 // The installer's model: the tools check, the build script's run and its output protocol.
 #include "installer/installer_model.h"
 
-#include "assign.h"
+#include "orvane/assign.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +9,9 @@
 
 #include <optional>
 #include <variant>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace orvane::installer {
 namespace {
@@ -34,10 +37,11 @@ InstallerModel::InstallerModel(std::unique_ptr<InstallerPlatform> platform, QStr
 
 InstallerModel::~InstallerModel() {
   if (process_ == nullptr) return;
-  // The window is gone and the event loop with it: give the script a moment to stop its own child and clean up.
+  // The window is gone and the event loop with it: give the script a moment to stop its own child and clean up,
+  // then end whatever of the build is left.
   process_->disconnect(this);
-  process_->terminate();
-  process_->waitForFinished(3000);
+  stopBuild();
+  if (!process_->waitForFinished(5000)) ::kill(-static_cast<pid_t>(process_->processId()), SIGKILL);
 }
 
 QString InstallerModel::installLogPath() {
@@ -92,10 +96,13 @@ void InstallerModel::install(const QUrl& image) {
   setDetail(QFileInfo(imagePath).fileName());
   setMessage(QString());
   setAppUrl(QUrl());
+  setCancelled(false);
 
   output_ = {};
   process_ = new QProcess(this);
   process_->setProcessChannelMode(QProcess::MergedChannels);
+  // The script and the compilers it runs form one process group, so cancelling reaches all of them.
+  process_->setChildProcessModifier([] { ::setpgid(0, 0); });
   connect(process_, &QProcess::readyReadStandardOutput, this, &InstallerModel::readBuildOutput);
   connect(process_, &QProcess::finished, this, &InstallerModel::buildFinished);
   connect(process_, &QProcess::errorOccurred, this, &InstallerModel::buildFailedToStart);
@@ -104,7 +111,20 @@ void InstallerModel::install(const QUrl& image) {
 }
 
 void InstallerModel::cancel() {
-  if (process_ != nullptr) process_->terminate();
+  if (process_ == nullptr) return;
+  setCancelled(true);
+  stopBuild();
+}
+
+void InstallerModel::stopBuild() {
+  const auto group = static_cast<pid_t>(process_->processId());
+  if (group > 0) ::kill(-group, SIGTERM);
+}
+
+bool InstallerModel::appLacksRuntime() const {
+  if (!appUrl_.isValid()) return false;
+  const QFileInfo runtime(QDir(appUrl_.toLocalFile()).filePath(QStringLiteral("Contents/MacOS/Tessrin")));
+  return !(runtime.isFile() && runtime.isExecutable());
 }
 
 void InstallerModel::openApp() const {
@@ -202,6 +222,10 @@ void InstallerModel::setMessage(const QString& message) {
 
 void InstallerModel::setAppUrl(const QUrl& url) {
   if (assign(appUrl_, url)) emit appUrlChanged();
+}
+
+void InstallerModel::setCancelled(bool cancelled) {
+  if (assign(cancelled_, cancelled)) emit cancelledChanged();
 }
 
 }  // namespace orvane::installer

@@ -34,4 +34,6 @@ QString Paths::runScript() const { return joinPath(home(), QStringLiteral("runti
 
 QString Paths::importTool() const { return joinPath(bundle_, QStringLiteral("Contents/MacOS/orvane-disc-import")); }
 
+bool Paths::hasGameRuntime() const { return bundled() || QFileInfo(runScript()).isFile(); }
+
 }  // namespace orvane

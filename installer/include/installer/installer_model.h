@@ -30,6 +30,11 @@ class InstallerModel : public QObject {
   Q_PROPERTY(QString message READ message NOTIFY messageChanged)
   Q_PROPERTY(QUrl appUrl READ appUrl NOTIFY appUrlChanged)
   Q_PROPERTY(orvane::installer::BuildStepList* steps READ steps CONSTANT)
+  // The build ended because the user cancelled it: a neutral outcome, not an error.
+  Q_PROPERTY(bool cancelled READ cancelled NOTIFY cancelledChanged)
+  // The finished app has no game runtime: the kit had none.
+  Q_PROPERTY(bool appLacksRuntime READ appLacksRuntime NOTIFY appUrlChanged)
+  Q_PROPERTY(QString logPath READ logPath CONSTANT)
 
  public:
   enum class Phase { Checking, NeedsTools, Ready, Working, Finished, Failed };
@@ -51,6 +56,9 @@ class InstallerModel : public QObject {
   QString detail() const { return detail_; }
   QString message() const { return message_; }
   QUrl appUrl() const { return appUrl_; }
+  bool cancelled() const { return cancelled_; }
+  bool appLacksRuntime() const;
+  QString logPath() const { return installLogPath(); }
   BuildStepList* steps() { return &steps_; }
 
   // "Library/Application Support/Orvane/install.log" in the user's home folder; the build script writes it.
@@ -59,6 +67,7 @@ class InstallerModel : public QObject {
   Q_INVOKABLE void checkTools();
   Q_INVOKABLE void installTools();
   Q_INVOKABLE void install(const QUrl& image);
+  // Stops the build script and every program it started (they share one process group).
   Q_INVOKABLE void cancel();
   Q_INVOKABLE void openApp() const;
   Q_INVOKABLE void revealLog() const;
@@ -74,6 +83,7 @@ class InstallerModel : public QObject {
   void detailChanged();
   void messageChanged();
   void appUrlChanged();
+  void cancelledChanged();
 
  private:
   void setPhase(Phase phase);
@@ -83,6 +93,8 @@ class InstallerModel : public QObject {
   void setDetail(const QString& detail);
   void setMessage(const QString& message);
   void setAppUrl(const QUrl& url);
+  void setCancelled(bool cancelled);
+  void stopBuild();
 
   void appendToMessage(QStringView line);
 
@@ -102,6 +114,7 @@ class InstallerModel : public QObject {
   QString detail_;
   QString message_;
   QUrl appUrl_;
+  bool cancelled_ = false;
   BuildStepList steps_;
 
   QFutureWatcher<bool> toolsCheck_;

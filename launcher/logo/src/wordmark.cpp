@@ -1,7 +1,6 @@
 // Locates the wordmark picture inside the app bundle.
 #include "logo/wordmark.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -10,10 +9,6 @@ namespace orvane {
 QUrl wordmarkIn(const QString& resourcesDir) {
   const QFileInfo file(QDir(resourcesDir).filePath(QStringLiteral("OrvaneWordmark.png")));
   return file.isFile() ? QUrl::fromLocalFile(file.absoluteFilePath()) : QUrl();
-}
-
-QString bundleResourcesDir() {
-  return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
 }
 
 }  // namespace orvane
