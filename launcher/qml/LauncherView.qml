@@ -231,14 +231,20 @@ Item {
     Dialog {
         id: stopImportDialog
         objectName: "stopImportDialog"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 32, 400)
+        x: (view.width - width) / 2
+        y: Math.max(0, (view.height - height) / 2)
+        width: Math.min(view.width - 32, 400)
         modal: true
         title: "Stop the import?"
+        focus: true
         onOpened: keepImportingButton.forceActiveFocus(Qt.TabFocusReason)
         onClosed: view.focusDefaultButton()
 
-        contentItem: Label {
+        contentHeight: stopImportText.implicitHeight
+
+        Label {
+            id: stopImportText
+            width: stopImportDialog.availableWidth
             text: "Orvane is still copying your disc. If you quit now, the import stops and what it has copied is removed."
             wrapMode: Text.Wrap
         }

@@ -34,6 +34,7 @@ Window {
 
     LauncherView {
         id: view
+        objectName: "launcherView"
         anchors.fill: parent
         model: window.model
         onStopImportConfirmed: {
