@@ -8,6 +8,11 @@ Item {
     id: zone
     property bool targeted: false
     signal chooseClicked()
+    readonly property Item defaultButton: chooseButton
+
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Drop area for your disc image"
+    Accessible.description: "Drop a disc image here, or choose one with the button."
 
     implicitWidth: 440
     implicitHeight: Math.max(150, stack.implicitHeight + 32)
@@ -24,6 +29,7 @@ Item {
     ColumnLayout {
         id: stack
         anchors.centerIn: parent
+        width: Math.min(implicitWidth, zone.width - 16)
         spacing: 10
 
         SystemSymbol {
@@ -37,8 +43,12 @@ Item {
             text: "Drop your disc image here (.iso, .chd or .zso)"
             color: Theme.white(0.85)
             font.pixelSize: Theme.body
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            Layout.maximumWidth: zone.width - 16
         }
         ProminentButton {
+            id: chooseButton
             objectName: "chooseButton"
             Layout.alignment: Qt.AlignHCenter
             text: "Choose Disc Image…"

@@ -121,10 +121,15 @@ void InstallerModel::stopBuild() {
   if (group > 0) ::kill(-group, SIGTERM);
 }
 
-bool InstallerModel::appLacksRuntime() const {
-  if (!appUrl_.isValid()) return false;
-  const QFileInfo runtime(QDir(appUrl_.toLocalFile()).filePath(QStringLiteral("Contents/MacOS/Tessrin")));
-  return !(runtime.isFile() && runtime.isExecutable());
+QString InstallerModel::resultText() const {
+  const QString programs = QDir(appUrl_.toLocalFile()).filePath(QStringLiteral("Contents/MacOS"));
+  const QFileInfo runtime(QDir(programs).filePath(QStringLiteral("Tessrin")));
+  if (!appUrl_.isValid() || (runtime.isFile() && runtime.isExecutable())) {
+    return QStringLiteral("Orvane is ready in your Applications folder.");
+  }
+  return QStringLiteral("Orvane is in your Applications folder without a game runtime, as the kit had none: it "
+                        "imports your disc now and plays once a runtime is put in %1.")
+      .arg(programs);
 }
 
 void InstallerModel::openApp() const {

@@ -32,8 +32,8 @@ class InstallerModel : public QObject {
   Q_PROPERTY(orvane::installer::BuildStepList* steps READ steps CONSTANT)
   // The build ended because the user cancelled it: a neutral outcome, not an error.
   Q_PROPERTY(bool cancelled READ cancelled NOTIFY cancelledChanged)
-  // The finished app has no game runtime: the kit had none.
-  Q_PROPERTY(bool appLacksRuntime READ appLacksRuntime NOTIFY appUrlChanged)
+  // What the finished screen says; it tells when the app has no game runtime because the kit had none.
+  Q_PROPERTY(QString resultText READ resultText NOTIFY appUrlChanged)
   Q_PROPERTY(QString logPath READ logPath CONSTANT)
 
  public:
@@ -57,7 +57,7 @@ class InstallerModel : public QObject {
   QString message() const { return message_; }
   QUrl appUrl() const { return appUrl_; }
   bool cancelled() const { return cancelled_; }
-  bool appLacksRuntime() const;
+  QString resultText() const;
   QString logPath() const { return installLogPath(); }
   BuildStepList* steps() { return &steps_; }
 
