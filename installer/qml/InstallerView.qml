@@ -178,6 +178,9 @@ Pane {
         modal: true
         focus: true
         title: "Stop the build?"
+        palette.window: "#241b31"
+        palette.windowText: "white"
+        palette.text: "white"
         onOpened: keepBuildingButton.forceActiveFocus(Qt.TabFocusReason)
         onClosed: view.focusDefaultButton()
         contentHeight: stopBuildText.implicitHeight

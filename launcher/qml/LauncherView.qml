@@ -96,26 +96,28 @@ Item {
             Layout.fillWidth: true
         }
 
-        RowLayout {
+        ColumnLayout {
             objectName: "logRow"
             visible: view.model.logOffered
-            Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: column.width
+            spacing: 6
+            Layout.fillWidth: true
 
             ActionButton {
                 id: showLogButton
                 objectName: "showLogButton"
                 text: "Show Log"
+                Layout.alignment: Qt.AlignHCenter
                 onClicked: view.showsLogPath = !view.model.showLog()
             }
 
             TextEdit {
                 objectName: "logPath"
                 visible: view.showsLogPath
-                text: view.model.runLog
+                text: "Run log: " + view.model.runLog
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.WrapAnywhere
+                horizontalAlignment: TextEdit.AlignHCenter
                 color: Qt.rgba(1, 1, 1, 0.7)
                 font.pointSize: view.footnoteSize
                 Layout.fillWidth: true
@@ -236,6 +238,9 @@ Item {
         width: Math.min(view.width - 32, 400)
         modal: true
         title: "Stop the import?"
+        palette.window: "#241b31"
+        palette.windowText: "white"
+        palette.text: "white"
         focus: true
         onOpened: keepImportingButton.forceActiveFocus(Qt.TabFocusReason)
         onClosed: view.focusDefaultButton()

@@ -159,7 +159,7 @@ void LauncherModel::play() {
   }
   connect(game, &GameProcess::finished, this, [this, game](GameEnd end) { finishGame(game, end); });
   gameProcess_ = game;
-  runLog_ = command.log;
+  setRunLog(command.log);
   setLogOffered(false);
   setRunning(true);
   setMessage(QString());
@@ -258,6 +258,7 @@ void LauncherModel::setMessage(const QString& value) { update(message_, value, &
 void LauncherModel::setFailed(bool value) { update(failed_, value, &LauncherModel::failedChanged); }
 void LauncherModel::setRunning(bool value) { update(running_, value, &LauncherModel::runningChanged); }
 void LauncherModel::setLogOffered(bool value) { update(logOffered_, value, &LauncherModel::logOfferedChanged); }
+void LauncherModel::setRunLog(const QString& value) { update(runLog_, value, &LauncherModel::runLogChanged); }
 void LauncherModel::setRuntimeNote(const QString& value) {
   update(runtimeNote_, value, &LauncherModel::runtimeNoteChanged);
 }

@@ -27,6 +27,7 @@ class ScriptedLauncherModel : public LauncherModel {
     setFailed(state.value(QStringLiteral("failed"), false).toBool());
     setRunning(state.value(QStringLiteral("running"), false).toBool());
     setLogOffered(state.value(QStringLiteral("logOffered"), false).toBool());
+    setRunLog(state.value(QStringLiteral("runLog")).toString());
     setRuntimeNote(state.value(QStringLiteral("runtimeNote")).toString());
     setCancelled(state.value(QStringLiteral("cancelled"), false).toBool());
     logOpens_ = state.value(QStringLiteral("logOpens"), true).toBool();

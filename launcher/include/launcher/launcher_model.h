@@ -30,7 +30,7 @@ class LauncherModel : public QObject {
   Q_PROPERTY(bool running READ running NOTIFY runningChanged)
   // The game's last start wrote this run log and its end was an error worth showing it for.
   Q_PROPERTY(bool logOffered READ logOffered NOTIFY logOfferedChanged)
-  Q_PROPERTY(QString runLog READ runLog NOTIFY logOfferedChanged)
+  Q_PROPERTY(QString runLog READ runLog NOTIFY runLogChanged)
   // Empty when the app has a game runtime; otherwise what the user needs to know before pressing Play.
   Q_PROPERTY(QString runtimeNote READ runtimeNote NOTIFY runtimeNoteChanged)
 
@@ -95,6 +95,7 @@ class LauncherModel : public QObject {
   void failedChanged();
   void runningChanged();
   void logOfferedChanged();
+  void runLogChanged();
   void runtimeNoteChanged();
   void presentationChanged();
 
@@ -110,6 +111,7 @@ class LauncherModel : public QObject {
   void setFailed(bool value);
   void setRunning(bool value);
   void setLogOffered(bool value);
+  void setRunLog(const QString& value);
   void setRuntimeNote(const QString& value);
   void setCancelled(bool value);
 

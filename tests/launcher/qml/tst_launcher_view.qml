@@ -179,6 +179,7 @@ Item {
         function test_gameErrorOffersTheRunLog(data) {
             verify(!part("logRow").visible)
             scripted.setState({ installed: true, failed: true, logOffered: true, logOpens: data.opens,
+                                runLog: "/home/you/orvane/logs/run-20250302-140509.log",
                                 message: "The game stopped with status 3." })
             compare(part("status").text, "The game stopped with status 3.")
             compareColor(part("status").color, red)
@@ -187,6 +188,7 @@ Item {
             mouseClick(part("showLogButton"))
             compare(scripted.actions, ["showLog"])
             compare(part("logPath").visible, !data.opens)
+            compare(part("logPath").text, "Run log: /home/you/orvane/logs/run-20250302-140509.log")
         }
 
         function test_missingRuntimeIsToldBeforePlay() {
