@@ -39,6 +39,8 @@ Item {
     Connections {
         target: view.model
         function onImportingChanged() { view.focusDefaultButton() }
+        // After the bindings have followed, so Play is enabled when the check says the disc is there.
+        function onInstalledChanged() { Qt.callLater(view.focusDefaultButton) }
         function onRunningChanged() { view.focusDefaultButton() }
         function onLogOfferedChanged() { view.showsLogPath = false }
     }

@@ -49,6 +49,9 @@ Item {
         function init() {
             scripted.setState({})
             root.height = 380
+            // A test that opened a window of its own may have left the test window inactive.
+            root.Window.window.requestActivate()
+            tryVerify(function() { return root.Window.window.active })
         }
 
         // The WCAG contrast ratio of two opaque colours.
@@ -221,11 +224,14 @@ Item {
             verify(part("cancelButton").activeFocus)
             scripted.setState({ installed: false })
             verify(part("importButton").activeFocus)
+            scripted.setState({ installed: true })
+            tryVerify(function() { return part("playButton").activeFocus }, 1000, "the check's answer enables Play, which takes the focus")
         }
 
         function test_focusRingIsVisible() {
             scripted.setState({ installed: true })
             const play = part("playButton")
+            part("importButton").forceActiveFocus(Qt.TabFocusReason)
             play.forceActiveFocus(Qt.TabFocusReason)
             const ring = findChild(play, "focusRing")
             verify(ring.visible)
