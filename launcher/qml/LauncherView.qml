@@ -98,32 +98,26 @@ Item {
             Layout.fillWidth: true
         }
 
-        ColumnLayout {
-            objectName: "logRow"
+        ActionButton {
+            id: showLogButton
+            objectName: "showLogButton"
             visible: view.model.logOffered
-            spacing: 6
+            text: "Show Log"
+            Layout.alignment: Qt.AlignHCenter
+            onClicked: view.showsLogPath = !view.model.showLog()
+        }
+
+        TextEdit {
+            objectName: "logPath"
+            visible: view.model.logOffered && view.showsLogPath
+            text: "Run log: " + view.model.runLog
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.WrapAnywhere
+            horizontalAlignment: TextEdit.AlignHCenter
+            color: Qt.rgba(1, 1, 1, 0.7)
+            font.pointSize: view.footnoteSize
             Layout.fillWidth: true
-
-            ActionButton {
-                id: showLogButton
-                objectName: "showLogButton"
-                text: "Show Log"
-                Layout.alignment: Qt.AlignHCenter
-                onClicked: view.showsLogPath = !view.model.showLog()
-            }
-
-            TextEdit {
-                objectName: "logPath"
-                visible: view.showsLogPath
-                text: "Run log: " + view.model.runLog
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.WrapAnywhere
-                horizontalAlignment: TextEdit.AlignHCenter
-                color: Qt.rgba(1, 1, 1, 0.7)
-                font.pointSize: view.footnoteSize
-                Layout.fillWidth: true
-            }
         }
 
         ColumnLayout {

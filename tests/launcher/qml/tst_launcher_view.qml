@@ -148,7 +148,7 @@ Item {
             keyClick(Qt.Key_Return)
             compare(scripted.actions, [])
             scripted.setState({ installed: true, importing: true })
-            verify(part("cancelButton").activeFocus)
+            tryVerify(function() { return part("cancelButton").activeFocus })
             keyClick(Qt.Key_Return)  // the only button shown, Cancel, has the focus
             compare(scripted.actions, ["cancel"])
         }
@@ -180,7 +180,7 @@ Item {
         }
 
         function test_gameErrorOffersTheRunLog(data) {
-            verify(!part("logRow").visible)
+            verify(!part("showLogButton").visible)
             scripted.setState({ installed: true, failed: true, logOffered: true, logOpens: data.opens,
                                 runLog: "/home/you/orvane/logs/run-20250302-140509.log",
                                 message: "The game stopped with status 3." })
@@ -221,9 +221,9 @@ Item {
             view.focusDefaultButton()
             verify(part("playButton").activeFocus)
             scripted.setState({ installed: true, importing: true })
-            verify(part("cancelButton").activeFocus)
+            tryVerify(function() { return part("cancelButton").activeFocus })
             scripted.setState({ installed: false })
-            verify(part("importButton").activeFocus)
+            tryVerify(function() { return part("importButton").activeFocus })
             scripted.setState({ installed: true })
             tryVerify(function() { return part("playButton").activeFocus }, 1000, "the check's answer enables Play, which takes the focus")
         }
