@@ -227,14 +227,7 @@ class InstallerScript(ScriptTest):
 
     def test_cancel_stops_the_running_program_and_cleans_up(self):
         process = self.start(self.kit, self.image(b"SLOW"), TMPDIR=self.folder)
-        self.assertEqual(process.stdout.readline().decode(), "step 0 Import the disc\n")
-        pid_file = os.path.join(self.home, "orvane", "importer.pid")
-        deadline = time.monotonic() + 30
-        while not os.path.exists(pid_file) and time.monotonic() < deadline:
-            time.sleep(0.05)
-        time.sleep(0.2)
-        with open(pid_file) as pid:
-            importer = int(pid.read())
+        importer = self.wait_for_importer(process)
         process.terminate()
         rest, _ = process.communicate(timeout=30)
         self.assertEqual(process.returncode, -signal.SIGTERM, "the script ends by the terminate signal")
