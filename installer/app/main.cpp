@@ -1,19 +1,23 @@
-// OrvaneInstaller: one installer model for the application's life, shown in the installer window.
+// OrvaneInstaller: one installer model for the application's life, shown in the installer window. A disc image
+// given on the command line is built as soon as the tools are found.
+#include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "installer/installer_model.h"
 #include "orvane/app_resources.h"
 #include "orvane/app_start.h"
+#include "orvane/app_window.h"
 
 Q_IMPORT_QML_PLUGIN(Orvane_InstallerPlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_LogoPlugin)
 
 int main(int argc, char** argv) {
-  using orvane::installer::InstallerModel;
-  return orvane::runApp(argc, argv,
-                        {"Orvane Installer", QUrl(QStringLiteral("qrc:/qt/qml/Orvane/Installer/qml/InstallerWindow.qml"))},
-                        [] {
-                          return std::make_unique<InstallerModel>(orvane::installer::nativePlatform(),
-                                                                  orvane::bundleResourcesDir());
-                        });
+  orvane::preferPortalFileChooser();
+  QGuiApplication app(argc, argv);
+  const QUrl image = orvane::startDesktopApp(
+      app, {QStringLiteral("Orvane Installer"), QStringLiteral("app.orvane.OrvaneInstaller"),
+            QStringLiteral("Builds Orvane from your own Sarvakai: Duskvane (USA) disc image.")});
+  orvane::installer::InstallerModel model(orvane::installer::nativePlatform(), orvane::bundleResourcesDir());
+  if (!image.isEmpty()) model.installWhenReady(image);
+  return orvane::showAppWindow(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/Installer/qml/InstallerWindow.qml")), model);
 }

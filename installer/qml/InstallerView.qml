@@ -108,7 +108,11 @@ Pane {
             Layout.minimumHeight: 150
             visible: view.phase === InstallerModel.Ready || view.phase === InstallerModel.Failed
             targeted: view.targeted
-            onChooseClicked: chooser.open()
+            formats: view.model.imageFormats
+            onChooseClicked: {
+                chooser.currentFolder = view.model.chooserFolder()
+                chooser.open()
+            }
         }
         FailureDetails {
             objectName: "failureDetails"
@@ -137,7 +141,7 @@ Pane {
 
         Label {
             Layout.fillWidth: true
-            text: "Builds Orvane.app on this Mac from your own Sarvakai: Duskvane (USA) disc image. No game code is downloaded."
+            text: view.model.wording.about
             color: Theme.white(0.45)
             font.pixelSize: Theme.footnote
             horizontalAlignment: Text.AlignHCenter
@@ -164,8 +168,11 @@ Pane {
         objectName: "chooser"
         title: "Choose Disc Image"
         fileMode: FileDialog.OpenFile
-        nameFilters: ["Disc images (*.iso *.chd *.zso *.bin)"]
-        onAccepted: view.model.install(selectedFile)
+        nameFilters: view.model.imageNameFilters
+        onAccepted: {
+            view.model.rememberChosenFile(selectedFile)
+            view.model.install(selectedFile)
+        }
         onRejected: view.focusDefaultButton()
     }
 

@@ -2,6 +2,9 @@
 #include "installer/installer_model.h"
 
 #include "orvane/assign.h"
+#include "orvane/chooser_folder.h"
+#include "orvane/disc_images.h"
+#include "orvane/user_folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,9 +47,23 @@ InstallerModel::~InstallerModel() {
   if (!process_->waitForFinished(5000)) ::kill(-static_cast<pid_t>(process_->processId()), SIGKILL);
 }
 
-QString InstallerModel::installLogPath() {
-  return QDir::home().filePath(QStringLiteral("Library/Application Support/Orvane/install.log"));
+QString InstallerModel::installLogPath() { return userFolders().installLog; }
+
+QVariantMap InstallerModel::wording() {
+  const PlatformWording texts = platformWording();
+  return {{QStringLiteral("toolsNeeded"), texts.toolsNeeded},
+          {QStringLiteral("installTools"), texts.installTools},
+          {QStringLiteral("appReady"), texts.appReady},
+          {QStringLiteral("about"), texts.about}};
 }
+
+QStringList InstallerModel::imageNameFilters() { return discImageNameFilters(); }
+
+QString InstallerModel::imageFormats() { return discImageFormats(); }
+
+QUrl InstallerModel::chooserFolder() { return orvane::chooserFolder(); }
+
+void InstallerModel::rememberChosenFile(const QUrl& file) { orvane::rememberChosenFile(file); }
 
 void InstallerModel::checkTools() {
   setPhase(Phase::Checking);
@@ -110,6 +127,22 @@ void InstallerModel::install(const QUrl& image) {
                   {script, QStringLiteral("--kit"), kit, QStringLiteral("--image"), imagePath});
 }
 
+void InstallerModel::installWhenReady(const QUrl& image) {
+  if (phase_ == Phase::Ready) {
+    install(image);
+    return;
+  }
+  auto* waiting = new QObject(this);
+  connect(this, &InstallerModel::phaseChanged, waiting, [this, image, waiting] {
+    if (phase_ != Phase::Ready) return;
+    // Deleting the connection's context ends it, so the image is built once; the captures are copied out first.
+    InstallerModel* model = this;
+    const QUrl chosen = image;
+    delete waiting;
+    model->install(chosen);
+  });
+}
+
 void InstallerModel::cancel() {
   if (process_ == nullptr) return;
   setCancelled(true);
@@ -124,11 +157,9 @@ void InstallerModel::stopBuild() {
 QString InstallerModel::resultText() const {
   const QString programs = QDir(appUrl_.toLocalFile()).filePath(QStringLiteral("Contents/MacOS"));
   const QFileInfo runtime(QDir(programs).filePath(QStringLiteral("Tessrin")));
-  if (!appUrl_.isValid() || (runtime.isFile() && runtime.isExecutable())) {
-    return QStringLiteral("Orvane is ready in your Applications folder.");
-  }
-  return QStringLiteral("Orvane is in your Applications folder without a game runtime, as the kit had none: it "
-                        "imports your disc now and plays once a runtime is put in %1.")
+  if (!appUrl_.isValid() || (runtime.isFile() && runtime.isExecutable())) return platformWording().appReady;
+  return QStringLiteral("Orvane is built without a game runtime, as the kit had none: it imports your disc now and "
+                        "plays once a runtime is put in %1.")
       .arg(programs);
 }
 

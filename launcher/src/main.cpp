@@ -1,13 +1,22 @@
-// The Orvane launcher app: one launcher model for the app's whole life, shown in the launcher window.
+// The Orvane launcher app: one launcher model for the app's whole life, shown in the launcher window. A disc image
+// given on the command line is imported at once.
+#include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "launcher/launcher_model.h"
 #include "orvane/app_start.h"
+#include "orvane/app_window.h"
 
 Q_IMPORT_QML_PLUGIN(Orvane_LauncherPlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_LogoPlugin)
 
 int main(int argc, char** argv) {
-  return orvane::runApp(argc, argv, {"Orvane", QUrl(QStringLiteral("qrc:/qt/qml/Orvane/Launcher/LauncherWindow.qml"))},
-                        [] { return std::make_unique<orvane::LauncherModel>(); });
+  orvane::preferPortalFileChooser();
+  QGuiApplication app(argc, argv);
+  const QUrl image = orvane::startDesktopApp(
+      app, {QStringLiteral("Orvane"), QStringLiteral("app.orvane.Orvane"),
+            QStringLiteral("Imports your own Sarvakai: Duskvane (USA) disc image and starts the game.")});
+  orvane::LauncherModel model;
+  if (!image.isEmpty()) model.importImage(image);
+  return orvane::showAppWindow(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/Launcher/LauncherWindow.qml")), model);
 }

@@ -1,10 +1,14 @@
 # Builds guest C programs for MIPS, recompiles them with ee-recompile and links the result with the test runtime.
 #
+# orvane_guest_elf(<name> <isa> <output-variable> SOURCES <files...> [GUEST_FLAGS <flags...>])
+#   <isa> is mips2 (what qemu-mipsel runs) or r5900 (the Emotion Engine's instruction set). Creates the ELF file
+#   ${CMAKE_CURRENT_BINARY_DIR}/<name>_<isa>.elf (ee-run recompiles and runs it); <output-variable> receives its
+#   path.
+#
 # orvane_guest_program(<name> <isa> <output-variable> SOURCES <files...> [OPTIMIZE <flag>] [FILES <n>]
 #                      [GUEST_FLAGS <flags...>])
-#   <isa> is mips2 (what qemu-mipsel runs) or r5900 (the Emotion Engine's instruction set). Creates the ELF file
-#   ${CMAKE_CURRENT_BINARY_DIR}/<name>_<isa>.elf and the native program target diffrun_<name>_<isa>, which takes
-#   that ELF file as its argument; <output-variable> receives the ELF path.
+#   The same ELF file, and also the native program target diffrun_<name>_<isa>, recompiled at build time, which
+#   takes that ELF file as its argument.
 find_program(ORVANE_MIPSEL_GCC mipsel-linux-gnu-gcc)
 find_program(ORVANE_QEMU_MIPSEL qemu-mipsel)
 
@@ -20,18 +24,12 @@ set(ORVANE_RECOMPILED_OPTIMIZE -O1)
 if(NOT TARGET differential_runtime)
   add_library(differential_runtime STATIC ${CMAKE_CURRENT_LIST_DIR}/runtime/src/guest_runtime.cpp)
   target_include_directories(differential_runtime BEFORE PUBLIC ${CMAKE_CURRENT_LIST_DIR}/runtime/include)
-  target_link_libraries(differential_runtime PUBLIC ps2_test_runtime ee_recompile_core)
+  target_link_libraries(differential_runtime PUBLIC ps2_test_runtime ee_elf_image)
   orvane_target_defaults(differential_runtime)
 endif()
 
-function(orvane_guest_program name isa out_elf)
-  cmake_parse_arguments(PARSE_ARGV 3 guest "" "OPTIMIZE;FILES" "SOURCES;GUEST_FLAGS")
-  if(NOT guest_OPTIMIZE)
-    set(guest_OPTIMIZE ${ORVANE_RECOMPILED_OPTIMIZE})
-  endif()
-  if(NOT guest_FILES)
-    set(guest_FILES 1)
-  endif()
+function(orvane_guest_elf name isa out_elf)
+  cmake_parse_arguments(PARSE_ARGV 3 guest "" "" "SOURCES;GUEST_FLAGS")
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}_${isa}.elf)
   set(minilib ${ORVANE_GUEST_DIR}/minilib.c ${ORVANE_GUEST_DIR}/minilib.h)
   add_custom_command(
@@ -41,6 +39,18 @@ function(orvane_guest_program name isa out_elf)
             -o ${elf} ${guest_SOURCES} ${ORVANE_GUEST_DIR}/minilib.c
     DEPENDS ${guest_SOURCES} ${minilib}
     COMMENT "Building the guest program ${name} for ${isa}")
+  set(${out_elf} ${elf} PARENT_SCOPE)
+endfunction()
+
+function(orvane_guest_program name isa out_elf)
+  cmake_parse_arguments(PARSE_ARGV 3 guest "" "OPTIMIZE;FILES" "SOURCES;GUEST_FLAGS")
+  if(NOT guest_OPTIMIZE)
+    set(guest_OPTIMIZE ${ORVANE_RECOMPILED_OPTIMIZE})
+  endif()
+  if(NOT guest_FILES)
+    set(guest_FILES 1)
+  endif()
+  orvane_guest_elf(${name} ${isa} elf SOURCES ${guest_SOURCES} GUEST_FLAGS ${guest_GUEST_FLAGS})
 
   set(out ${CMAKE_CURRENT_BINARY_DIR}/recompiled/${name}_${isa})
   set(sources ${out}/ee_registration.cpp)

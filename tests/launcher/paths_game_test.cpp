@@ -16,10 +16,23 @@ namespace {
 using testing::FakeBundle;
 using testing::ScopedEnv;
 
+// The platform's folders under the fake home folder.
+#ifdef Q_OS_MACOS
+constexpr char kReleaseData[] = "/Library/Application Support/Orvane";
+constexpr char kDevelopmentData[] = "/orvane";
+constexpr char kLogs[] = "/Library/Application Support/Orvane/logs";
+#else
+constexpr char kReleaseData[] = "/.local/share/orvane";
+constexpr char kDevelopmentData[] = "/.local/share/orvane";
+constexpr char kLogs[] = "/.local/state/orvane";
+#endif
+
 class LauncherPaths : public ::testing::Test {
  protected:
   FakeBundle fake;
   ScopedEnv home{"HOME", fake.userHome()};
+  ScopedEnv data{"XDG_DATA_HOME", QString()};
+  ScopedEnv state{"XDG_STATE_HOME", QString()};
 };
 
 TEST_F(LauncherPaths, BundlePiecesSitInContentsMacOS) {
@@ -38,10 +51,34 @@ TEST_F(LauncherPaths, DevelopmentLayoutUsesOrvaneHomeOrTheHomeFolder) {
     EXPECT_EQ(paths.runScript(), fake.file("work/runtime/scripts/orvane_run.sh"));
   }
   ScopedEnv empty("ORVANE_HOME", "");
-  EXPECT_EQ(paths.home(), fake.userHome() + "/orvane");
+  EXPECT_EQ(paths.home(), fake.userHome() + kDevelopmentData);
   qunsetenv("ORVANE_HOME");
-  EXPECT_EQ(paths.home(), fake.userHome() + "/orvane");
+  EXPECT_EQ(paths.home(), fake.userHome() + kDevelopmentData);
 }
+
+TEST_F(LauncherPaths, InstalledLauncherFindsTheImporterBesideItself) {
+  const Paths paths(fake.bundle(), fake.file("usr/bin"));
+  EXPECT_EQ(paths.importTool(), fake.file("usr/bin/orvane-disc-import"));
+  EXPECT_EQ(paths.bundledGame(), fake.file("usr/bin/Tessrin"));
+  EXPECT_FALSE(paths.bundled());
+}
+
+#ifndef Q_OS_MACOS
+TEST_F(LauncherPaths, XdgVariablesChooseTheDataAndLogFolders) {
+  fake.installGame();
+  const Paths paths = fake.paths();
+  ScopedEnv chosenData("XDG_DATA_HOME", fake.file("data"));
+  ScopedEnv chosenState("XDG_STATE_HOME", fake.file("state"));
+  EXPECT_EQ(paths.home(), fake.file("data/orvane"));
+  EXPECT_EQ(paths.disc(), fake.file("data/orvane/disc"));
+  EXPECT_EQ(paths.logs(), fake.file("state/orvane"));
+  // Relative values are invalid and ignored.
+  ScopedEnv relativeData("XDG_DATA_HOME", "data");
+  ScopedEnv relativeState("XDG_STATE_HOME", "state");
+  EXPECT_EQ(paths.home(), fake.userHome() + kReleaseData);
+  EXPECT_EQ(paths.logs(), fake.userHome() + kLogs);
+}
+#endif
 
 TEST_F(LauncherPaths, ReleaseLayoutNeedsAnExecutableRuntimeAndIgnoresOrvaneHome) {
   const Paths paths = fake.paths();
@@ -50,8 +87,8 @@ TEST_F(LauncherPaths, ReleaseLayoutNeedsAnExecutableRuntimeAndIgnoresOrvaneHome)
   EXPECT_FALSE(paths.bundled());
   fake.installGame();
   EXPECT_TRUE(paths.bundled());
-  EXPECT_EQ(paths.home(), fake.userHome() + "/Library/Application Support/Orvane");
-  EXPECT_EQ(paths.disc(), fake.userHome() + "/Library/Application Support/Orvane/disc");
+  EXPECT_EQ(paths.home(), fake.userHome() + kReleaseData);
+  EXPECT_EQ(paths.disc(), fake.userHome() + kReleaseData + "/disc");
 }
 
 class LauncherGameSetup : public LauncherPaths {
@@ -62,11 +99,12 @@ class LauncherGameSetup : public LauncherPaths {
 };
 
 TEST_F(LauncherGameSetup, RunLogIsNamedAfterTheLocalStartTime) {
-  EXPECT_EQ(runLogPath(fake.paths(), start), home() + "/logs/run-20250302-140509.log");
+  EXPECT_EQ(runLogPath(fake.paths(), start), fake.userHome() + kLogs + "/run-20250302-140509.log");
 }
 
 // The runtime's 23 settings as the runtime's documentation lists them, written out here on their own rather than
-// taken from the launcher: "bundle:" and "home:" mark paths inside the app bundle and the data folder.
+// taken from the launcher: "bundle:" and "home:" mark paths inside the app bundle and the data folder, "mac:" the
+// two that only macOS gets (its loader's library path and its scheduler setting).
 constexpr std::pair<const char*, const char*> kExpectedSettings[] = {
     {"ZEL_GATE3_BOUND_WORKLOAD", "bundle:Contents/Resources/workload/bound-workload.txt"},
     {"ZEL_GATE3_MC_ROOT", "home:memcard"},
@@ -77,7 +115,7 @@ constexpr std::pair<const char*, const char*> kExpectedSettings[] = {
     {"ORVANE_SILENT_SOUND", "1"},
     {"ORVANE_SOUND", "1"},
     {"ORVANE_SOUND_NATIVE", "1"},
-    {"ORVANE_MAC_QOS", "1"},
+    {"ORVANE_MAC_QOS", "mac:1"},
     {"ORVANE_DISC", "home:disc"},
     {"ZEL_GS_CONTROL", "producer"},
     {"ZEL_PCSX2_GS_VSYNC", "1"},
@@ -90,13 +128,22 @@ constexpr std::pair<const char*, const char*> kExpectedSettings[] = {
     {"ZEL_VU_AOT", "1"},
     {"ORVANE_RESTART_LAUNCHER", "1"},
     {"ZEL_TESSRIN_CHILD", "1"},
-    {"DYLD_LIBRARY_PATH", "bundle:Contents/Frameworks"},
+    {"DYLD_LIBRARY_PATH", "mac:bundle:Contents/Frameworks"},
 };
 
 TEST_F(LauncherGameSetup, SettingsTableHoldsTheRuntimesEntriesInOrder) {
+#ifdef Q_OS_MACOS
+  constexpr bool kMac = true;
+#else
+  constexpr bool kMac = false;
+#endif
   QList<QPair<QString, QString>> expected;
   for (const auto& [variable, value] : kExpectedSettings) {
     QString text = QString::fromLatin1(value);
+    if (text.startsWith("mac:")) {
+      if (!kMac) continue;
+      text = text.mid(4);
+    }
     if (text.startsWith("bundle:")) text = fake.bundle() + "/" + text.mid(7);
     if (text.startsWith("home:")) text = home() + "/" + text.mid(5);
     expected.append({QString::fromLatin1(variable), text});
@@ -105,7 +152,7 @@ TEST_F(LauncherGameSetup, SettingsTableHoldsTheRuntimesEntriesInOrder) {
 }
 
 TEST_F(LauncherGameSetup, BundledGameGetsItsCommandLineFoldersAndAFreshLog) {
-  QDir().mkpath(home() + "/logs");
+  QDir().mkpath(fake.paths().logs());
   testing::writeText(runLogPath(fake.paths(), start), "output of an earlier start");
 
   const GameCommand command = bundledGameCommand(fake.paths(), start);
@@ -130,13 +177,21 @@ TEST_F(LauncherGameSetup, EnvironmentAddsEveryUnsetEntryAndKeepsTheUsersValues) 
   }
   EXPECT_EQ(environment.value("ORVANE_TEST_UNRELATED"), "kept");
   EXPECT_EQ(environment.value("HOME"), fake.userHome());
+#ifndef Q_OS_MACOS
+  qunsetenv("DYLD_LIBRARY_PATH");
+  qunsetenv("ORVANE_MAC_QOS");
+  const QProcessEnvironment again = bundledGameCommand(fake.paths(), start).environment;
+  EXPECT_FALSE(again.contains("DYLD_LIBRARY_PATH"));
+  EXPECT_FALSE(again.contains("ORVANE_MAC_QOS"));
+#endif
 }
 
 TEST_F(LauncherGameSetup, WithoutARunLogTheOutputGoesWhereTheLaunchersGoes) {
-  QDir().mkpath(QFileInfo(home()).path());
-  testing::writeText(home(), "");  // a file where the data folder should be: no folder, no log
+  const QString logs = fake.paths().logs();
+  QDir().mkpath(QFileInfo(logs).path());
+  testing::writeText(logs, "");  // a file where the log folder should be: no folder, no log
   EXPECT_EQ(bundledGameCommand(fake.paths(), start).log, "");
-  QFile::remove(home());
+  QFile::remove(logs);
 }
 
 TEST_F(LauncherPaths, DevelopmentGameRunsTheRunScriptWithTheZShellAndARunLog) {
@@ -148,7 +203,7 @@ TEST_F(LauncherPaths, DevelopmentGameRunsTheRunScriptWithTheZShellAndARunLog) {
             QStringList({"-f", fake.file("work/runtime/scripts/orvane_run.sh"), fake.file("work/disc")}));
   EXPECT_EQ(command.workingFolder, fake.file("work/runtime"));
   EXPECT_EQ(command.environment, QProcessEnvironment::systemEnvironment());  // the launcher's own, unchanged
-  EXPECT_EQ(command.log, fake.file("work/logs/run-20250302-140509.log"));
+  EXPECT_EQ(command.log, fake.paths().logs() + "/run-20250302-140509.log");
   EXPECT_TRUE(QFile::exists(command.log));
 }
 

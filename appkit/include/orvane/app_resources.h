@@ -5,7 +5,8 @@
 
 namespace orvane {
 
-// The bundle's resources folder of the running app: "Contents/Resources" beside "Contents/MacOS".
+// The resources folder of the running app: "Contents/Resources" beside "Contents/MacOS" in a bundle, else the
+// installed resources ("libexec/orvane" beside "bin").
 QString bundleResourcesDir();
 
 }  // namespace orvane

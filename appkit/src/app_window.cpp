@@ -1,4 +1,4 @@
-#include "orvane/app_start.h"
+#include "orvane/app_window.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -6,17 +6,13 @@
 
 namespace orvane {
 
-int runApp(int argc, char** argv, const AppWindow& app, const std::function<std::unique_ptr<QObject>()>& makeModel) {
-  QGuiApplication application(argc, argv);
-  QGuiApplication::setApplicationName(QString::fromUtf8(app.name));
+int showAppWindow(const QUrl& window, QObject& model) {
   // The windows draw their own dark colours; Fusion honours the palettes they set on every platform.
   QQuickStyle::setStyle(QStringLiteral("Fusion"));
-
-  const std::unique_ptr<QObject> model = makeModel();
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  engine.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model.get())}});
-  engine.load(app.window);
+  engine.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
+  engine.load(window);
   if (engine.rootObjects().isEmpty()) return 1;
   return QGuiApplication::exec();
 }
