@@ -42,8 +42,8 @@ constexpr auto kDestSuffixes = [] {
 // What printing an id needs, derived once from its row.
 struct IdText {
     FixedText<16> mnemonic;             // the name, blanks after it
-    std::array<detail::OperandPrinter, 4> operands{};  // the printers of the operands that print, in order
-    uint8_t operandCount = 0;
+    detail::OperandsPrinter operands = nullptr;
+    bool hasOperands = false;  // any that print
     bool destSuffix = false;
     bool alwaysData = false;  // INVALID and the encodings the GNU assembler rejects
     uint32_t validBits = 0;
@@ -79,15 +79,17 @@ struct TextTables {
         text.destSuffix = (row.shape & detail::kDestSuffix) != 0;
         text.alwaysData = &row == &detail::kRows[kInvalidId] || (row.shape & detail::kGnuRejects) != 0;
         text.validBits = detail::validBits(row);
+        text.operands = detail::operandsPrinter(row.operands);
+        assert(text.operands != nullptr);
         std::size_t operandsWidth = 0;
         for (Operand operand : row.operands) {
             if (operand == Operand::None || operand == Operand::SyncType) continue;
-            operandsWidth += (text.operandCount == 0 ? 0 : 2) + detail::operandMaxWidth(operand);
-            text.operands[text.operandCount++] = detail::operandPrinter(operand);
+            operandsWidth += (text.hasOperands ? 2 : 0) + detail::operandMaxWidth(operand);
+            text.hasOperands = true;
         }
         std::size_t const mnemonicWidth = row.name.size() + (text.destSuffix ? 5 : 0);
         text.instructionWidth =
-            text.operandCount == 0 ? mnemonicWidth : std::max(mnemonicWidth, kMnemonicColumn) + 1 + operandsWidth;
+            text.hasOperands ? std::max(mnemonicWidth, kMnemonicColumn) + 1 + operandsWidth : mnemonicWidth;
         return text;
     }
 
@@ -117,14 +119,10 @@ void writeInstruction(const IdText& text, uint32_t word, uint32_t vram, TextWrit
     char* const start = out.cursor();
     out.put(text.mnemonic);
     if (text.destSuffix) out.put(kDestSuffixes[(word >> 21) & 0xF]);
-    if (text.operandCount == 0) return;
+    if (!text.hasOperands) return;
     // The blanks up to the operand column came with the mnemonic and its suffix.
-    char* const operands = std::max(out.cursor(), start + kMnemonicColumn) + 1;
-    out.moveTo(operands);
-    for (std::size_t i = 0; i < text.operandCount; ++i) {
-        if (out.cursor() != operands) out.put(", ");  // none after a link register left out
-        text.operands[i](word, vram, out);
-    }
+    out.moveTo(std::max(out.cursor(), start + kMnemonicColumn) + 1);
+    text.operands(word, vram, out);
 }
 
 // The text of a word: the instruction, or the data form with the instruction it would be, the stray bits and

@@ -174,7 +174,8 @@ public:
     void decimal(uint32_t value);
     // Upper-case, no prefix, at least minDigits digits.
     void hex(uint32_t value, int minDigits = 1) {
-        int const count = std::max(static_cast<int>(std::bit_width(value) + 3) / 4, minDigits);
+        // value | 1: one digit for 0, without a branch for it.
+        int const count = std::max(static_cast<int>(std::bit_width(value | 1) + 3) / 4, minDigits);
         uint64_t const digits = hexDigits(value) >> 8 * (8 - count);
         std::memcpy(cursor_, &digits, sizeof digits);
         cursor_ += count;
@@ -194,9 +195,12 @@ private:
     char* cursor_;
 };
 
-// Prints one operand of a word; jalr's link register prints nothing when it is $ra.
-using OperandPrinter = void (*)(uint32_t word, uint32_t vram, TextWriter& out);
-OperandPrinter operandPrinter(Operand operand);
+// A row's operand kinds in printing order, None for the unused places.
+using OperandList = std::array<Operand, 4>;
+
+// Prints a row's operands of a word; one printer per operand list of the table (r5900_table.cpp).
+using OperandsPrinter = void (*)(uint32_t word, uint32_t vram, TextWriter& out);
+OperandsPrinter operandsPrinter(const OperandList& operands);
 
 enum class Isa : uint8_t { Cpu, R5900, Cop0, Fpu, Vu0, Mmi };
 
@@ -213,7 +217,7 @@ struct Row {
     uint32_t match;
     uint32_t mask;
     DecodeTable table;
-    std::array<Operand, 4> operands;
+    OperandList operands;
     uint32_t flags;
     uint8_t shape;
     Isa isa;
