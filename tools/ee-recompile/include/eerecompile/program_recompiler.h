@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "eegen/code_generator.h"
 #include "eerecompile/elf_image.h"
 
 namespace eerecompile {
 
 struct RecompileOptions {
-    unsigned sourceFiles = 1;          // the functions are spread over this many .cpp files
-    bool instructionComments = true;   // one comment line with the disassembly per guest instruction
+    unsigned sourceFiles = 1;                              // the functions are spread over this many .cpp files
+    eegen::EmissionMode mode = eegen::EmissionMode::Fast;  // see eegen::EmissionMode
+    bool instructionComments = false;  // one comment line with the disassembly per guest instruction
 };
 
 struct OutputFile {
