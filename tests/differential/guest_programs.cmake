@@ -1,10 +1,11 @@
 # Builds guest C programs for MIPS, recompiles them with ee-recompile and links the result with the test runtime.
 #
 # orvane_guest_program(<name> <isa> <output-variable> SOURCES <files...> [OPTIMIZE <flag>] [FILES <n>]
-#                      [GUEST_FLAGS <flags...>])
+#                      [GUEST_FLAGS <flags...>] [MODES <fast|exact>...])
 #   <isa> is mips2 (what qemu-mipsel runs) or r5900 (the Emotion Engine's instruction set). Creates the ELF file
-#   ${CMAKE_CURRENT_BINARY_DIR}/<name>_<isa>.elf and the native program target diffrun_<name>_<isa>, which takes
-#   that ELF file as its argument; <output-variable> receives the ELF path.
+#   ${CMAKE_CURRENT_BINARY_DIR}/<name>_<isa>.elf and, for each of ee-recompile's emission modes (default: both),
+#   a native program target that takes that ELF file as its argument: diffrun_<name>_<isa> for the fast mode and
+#   diffrun_<name>_<isa>_exact for the exact mode. <output-variable> receives the ELF path.
 find_program(ORVANE_MIPSEL_GCC mipsel-linux-gnu-gcc)
 find_program(ORVANE_QEMU_MIPSEL qemu-mipsel)
 
@@ -25,12 +26,15 @@ if(NOT TARGET differential_runtime)
 endif()
 
 function(orvane_guest_program name isa out_elf)
-  cmake_parse_arguments(PARSE_ARGV 3 guest "" "OPTIMIZE;FILES" "SOURCES;GUEST_FLAGS")
+  cmake_parse_arguments(PARSE_ARGV 3 guest "" "OPTIMIZE;FILES" "SOURCES;GUEST_FLAGS;MODES")
   if(NOT guest_OPTIMIZE)
     set(guest_OPTIMIZE ${ORVANE_RECOMPILED_OPTIMIZE})
   endif()
   if(NOT guest_FILES)
     set(guest_FILES 1)
+  endif()
+  if(NOT guest_MODES)
+    set(guest_MODES fast exact)
   endif()
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}_${isa}.elf)
   set(minilib ${ORVANE_GUEST_DIR}/minilib.c ${ORVANE_GUEST_DIR}/minilib.h)
@@ -42,21 +46,27 @@ function(orvane_guest_program name isa out_elf)
     DEPENDS ${guest_SOURCES} ${minilib}
     COMMENT "Building the guest program ${name} for ${isa}")
 
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/recompiled/${name}_${isa})
-  set(sources ${out}/ee_registration.cpp)
-  math(EXPR last "${guest_FILES} - 1")
-  foreach(i RANGE ${last})
-    list(APPEND sources ${out}/ee_functions_${i}.cpp)
-  endforeach()
-  add_custom_command(
-    OUTPUT ${sources} ${out}/ee_functions.h
-    COMMAND ee-recompile --files ${guest_FILES} ${elf} ${out}
-    DEPENDS ee-recompile ${elf}
-    COMMENT "Recompiling ${name} for ${isa}")
-  set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-w;${guest_OPTIMIZE}")
+  foreach(mode IN LISTS guest_MODES)
+    set(target diffrun_${name}_${isa})
+    if(mode STREQUAL "exact")
+      string(APPEND target _exact)
+    endif()
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/recompiled/${target})
+    set(sources ${out}/ee_registration.cpp)
+    math(EXPR last "${guest_FILES} - 1")
+    foreach(i RANGE ${last})
+      list(APPEND sources ${out}/ee_functions_${i}.cpp)
+    endforeach()
+    add_custom_command(
+      OUTPUT ${sources} ${out}/ee_functions.h
+      COMMAND ee-recompile --mode=${mode} --files ${guest_FILES} ${elf} ${out}
+      DEPENDS ee-recompile ${elf}
+      COMMENT "Recompiling ${name} for ${isa} in the ${mode} mode")
+    set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-w;${guest_OPTIMIZE}")
 
-  add_executable(diffrun_${name}_${isa} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/runtime/src/run_main.cpp ${sources})
-  target_include_directories(diffrun_${name}_${isa} PRIVATE ${out})
-  target_link_libraries(diffrun_${name}_${isa} PRIVATE differential_runtime)
+    add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/runtime/src/run_main.cpp ${sources})
+    target_include_directories(${target} PRIVATE ${out})
+    target_link_libraries(${target} PRIVATE differential_runtime)
+  endforeach()
   set(${out_elf} ${elf} PARENT_SCOPE)
 endfunction()

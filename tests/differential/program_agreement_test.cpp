@@ -35,8 +35,11 @@ std::string elfPath(const std::string& program, const std::string& isa) {
     return std::string(ORVANE_DIFF_BINARY_DIR) + "/" + program + "_" + isa + ".elf";
 }
 
-RunResult runNative(const std::string& program, const std::string& isa) {
-    return run(quoted(std::string(ORVANE_DIFF_BINARY_DIR) + "/diffrun_" + program + "_" + isa) + " " +
+// ee-recompile's two emission modes: the runner of the exact mode carries the suffix "_exact".
+constexpr const char* kModeSuffixes[] = {"", "_exact"};
+
+RunResult runNative(const std::string& program, const std::string& isa, const std::string& modeSuffix) {
+    return run(quoted(std::string(ORVANE_DIFF_BINARY_DIR) + "/diffrun_" + program + "_" + isa + modeSuffix) + " " +
                quoted(elfPath(program, isa)));
 }
 
@@ -47,10 +50,12 @@ TEST_P(GuestProgram, RecompiledBuildsAgreeWithQemu) {
     const RunResult reference = run(quoted(ORVANE_QEMU_MIPSEL) + " " + quoted(elfPath(program, "mips2")));
     ASSERT_FALSE(reference.output.empty()) << "qemu-mipsel printed nothing for " << program;
     for (const char* isa : {"mips2", "r5900"}) {
-        SCOPED_TRACE(isa);
-        const RunResult native = runNative(program, isa);
-        EXPECT_EQ(native.output, reference.output);
-        EXPECT_EQ(native.status, reference.status);
+        for (const char* mode : kModeSuffixes) {
+            SCOPED_TRACE(std::string(isa) + mode);
+            const RunResult native = runNative(program, isa, mode);
+            EXPECT_EQ(native.output, reference.output);
+            EXPECT_EQ(native.status, reference.status);
+        }
     }
 }
 
@@ -66,10 +71,12 @@ TEST(Differential, TakenTrapStopsTheProgram) {
     EXPECT_EQ(reference.output, "before the trap\n");
     EXPECT_EQ(reference.status, 128 + SIGTRAP);
     for (const char* isa : {"mips2", "r5900"}) {
-        SCOPED_TRACE(isa);
-        const RunResult native = runNative("trap", isa);
-        EXPECT_EQ(native.output, reference.output);
-        EXPECT_EQ(native.status, kNativeFaultStatus);
+        for (const char* mode : kModeSuffixes) {
+            SCOPED_TRACE(std::string(isa) + mode);
+            const RunResult native = runNative("trap", isa, mode);
+            EXPECT_EQ(native.output, reference.output);
+            EXPECT_EQ(native.status, kNativeFaultStatus);
+        }
     }
 }
 
