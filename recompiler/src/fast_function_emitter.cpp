@@ -253,7 +253,10 @@ private:
 
 std::string CodeGenerator::generateFastFunction(const Function& function, const std::vector<Instruction>& instructions,
                                                 bool includeHeaders) const {
+    // Most instructions take 40 to 70 bytes; reserving avoids regrowing the buffer.
+    constexpr std::size_t kBytesPerInstruction = 80;
     fmt::memory_buffer out;
+    out.reserve(1024 + instructions.size() * kBytesPerInstruction);
     if (includeHeaders) {
         out.append(kIncludeBlock);
         out.append(std::string_view("#include \"ps2_gpr_locals.h\"\n\n"));

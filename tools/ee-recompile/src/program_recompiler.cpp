@@ -154,6 +154,11 @@ std::vector<OutputFile> functionSources(const eegen::CodeGenerator& generator,
         files[i].text = fmt::format("// Guest functions recompiled to C++, part {} of {}.\n#include \"{}\"\n\n", i + 1,
                                     fileCount, kDeclarationsHeader);
     }
+    // A file's text is reserved for its share of the instructions, so appending functions never regrows it.
+    constexpr size_t kReservedBytesPerInstruction = 128;
+    for (OutputFile& file : files) {
+        file.text.reserve(total / fileCount * kReservedBytesPerInstruction);
+    }
     size_t done = 0;
     for (const eegen::Function& function : functions) {
         const auto index = static_cast<unsigned>(std::min<size_t>(done * fileCount / std::max<size_t>(total, 1),
