@@ -3,9 +3,13 @@
 add_library(orvane_warnings INTERFACE)
 target_compile_options(orvane_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
 
+# The lists are kept for builds outside this project that link its libraries (ee-run's recompiled programs).
 if(ORVANE_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  set(ORVANE_SANITIZE_COMPILE_OPTIONS -fsanitize=address,undefined -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
+  set(ORVANE_SANITIZE_LINK_OPTIONS -fsanitize=address,undefined)
+  add_compile_options(${ORVANE_SANITIZE_COMPILE_OPTIONS})
+  add_link_options(${ORVANE_SANITIZE_LINK_OPTIONS})
 endif()
 
 # Every library and program links this for the common warning set.

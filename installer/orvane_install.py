@@ -9,8 +9,9 @@ Reports on standard output, one line each, flushed at once:
   log <text>                        one line of detail
   done <path>                       Orvane.app is ready at <path>; printed last, on success only
   error <text>                      why the build failed; the exit status is then not 0
-Everything, including the output of the programs it runs, also goes to
-~/Library/Application Support/Orvane/install.log.
+Everything, including the output of the programs it runs, also goes to install.log: in
+~/Library/Application Support/Orvane on macOS, in $XDG_STATE_HOME/orvane (~/.local/state/orvane) elsewhere.
+The app goes to the Applications folder on macOS, to $XDG_DATA_HOME/orvane (~/.local/share/orvane) elsewhere.
 
 The kit holds bin/orvane-disc-import, bin/duskvane-effects, launcher/Orvane, runtime/include (the game runtime's
 headers), optionally runtime/Tessrin (the game runtime) and resources/ (copied into the app's resources).
@@ -101,25 +102,71 @@ class Kit:
         return os.path.isfile(self.runtime) and os.access(self.runtime, os.X_OK)
 
 
-class Layout:
-    """Where the built app keeps its data: the release layout when it carries the game runtime, else the
-    development layout that the launcher uses without one (ORVANE_HOME, or "orvane" in the home folder)."""
+# Where Orvane keeps the user's files, by the platform's conventions; the apps follow the same rules
+# (launcher/desktop). macOS: everything under ~/Library/Application Support/Orvane, the app in the Applications
+# folder. Linux and other XDG desktops: data and the app in $XDG_DATA_HOME/orvane, logs in $XDG_STATE_HOME/orvane,
+# the build's scratch work in $XDG_CACHE_HOME/orvane.
+MACOS = sys.platform == "darwin"
 
-    def __init__(self, release):
-        home = os.path.expanduser("~")
-        self.release = release
-        if release:
-            self.data = os.path.join(home, "Library", "Application Support", "Orvane")
-        else:
-            self.data = os.environ.get("ORVANE_HOME") or os.path.join(home, "orvane")
-        self.disc = os.path.join(self.data, "disc")
+
+def home_folder(*parts):
+    return os.path.join(os.path.expanduser("~"), *parts)
+
+
+def xdg_folder(variable, fallback):
+    """An XDG base directory's "orvane" folder; a value that is not an absolute path is invalid and ignored."""
+    value = os.environ.get(variable, "")
+    return os.path.join(value if os.path.isabs(value) else home_folder(fallback), "orvane")
+
+
+def data_folder():
+    """The release layout's data: disc, memcard, orvane.ini."""
+    if MACOS:
+        return home_folder("Library", "Application Support", "Orvane")
+    return xdg_folder("XDG_DATA_HOME", ".local/share")
+
+
+def development_data_folder():
+    """The development layout's data: ORVANE_HOME when set, else the platform's default."""
+    chosen = os.environ.get("ORVANE_HOME")
+    if chosen:
+        return chosen
+    return home_folder("orvane") if MACOS else data_folder()
+
+
+def log_path():
+    if MACOS:
+        return os.path.join(data_folder(), "install.log")
+    return os.path.join(xdg_folder("XDG_STATE_HOME", ".local/state"), "install.log")
 
 
 def applications_folder():
-    """Where the user's applications go: /Applications on a Mac when it can be written, else ~/Applications."""
-    if sys.platform == "darwin" and os.access("/Applications", os.W_OK):
+    """Where the built app goes: /Applications on a Mac when it can be written, else ~/Applications; elsewhere
+    the data folder, where the desktop keeps an application's own files."""
+    if not MACOS:
+        return data_folder()
+    if os.access("/Applications", os.W_OK):
         return "/Applications"
-    return os.path.join(os.path.expanduser("~"), "Applications")
+    return home_folder("Applications")
+
+
+def scratch_folder():
+    """Where a build does its work: the cache folder on XDG desktops, the system's temporary folder on a Mac."""
+    if MACOS:
+        return None
+    folder = xdg_folder("XDG_CACHE_HOME", ".cache")
+    make_folder(folder)
+    return folder
+
+
+class Layout:
+    """Where the built app keeps its data: the release layout when it carries the game runtime, else the
+    development layout that the launcher uses without one."""
+
+    def __init__(self, release):
+        self.release = release
+        self.data = data_folder() if release else development_data_folder()
+        self.disc = os.path.join(self.data, "disc")
 
 
 class Runner:
@@ -167,7 +214,7 @@ def compiler():
     chosen = os.environ.get("CXX")
     if chosen:
         return chosen.split()
-    if sys.platform == "darwin":
+    if MACOS:
         return ["/usr/bin/xcrun", "clang++"]
     for name in ("c++", "g++", "clang++"):
         found = shutil.which(name)
@@ -184,12 +231,12 @@ def compile_flags(headers):
 
 
 def library_name():
-    return "libDuskvaneEffects.dylib" if sys.platform == "darwin" else "libDuskvaneEffects.so"
+    return "libDuskvaneEffects.dylib" if MACOS else "libDuskvaneEffects.so"
 
 
 def link_flags():
     # The routines call into the game runtime, which supplies those symbols when it loads the library.
-    if sys.platform == "darwin":
+    if MACOS:
         return ["-dynamiclib", "-undefined", "dynamic_lookup"]
     return ["-shared"]
 
@@ -225,7 +272,7 @@ class Build:
         self.kit.check()
         self.report.note(f"kit {self.kit.root}")
         self.report.note(f"image {self.image}")
-        self.work = tempfile.mkdtemp(prefix="orvane-build-")
+        self.work = tempfile.mkdtemp(prefix="orvane-build-", dir=scratch_folder())
         self.import_disc()
         source = self.translate()
         objects = self.compile(source)
@@ -369,10 +416,6 @@ INFO_PLIST = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-def log_path():
-    return os.path.join(os.path.expanduser("~"), "Library", "Application Support", "Orvane", "install.log")
-
-
 def raise_cancelled(signum, frame):
     raise Cancelled()
 
@@ -380,7 +423,7 @@ def raise_cancelled(signum, frame):
 def main(argv=None):
     parser = argparse.ArgumentParser(description="Builds Orvane.app from the kit and your own disc image.")
     parser.add_argument("--kit", required=True, help="the installer's kit folder")
-    parser.add_argument("--image", required=True, help="the disc image (.iso, .bin, .chd or .zso)")
+    parser.add_argument("--image", required=True, help="the disc image (.iso, .bin, .cue, .chd or .zso)")
     arguments = parser.parse_args(argv)
     sys.stdout.reconfigure(encoding="utf-8", errors="replace")
     signal.signal(signal.SIGTERM, raise_cancelled)

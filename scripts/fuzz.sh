@@ -29,7 +29,11 @@ set -- -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/a
 
 log=$work/fuzz.log
 status=0
-"$program" "$@" "$work/corpus" "$seeds" >"$log" 2>&1 || status=$?
+# Inputs that once failed seed the run too (the CHD part targets have no other seeds).
+regressions=$root/fuzz/regressions/$target
+[ -d "$seeds" ] || seeds=
+[ -d "$regressions" ] || regressions=
+"$program" "$@" "$work/corpus" $seeds $regressions >"$log" 2>&1 || status=$?
 
 # The last status line carries the edge coverage; the final statistics carry the executions.
 coverage=$(grep -E '^#[0-9]+' "$log" | tail -n 1 | sed -n 's/.* cov: \([0-9]*\).*/\1/p')

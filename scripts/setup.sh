@@ -15,6 +15,8 @@ debian_packages=(
   xorriso genisoimage mame-tools gcc-mipsel-linux-gnu g++-mipsel-linux-gnu binutils-mipsel-linux-gnu
   # execution checks for recompiled code
   qemu-user python3-unicorn
+  # distributed builds of recompiled programs (the generated CMake project's test)
+  distcc
   # fuzzing
   clang-14 libclang-rt-14-dev
   # windowed apps (Qt 6 Quick) and their headless tests
@@ -25,6 +27,8 @@ debian_packages=(
   xvfb xauth imagemagick
   # the launcher's development layout starts the run script with the Z shell
   zsh
+  # validators for the desktop entries, the AppStream metainfo and the Debian package
+  desktop-file-utils appstream lintian
 )
 # npm brings the chdman and maxcso builds that Debian does not carry; the machine's own Node.js may already have it.
 command -v npm >/dev/null 2>&1 || debian_packages+=(nodejs npm)

@@ -1,8 +1,10 @@
 // Reading speed of CHD images: every sector read through the disc library's CHD source, timed against chdman's
-// own extraction of the same file, for the usual CD and DVD codec sets.
+// own extraction of the same file, for the usual CD and DVD codec sets. The two alternate for several rounds
+// (BENCH_ROUNDS, default 5) and the medians count.
 //   chd_bench <work folder> [iso image]   (without an image, a 128 MiB one of mixed content is generated)
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -47,6 +49,18 @@ bool run(const std::string& command) {
 }
 
 double secondsOf(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+int roundsFromEnvironment() {
+    const char* text = std::getenv("BENCH_ROUNDS");
+    const int rounds = text != nullptr ? std::atoi(text) : 0;
+    return rounds > 0 ? rounds : 5;
+}
 
 // A disc-like mix: text, 16-bit audio, incompressible data and zero runs, in files of 4 MiB.
 std::string makeIso(const fs::path& work, unsigned megabytes) {
@@ -96,6 +110,8 @@ int main(int argc, char** argv) {
     const std::string iso = argc == 3 ? std::string(argv[2]) : makeIso(work, 128);
     if (iso.empty()) return 1;
     const std::string chdman = CHDMAN_NEW;
+    const int rounds = roundsFromEnvironment();
+    std::printf("%d alternating rounds per family, medians\n", rounds);
 
     std::printf("%-20s %9s %9s %12s %12s %7s\n", "family", "CHD MB", "data MB", "ours MB/s", "chdman MB/s",
                 "ratio");
@@ -104,18 +120,24 @@ int main(int argc, char** argv) {
         const std::string out = (work / "extracted").string();
         if (!run(chdman + " " + family.create + " -f -i " + iso + " -o " + chd)) return 1;
         uint64_t bytes = 0;
-        const double ours = readAllSectors(chd, bytes);
-        if (ours < 0) {
-            std::fprintf(stderr, "%s: reading through the CHD source failed\n", family.name);
-            return 1;
+        std::vector<double> ours;
+        std::vector<double> theirs;
+        for (int round = 0; round < rounds; ++round) {
+            ours.push_back(readAllSectors(chd, bytes));
+            if (ours.back() < 0) {
+                std::fprintf(stderr, "%s: reading through the CHD source failed\n", family.name);
+                return 1;
+            }
+            const auto start = Clock::now();
+            if (!run(chdman + " " + replaceAll(family.extract, "{out}", out) + " -f -i " + chd)) return 1;
+            theirs.push_back(secondsOf(start));
         }
-        const auto start = Clock::now();
-        if (!run(chdman + " " + replaceAll(family.extract, "{out}", out) + " -f -i " + chd)) return 1;
-        const double theirs = secondsOf(start);
+        const double ourSeconds = median(ours);
+        const double theirSeconds = median(theirs);
         const double megabytes = double(bytes) / 1048576.0;
         std::printf("%-20s %9.1f %9.1f %12.1f %12.1f %7.2f\n", family.name,
-                    double(fs::file_size(chd)) / 1048576.0, megabytes, megabytes / ours, megabytes / theirs,
-                    theirs / ours);
+                    double(fs::file_size(chd)) / 1048576.0, megabytes, megabytes / ourSeconds,
+                    megabytes / theirSeconds, theirSeconds / ourSeconds);
         for (const char* suffix : {".bin", ".cue", ".iso"}) fs::remove(out + suffix);
         fs::remove(chd);
     }

@@ -41,6 +41,7 @@ public:
     }
     // True once more bits were consumed than the data holds.
     bool overrun() const { return consumed_ > uint64_t(data_.size()) * 8; }
+    uint64_t bitsConsumed() const { return consumed_; }
     // Whole bytes touched so far.
     size_t bytesConsumed() const { return size_t((consumed_ + 7) / 8); }
 

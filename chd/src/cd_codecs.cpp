@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace orvane::chd::detail {
@@ -23,28 +25,30 @@ struct GaloisTables {
 };
 constexpr GaloisTables kGalois;
 
-constexpr size_t kParityStart = 12;  // parity covers the sector from its header on
+constexpr size_t kParityStart = 12;    // parity covers the sector from its header on
+constexpr size_t kParityBytes = 2236;  // header, data and P parity: what the Q vectors read
 constexpr size_t kPParityAt = 0x81C;
 constexpr size_t kQParityAt = 0x8C8;
+constexpr size_t kPVectors = 86;
+constexpr size_t kPLength = 24;
+constexpr size_t kQVectors = 52;
+constexpr size_t kQLength = 43;
 
-// One parity vector over the given source positions, written to `first` and `first + stride`.
-template <typename Source>
-void writeParityVector(std::span<uint8_t, kCdSectorBytes> sector, const Source& source, size_t count,
-                       size_t (*position)(size_t r, size_t k), size_t r, size_t first, size_t stride) {
-    uint8_t a = 0;
-    uint8_t b = 0;
-    for (size_t k = 0; k < count; ++k) {
-        const uint8_t d = source(position(r, k));
-        a = kGalois.mul2[a ^ d];
-        b ^= d;
+// Where the k-th byte of Q vector r lies, counted from the header: the vectors run diagonally and wrap.
+constexpr std::array<std::array<uint16_t, kQLength>, kQVectors> kQPositions = [] {
+    std::array<std::array<uint16_t, kQLength>, kQVectors> positions{};
+    for (size_t r = 0; r < kQVectors; ++r) {
+        for (size_t k = 0; k < kQLength; ++k)
+            positions[r][k] = uint16_t(((r >> 1) * 86 + (r & 1) + 88 * k) % kParityBytes);
     }
-    a = kGalois.div3[kGalois.mul2[a] ^ b];
-    sector[first + r] = a;
-    sector[first + stride + r] = uint8_t(a ^ b);
-}
+    return positions;
+}();
 
-size_t pPosition(size_t r, size_t k) { return 86 * k + r; }
-size_t qPosition(size_t r, size_t k) { return ((r >> 1) * 86 + (r & 1) + 88 * k) % 2236; }
+// The two parity bytes of one vector, from the sum of its bytes in Horner form over alpha (a) and their XOR (b).
+std::pair<uint8_t, uint8_t> parityPair(uint8_t a, uint8_t b) {
+    a = kGalois.div3[kGalois.mul2[a] ^ b];
+    return {a, uint8_t(a ^ b)};
+}
 
 // Sector planes per frame and the shared frame interleave of the CD codecs.
 class CdDecompressor : public Decompressor {
@@ -127,10 +131,32 @@ private:
 void writeSyncAndParity(std::span<uint8_t, kCdSectorBytes> sector) {
     std::copy(kSync.begin(), kSync.end(), sector.begin());
     // With mode byte 2 the header takes no part in the parity.
-    const bool zeroHeader = sector[15] == 2;
-    const auto source = [&](size_t k) -> uint8_t { return zeroHeader && k < 4 ? 0 : sector[kParityStart + k]; };
-    for (size_t r = 0; r < 86; ++r) writeParityVector(sector, source, 24, pPosition, r, kPParityAt, 86);
-    for (size_t r = 0; r < 52; ++r) writeParityVector(sector, source, 43, qPosition, r, kQParityAt, 52);
+    std::array<uint8_t, kParityBytes> covered;
+    std::copy_n(sector.begin() + kParityStart, kParityBytes, covered.begin());
+    if (sector[15] == 2) std::fill_n(covered.begin(), 4, uint8_t(0));
+    for (size_t r = 0; r < kPVectors; ++r) {
+        uint8_t a = 0;
+        uint8_t b = 0;
+        for (size_t k = 0; k < kPLength; ++k) {
+            const uint8_t d = covered[kPVectors * k + r];
+            a = kGalois.mul2[a ^ d];
+            b ^= d;
+        }
+        const auto [first, second] = parityPair(a, b);
+        // The Q vectors read the P parity too.
+        covered[kPParityAt - kParityStart + r] = sector[kPParityAt + r] = first;
+        covered[kPParityAt - kParityStart + kPVectors + r] = sector[kPParityAt + kPVectors + r] = second;
+    }
+    for (size_t r = 0; r < kQVectors; ++r) {
+        uint8_t a = 0;
+        uint8_t b = 0;
+        for (const uint16_t position : kQPositions[r]) {
+            const uint8_t d = covered[position];
+            a = kGalois.mul2[a ^ d];
+            b ^= d;
+        }
+        std::tie(sector[kQParityAt + r], sector[kQParityAt + kQVectors + r]) = parityPair(a, b);
+    }
 }
 
 std::unique_ptr<Decompressor> makeCdDecompressor(uint32_t tag, uint32_t hunkBytes) {

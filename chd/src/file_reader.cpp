@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace orvane::chd::detail {
@@ -24,6 +25,10 @@ bool FileReader::open(const std::string& path) {
 
 bool FileReader::readAt(uint64_t offset, std::span<uint8_t> out) const {
     if (!contains(offset, out.size())) return false;
+    if (descriptor_ < 0) {
+        std::copy_n(memory_.begin() + ptrdiff_t(offset), out.size(), out.begin());
+        return true;
+    }
     size_t done = 0;
     while (done < out.size()) {
         const ssize_t got = ::pread(descriptor_, out.data() + done, out.size() - done, off_t(offset + done));

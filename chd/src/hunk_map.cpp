@@ -2,6 +2,7 @@
 #include "hunk_map.h"
 
 #include <cstring>
+#include <vector>
 
 #include "bits.h"
 #include "crc16.h"
@@ -10,12 +11,19 @@
 namespace orvane::chd::detail {
 namespace {
 
-// A self reference becomes a copy of the (already resolved) earlier hunk's record; later or own hunks could loop.
-bool resolveSelfReference(std::vector<HunkRecord>& records, uint64_t hunk, uint64_t target) {
-    if (target >= hunk) return false;
-    records[hunk] = records[target];
-    return true;
-}
+// The records of a map expanded at load.
+class RecordTable final : public HunkMap {
+public:
+    explicit RecordTable(std::vector<HunkRecord> records) : records_(std::move(records)) {}
+    bool find(uint64_t hunk, HunkRecord& record) override {
+        if (hunk >= records_.size()) return false;
+        record = records_[hunk];
+        return true;
+    }
+
+private:
+    std::vector<HunkRecord> records_;
+};
 
 // Entry types of the version 3/4 map (low nibble of the flags byte).
 enum LegacyType : uint8_t {
@@ -42,68 +50,288 @@ enum MapCode : uint32_t {
     kCodeParentNext = 13,
 };
 
-// Pass 1: one code per hunk, with runs that repeat the previous code.
-bool readMapCodes(BitReader& bits, const HuffmanDecoder& decoder, std::vector<uint8_t>& codes) {
-    uint32_t last = 0;
-    uint32_t pending = 0;
-    for (uint8_t& code : codes) {
-        if (pending > 0) {
-            code = uint8_t(last);
-            --pending;
-            continue;
-        }
-        if (bits.overrun()) return false;
-        uint32_t symbol = 0;
-        if (!decoder.decode(bits, symbol)) return false;
-        if (symbol == kCodeRunSmall || symbol == kCodeRunLarge) {
-            uint32_t high = 0;
-            uint32_t low = 0;
-            if (!decoder.decode(bits, high)) return false;
-            if (symbol == kCodeRunSmall) {
-                pending = 2 + high;
-            } else {
-                if (!decoder.decode(bits, low)) return false;
-                pending = 2 + 16 + high * 16 + low;
-            }
-            code = uint8_t(last);
-        } else {
-            code = uint8_t(symbol);
-            last = symbol;
-        }
-    }
-    return !bits.overrun();
+// Hunks a compressed map of `bitstreamBytes` bytes can describe at most: runs cover at most 274 hunks per three
+// symbols of at least one bit.
+uint64_t maxHunksOfCompressedMap(uint64_t bitstreamBytes) { return bitstreamBytes * 8 * 92 + 1; }
+
+// The 12 bytes of one map entry as written, covered by the map CRC.
+uint16_t crcOfEntry(uint16_t crc, uint8_t type, uint32_t length, uint64_t offset, uint16_t hunkCrc) {
+    const uint8_t entry[12] = {type,
+                               uint8_t(length >> 16),
+                               uint8_t(length >> 8),
+                               uint8_t(length),
+                               uint8_t(offset >> 40),
+                               uint8_t(offset >> 32),
+                               uint8_t(offset >> 24),
+                               uint8_t(offset >> 16),
+                               uint8_t(offset >> 8),
+                               uint8_t(offset),
+                               uint8_t(hunkCrc >> 8),
+                               uint8_t(hunkCrc)};
+    return crc16(entry, crc);
 }
 
-// The 12 bytes of one expanded record, as covered by the map CRC.
-uint16_t crcOfRecord(uint16_t crc, uint8_t type, uint32_t length, uint64_t offset, uint16_t hunkCrc) {
-    const uint8_t record[12] = {type,
-                                uint8_t(length >> 16),
-                                uint8_t(length >> 8),
-                                uint8_t(length),
-                                uint8_t(offset >> 40),
-                                uint8_t(offset >> 32),
-                                uint8_t(offset >> 24),
-                                uint8_t(offset >> 16),
-                                uint8_t(offset >> 8),
-                                uint8_t(offset),
-                                uint8_t(hunkCrc >> 8),
-                                uint8_t(hunkCrc)};
-    return crc16(record, crc);
+// A view of the map's bit stream read from the file in blocks, so the stream never sits in memory whole.
+class StreamWindow {
+public:
+    StreamWindow(const FileReader& file, uint64_t start, uint64_t bytes) : file_(file), start_(start), bytes_(bytes) {}
+
+    // The stream from the byte holding `bit`: at least kLookahead bytes, fewer only at the end of the stream, and
+    // none past it or when the file cannot be read.
+    std::span<const uint8_t> from(uint64_t bit) {
+        const uint64_t byte = bit / 8;
+        if (byte >= bytes_) return {};
+        const uint64_t end = at_ + window_.size();
+        if (byte < at_ || byte >= end || (end - byte < kLookahead && end < bytes_)) {
+            at_ = byte;
+            window_.resize(size_t(std::min<uint64_t>(kWindowBytes, bytes_ - byte)));
+            if (!file_.readAt(start_ + byte, window_)) {
+                window_.clear();
+                return {};
+            }
+        }
+        return std::span<const uint8_t>(window_).subspan(size_t(byte - at_));
+    }
+
+private:
+    static constexpr uint64_t kWindowBytes = 8192;
+    static constexpr uint64_t kLookahead = 16;  // one entry reads at most 3 codes of 16 bits or 48 field bits
+
+    const FileReader& file_;
+    uint64_t start_;
+    uint64_t bytes_;
+    uint64_t at_ = 0;
+    std::vector<uint8_t> window_;
+};
+
+// Reads from the window at `bit` and moves `bit` past what `read` consumed; false when it ran past the stream.
+template <typename Read>
+bool readBits(StreamWindow& window, uint64_t& bit, Read&& read) {
+    BitReader bits(window.from(bit));
+    const unsigned skipped = unsigned(bit % 8);
+    bits.skip(skipped);
+    if (!read(bits) || bits.overrun()) return false;
+    bit += bits.bitsConsumed() - skipped;
+    return true;
 }
+
+// Where the decoding of a compressed map stands before hunk `hunk`. The map holds one code per hunk (runs repeat
+// the previous code) and, after all codes, the fields of each entry in hunk order.
+struct MapState {
+    uint64_t hunk = 0;
+    uint64_t codeBit = 0;   // next bit of the codes
+    uint64_t fieldBit = 0;  // next bit of the fields
+    uint64_t offset = 0;    // file offset of the next stored hunk
+    uint64_t lastSelf = 0;
+    uint64_t lastParent = 0;
+    uint32_t pending = 0;   // hunks left in the current run
+    uint8_t lastCode = 0;
+};
+
+// One entry as written in the map.
+struct MapEntry {
+    uint8_t type = 0;  // a codec slot, kCodeRaw, kCodeSelf or kCodeParent
+    uint32_t length = 0;
+    uint64_t where = 0;  // file offset, earlier hunk, or parent unit
+    uint16_t hunkCrc = 0;
+};
+
+// The fixed facts of one compressed map.
+struct MapLayout {
+    const FileReader* file = nullptr;
+    MapGeometry geometry;
+    std::array<bool, 4> slotUsed{};
+    uint64_t streamStart = 0;
+    uint64_t streamBytes = 0;
+    unsigned lengthBits = 0;
+    unsigned selfBits = 0;
+    unsigned parentBits = 0;
+    HuffmanDecoder decoder{16, 8};
+};
+
+// A decoding position with its own windows onto the codes and the fields.
+class MapWalker {
+public:
+    explicit MapWalker(const MapLayout& layout)
+        : layout_(layout),
+          codes_(*layout.file, layout.streamStart, layout.streamBytes),
+          fields_(*layout.file, layout.streamStart, layout.streamBytes) {}
+
+    MapState& state() { return state_; }
+
+    // The code of the next hunk, without its fields.
+    bool nextCode(uint32_t& code) {
+        if (state_.pending > 0) {
+            --state_.pending;
+            code = state_.lastCode;
+            return true;
+        }
+        return readBits(codes_, state_.codeBit, [&](BitReader& bits) {
+            uint32_t symbol = 0;
+            if (!layout_.decoder.decode(bits, symbol)) return false;
+            if (symbol != kCodeRunSmall && symbol != kCodeRunLarge) {
+                state_.lastCode = uint8_t(symbol);
+                code = symbol;
+                return true;
+            }
+            uint32_t high = 0;
+            uint32_t low = 0;
+            if (!layout_.decoder.decode(bits, high)) return false;
+            if (symbol == kCodeRunLarge && !layout_.decoder.decode(bits, low)) return false;
+            // This hunk repeats the last code too, before the run's count.
+            state_.pending = symbol == kCodeRunSmall ? 2 + high : 2 + 16 + high * 16 + low;
+            code = state_.lastCode;
+            return true;
+        });
+    }
+
+    // Decodes the next hunk's entry and moves past it; false on a damaged map.
+    bool next(MapEntry& entry) {
+        uint32_t code = 0;
+        if (!nextCode(code)) return false;
+        const MapGeometry& geometry = layout_.geometry;
+        const uint64_t hunk = state_.hunk++;
+        entry = MapEntry{uint8_t(code)};
+        return readBits(fields_, state_.fieldBit, [&](BitReader& bits) {
+            if (code <= kCodeRaw) {
+                entry.length = code == kCodeRaw ? geometry.hunkBytes : bits.read(layout_.lengthBits);
+                entry.hunkCrc = uint16_t(bits.read(16));
+                entry.where = state_.offset;
+                state_.offset += entry.length;
+                return entry.length <= geometry.hunkBytes && layout_.file->contains(entry.where, entry.length) &&
+                       (code == kCodeRaw || layout_.slotUsed[code]);
+            }
+            if (code == kCodeSelf || code == kCodeSelfSame || code == kCodeSelfNext) {
+                if (code == kCodeSelf) state_.lastSelf = bits.read(layout_.selfBits);
+                if (code == kCodeSelfNext) ++state_.lastSelf;
+                entry.type = kCodeSelf;
+                entry.where = state_.lastSelf;
+                // Only earlier hunks: a reference to itself or a later hunk could loop.
+                return state_.lastSelf < hunk;
+            }
+            if (code == kCodeParent || (code >= kCodeParentSelf && code <= kCodeParentNext)) {
+                const uint64_t unitsPerHunk = geometry.hunkBytes / geometry.unitBytes;
+                if (code == kCodeParent) state_.lastParent = bits.read(layout_.parentBits);
+                if (code == kCodeParentSelf) state_.lastParent = hunk * unitsPerHunk;
+                if (code == kCodeParentNext) state_.lastParent += unitsPerHunk;
+                entry.type = kCodeParent;
+                entry.where = state_.lastParent;
+                return true;
+            }
+            return false;
+        });
+    }
+
+private:
+    const MapLayout& layout_;
+    StreamWindow codes_;
+    StreamWindow fields_;
+    MapState state_;
+};
+
+// A compressed map decoded on demand: a saved state every kStride hunks, one walker that follows sequential
+// reads and one for the hunks that self references name.
+class CompressedMap final : public HunkMap {
+public:
+    static constexpr uint64_t kStride = 256;
+
+    explicit CompressedMap(MapLayout layout) : layout_(std::move(layout)), reader_(layout_), resolver_(layout_) {}
+
+    // Decodes the whole map once: finds where the fields start, checks every entry and the map CRC, and keeps the
+    // states to restart from. `codesBit` is where the codes start.
+    bool check(uint64_t codesBit, uint16_t mapCrc) {
+        MapWalker walker(layout_);
+        walker.state().codeBit = codesBit;
+        for (uint64_t hunk = 0; hunk < layout_.geometry.hunkCount; ++hunk) {
+            uint32_t code = 0;
+            if (!walker.nextCode(code)) return false;
+        }
+        MapState start;
+        start.codeBit = codesBit;
+        start.fieldBit = walker.state().codeBit;
+        start.offset = firstOffset_;
+        walker.state() = start;
+        uint16_t crc = 0xFFFF;
+        for (uint64_t hunk = 0; hunk < layout_.geometry.hunkCount; ++hunk) {
+            if (hunk % kStride == 0) states_.push_back(walker.state());
+            MapEntry entry;
+            if (!walker.next(entry)) return false;
+            crc = crcOfEntry(crc, entry.type, entry.length, entry.where, entry.hunkCrc);
+        }
+        if (crc != mapCrc) return false;
+        if (!states_.empty()) reader_.state() = resolver_.state() = states_.front();
+        return true;
+    }
+
+    void setFirstOffset(uint64_t offset) { firstOffset_ = offset; }
+
+    bool find(uint64_t hunk, HunkRecord& record) override {
+        MapEntry entry;
+        if (!entryOf(reader_, hunk, entry)) return false;
+        // Self references name earlier hunks only, so following them ends.
+        while (entry.type == kCodeSelf) {
+            if (!entryOf(resolver_, entry.where, entry)) return false;
+        }
+        record = recordOf(entry);
+        return true;
+    }
+
+private:
+    // Moves `walker` to `hunk` (from where it is when that is on the way, else from the saved state before it)
+    // and decodes that hunk's entry.
+    bool entryOf(MapWalker& walker, uint64_t hunk, MapEntry& entry) {
+        if (hunk >= layout_.geometry.hunkCount) return false;
+        MapState& state = walker.state();
+        if (hunk < state.hunk || hunk - state.hunk >= kStride) state = states_[hunk / kStride];
+        while (state.hunk < hunk) {
+            if (!walker.next(entry)) return false;
+        }
+        return walker.next(entry);
+    }
+
+    static HunkRecord recordOf(const MapEntry& entry) {
+        if (entry.type == kCodeParent) return HunkRecord{entry.where, 0, 0, HunkKind::parent};
+        const HunkKind kind = entry.type == kCodeRaw ? HunkKind::raw : HunkKind::codec;
+        return HunkRecord{entry.where, entry.length, entry.hunkCrc, kind, entry.type, HunkCheck::crc16};
+    }
+
+    MapLayout layout_;
+    uint64_t firstOffset_ = 0;
+    std::vector<MapState> states_;
+    MapWalker reader_;
+    MapWalker resolver_;
+};
+
+// Block numbers read from the file at each lookup. Block 0 holds the header, so 0 marks a hunk that is not
+// stored (all zeros without a parent).
+class UncompressedMap final : public HunkMap {
+public:
+    UncompressedMap(const FileReader& file, const MapGeometry& geometry) : file_(file), geometry_(geometry) {}
+
+    bool find(uint64_t hunk, HunkRecord& record) override {
+        uint8_t entry[4];
+        if (hunk >= geometry_.hunkCount || !file_.readAt(geometry_.offset + hunk * 4, entry)) return false;
+        const uint32_t block = readU32(entry, 0);
+        record = HunkRecord{uint64_t(block) * geometry_.hunkBytes, 0, 0, block == 0 ? HunkKind::zero : HunkKind::raw};
+        return true;
+    }
+
+private:
+    const FileReader& file_;
+    MapGeometry geometry_;
+};
 
 }  // namespace
 
-Error loadLegacyMap(const FileReader& file, const MapGeometry& geometry, bool hasCodec,
-                    std::vector<HunkRecord>& records) {
+Error loadLegacyMap(const FileReader& file, const MapGeometry& geometry, bool hasCodec, std::unique_ptr<HunkMap>& map) {
     constexpr uint64_t kEntryBytes = 16;
     const uint64_t mapBytes = uint64_t(geometry.hunkCount) * kEntryBytes;
     if (!file.contains(geometry.offset, mapBytes + sizeof kEndCookie)) return Error::invalidFile;
-    std::vector<uint8_t> map(size_t(mapBytes + sizeof kEndCookie));
-    if (!file.readAt(geometry.offset, map)) return Error::readError;
-    if (std::memcmp(map.data() + mapBytes, kEndCookie, sizeof kEndCookie) != 0) return Error::invalidFile;
+    std::vector<uint8_t> bytes(size_t(mapBytes + sizeof kEndCookie));
+    if (!file.readAt(geometry.offset, bytes)) return Error::readError;
+    if (std::memcmp(bytes.data() + mapBytes, kEndCookie, sizeof kEndCookie) != 0) return Error::invalidFile;
 
-    records.assign(geometry.hunkCount, {});
-    const std::span<const uint8_t> bytes(map);
+    std::vector<HunkRecord> records(geometry.hunkCount);
     for (uint64_t hunk = 0; hunk < geometry.hunkCount; ++hunk) {
         // u64 offset | u32 CRC-32 | u16 length bits 0-15 | u8 length bits 16-23 | u8 flags
         const size_t at = size_t(hunk * kEntryBytes);
@@ -118,94 +346,52 @@ Error loadLegacyMap(const FileReader& file, const MapGeometry& geometry, bool ha
             case kLegacyRaw: record.kind = HunkKind::raw; break;
             case kLegacyMini: record.kind = HunkKind::mini; break;
             case kLegacySelf:
-                if (!resolveSelfReference(records, hunk, record.offset)) return Error::invalidFile;
+                // A copy of the (already resolved) earlier hunk's record; later or own hunks could loop.
+                if (record.offset >= hunk) return Error::invalidFile;
+                record = records[record.offset];
                 break;
             case kLegacyParent: record.kind = HunkKind::parent; break;
             default: record.kind = HunkKind::invalid; break;
         }
     }
+    map = std::make_unique<RecordTable>(std::move(records));
     return Error::none;
 }
 
-Error loadUncompressedMap(const FileReader& file, const MapGeometry& geometry, std::vector<HunkRecord>& records) {
-    const uint64_t mapBytes = uint64_t(geometry.hunkCount) * 4;
-    if (!file.contains(geometry.offset, mapBytes)) return Error::invalidFile;
-    std::vector<uint8_t> map(static_cast<size_t>(mapBytes));
-    if (!file.readAt(geometry.offset, map)) return Error::readError;
-    records.assign(geometry.hunkCount, {});
-    for (size_t hunk = 0; hunk < records.size(); ++hunk) {
-        const uint32_t block = readU32(map, hunk * 4);
-        HunkRecord& record = records[hunk];
-        // Block 0 holds the header, so 0 marks a hunk that is not stored (all zeros without a parent).
-        record.kind = block == 0 ? HunkKind::zero : HunkKind::raw;
-        record.offset = uint64_t(block) * geometry.hunkBytes;
-    }
+Error loadUncompressedMap(const FileReader& file, const MapGeometry& geometry, std::unique_ptr<HunkMap>& map) {
+    if (!file.contains(geometry.offset, uint64_t(geometry.hunkCount) * 4)) return Error::invalidFile;
+    map = std::make_unique<UncompressedMap>(file, geometry);
     return Error::none;
 }
 
 Error loadCompressedMap(const FileReader& file, const MapGeometry& geometry, const std::array<bool, 4>& slotUsed,
-                        std::vector<HunkRecord>& records) {
+                        std::unique_ptr<HunkMap>& map) {
     // u32 bit-stream length | u48 first payload offset | u16 map CRC | u8 length bits | u8 self bits |
     // u8 parent bits | u8 reserved
     uint8_t head[16];
     if (!file.readAt(geometry.offset, head)) return Error::invalidFile;
-    const uint32_t streamBytes = readU32(head, 0);
-    uint64_t offset = readBigEndian(head, 4, 6);
-    const uint16_t mapCrc = readU16(head, 10);
-    const unsigned lengthBits = head[12];
-    const unsigned selfBits = head[13];
-    const unsigned parentBits = head[14];
-    if (lengthBits > 32 || selfBits > 32 || parentBits > 32) return Error::invalidFile;
-    if (!file.contains(geometry.offset + 16, streamBytes)) return Error::invalidFile;
-    if (geometry.hunkCount > maxHunksOfCompressedMap(streamBytes)) return Error::invalidFile;
-    std::vector<uint8_t> stream(streamBytes);
-    if (!file.readAt(geometry.offset + 16, stream)) return Error::readError;
+    MapLayout layout;
+    layout.file = &file;
+    layout.geometry = geometry;
+    layout.slotUsed = slotUsed;
+    layout.streamStart = geometry.offset + 16;
+    layout.streamBytes = readU32(head, 0);
+    layout.lengthBits = head[12];
+    layout.selfBits = head[13];
+    layout.parentBits = head[14];
+    if (layout.lengthBits > 32 || layout.selfBits > 32 || layout.parentBits > 32) return Error::invalidFile;
+    if (!file.contains(layout.streamStart, layout.streamBytes)) return Error::invalidFile;
+    if (geometry.hunkCount > maxHunksOfCompressedMap(layout.streamBytes)) return Error::invalidFile;
 
-    BitReader bits(stream);
-    HuffmanDecoder decoder(16, 8);
-    std::vector<uint8_t> codes(geometry.hunkCount);
-    if (!decoder.readRleTable(bits) || !readMapCodes(bits, decoder, codes)) return Error::invalidFile;
-
-    records.assign(geometry.hunkCount, {});
-    const uint64_t unitsPerHunk = geometry.hunkBytes / geometry.unitBytes;
-    uint64_t lastSelf = 0;
-    uint64_t lastParent = 0;
-    uint16_t crc = 0xFFFF;
-    for (uint64_t hunk = 0; hunk < geometry.hunkCount; ++hunk) {
-        HunkRecord& record = records[hunk];
-        const uint32_t code = codes[hunk];
-        uint8_t type = uint8_t(code);
-        uint32_t length = 0;
-        uint64_t where = 0;
-        uint16_t hunkCrc = 0;
-        if (code <= kCodeRaw) {
-            length = code == kCodeRaw ? geometry.hunkBytes : bits.read(lengthBits);
-            hunkCrc = uint16_t(bits.read(16));
-            where = offset;
-            offset += length;
-            if (length > geometry.hunkBytes || !file.contains(where, length)) return Error::invalidFile;
-            if (code < kCodeRaw && !slotUsed[code]) return Error::invalidFile;
-            record = {where, length, hunkCrc, code == kCodeRaw ? HunkKind::raw : HunkKind::codec, uint8_t(code),
-                      HunkCheck::crc16};
-        } else if (code == kCodeSelf || code == kCodeSelfSame || code == kCodeSelfNext) {
-            if (code == kCodeSelf) lastSelf = bits.read(selfBits);
-            if (code == kCodeSelfNext) ++lastSelf;
-            type = kCodeSelf;
-            where = lastSelf;
-            if (!resolveSelfReference(records, hunk, lastSelf)) return Error::invalidFile;
-        } else if (code == kCodeParent || (code >= kCodeParentSelf && code <= kCodeParentNext)) {
-            if (code == kCodeParent) lastParent = bits.read(parentBits);
-            if (code == kCodeParentSelf) lastParent = hunk * unitsPerHunk;
-            if (code == kCodeParentNext) lastParent += unitsPerHunk;
-            type = kCodeParent;
-            where = lastParent;
-            record.kind = HunkKind::parent;
-        } else {
-            return Error::invalidFile;
-        }
-        crc = crcOfRecord(crc, type, length, where, hunkCrc);
-    }
-    if (bits.overrun() || crc != mapCrc) return Error::invalidFile;
+    // The code lengths of the map's Huffman table come first; the table never holds more than 16 x 16 bits.
+    StreamWindow window(file, layout.streamStart, layout.streamBytes);
+    uint64_t codesBit = 0;
+    if (!readBits(window, codesBit, [&](BitReader& bits) { return layout.decoder.readRleTable(bits); }))
+        return Error::invalidFile;
+    auto compressed = std::make_unique<CompressedMap>(std::move(layout));
+    compressed->setFirstOffset(readBigEndian(head, 4, 6));
+    if (!compressed->check(codesBit, readU16(head, 10))) return Error::invalidFile;
+    map = std::move(compressed);
     return Error::none;
 }
 

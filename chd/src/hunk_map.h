@@ -1,9 +1,9 @@
-// Loading the hunk maps of every container version into one expanded record per hunk.
+// The hunk maps of every container version behind one lookup: where each hunk's data lives and how it is checked.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "file_reader.h"
 #include "orvane/chd/chd.h"
@@ -37,17 +37,24 @@ struct MapGeometry {
     uint32_t unitBytes = 0;
 };
 
-// Version 3/4: 16-byte entries followed by the end cookie. `hasCodec` tells whether the header names a codec.
-Error loadLegacyMap(const FileReader& file, const MapGeometry& geometry, bool hasCodec,
-                    std::vector<HunkRecord>& records);
-// Version 5 without compression: one 32-bit block number per hunk.
-Error loadUncompressedMap(const FileReader& file, const MapGeometry& geometry, std::vector<HunkRecord>& records);
-// Version 5 with compression: the Huffman-coded map with its CRC-16. `slotUsed` tells which codec slots are set.
-Error loadCompressedMap(const FileReader& file, const MapGeometry& geometry, const std::array<bool, 4>& slotUsed,
-                        std::vector<HunkRecord>& records);
+// One loaded map. Not thread-safe: lookups may move internal cursors.
+class HunkMap {
+public:
+    virtual ~HunkMap() = default;
+    // The record of `hunk` (below the hunk count) with references to earlier hunks resolved; false when the map
+    // cannot be read there.
+    virtual bool find(uint64_t hunk, HunkRecord& record) = 0;
+};
 
-// The largest hunk count a compressed map of `bitstreamBytes` bytes can describe (runs cover at most 274 hunks
-// per three symbols of at least one bit).
-inline uint64_t maxHunksOfCompressedMap(uint64_t bitstreamBytes) { return bitstreamBytes * 8 * 92 + 1; }
+// Version 3/4: 16-byte entries followed by the end cookie, expanded at load. `hasCodec` tells whether the header
+// names a codec.
+Error loadLegacyMap(const FileReader& file, const MapGeometry& geometry, bool hasCodec, std::unique_ptr<HunkMap>& map);
+// Version 5 without compression: one 32-bit block number per hunk, read from the file at each lookup.
+Error loadUncompressedMap(const FileReader& file, const MapGeometry& geometry, std::unique_ptr<HunkMap>& map);
+// Version 5 with compression: the Huffman-coded map, checked whole (with its CRC-16) at load and then decoded on
+// demand from the file, so memory stays small however many hunks there are. `slotUsed` tells which codec slots
+// are set. `file` must outlive the map.
+Error loadCompressedMap(const FileReader& file, const MapGeometry& geometry, const std::array<bool, 4>& slotUsed,
+                        std::unique_ptr<HunkMap>& map);
 
 }  // namespace orvane::chd::detail

@@ -2,8 +2,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "bits.h"
@@ -45,6 +47,20 @@ struct MetadataEntry {
     uint64_t dataOffset = 0;
 };
 
+// Reads decimal numbers that follow each of `keys` in turn, e.g. "CYLS:" then ",HEADS:"; false when a key is
+// missing or a number does not fit 32 bits.
+template <size_t N>
+bool parseNumbers(std::string_view text, const std::array<std::string_view, N>& keys, std::array<uint32_t, N>& out) {
+    for (size_t i = 0; i < N; ++i) {
+        if (!text.starts_with(keys[i])) return false;
+        text.remove_prefix(keys[i].size());
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out[i]);
+        if (error != std::errc()) return false;
+        text.remove_prefix(size_t(end - text.data()));
+    }
+    return true;
+}
+
 bool allZero(std::span<const uint8_t> bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
 }
@@ -58,7 +74,7 @@ struct Image::State {
     uint64_t mapOffset = 0;
     uint64_t metadataOffset = 0;
     bool legacy = false;  // version 3 or 4
-    std::vector<HunkRecord> records;
+    std::unique_ptr<detail::HunkMap> map;
     std::vector<MetadataEntry> metadata;
     std::array<std::unique_ptr<detail::Decompressor>, 4> codecs;
     std::vector<uint8_t> payload;
@@ -156,14 +172,14 @@ uint32_t Image::State::legacyUnitBytes() const {
                                            makeTag("CHGD")};
     for (const MetadataEntry& entry : metadata) {
         if (entry.tag != makeTag("GDDD")) continue;
-        char text[128] = {};
-        std::vector<uint8_t> bytes(std::min<size_t>(entry.length, sizeof text - 1));
+        // "CYLS:%u,HEADS:%u,SECS:%u,BPS:%u"
+        std::array<uint8_t, 128> text{};
+        const auto bytes = std::span(text).first(std::min<size_t>(entry.length, text.size()));
         if (!file.readAt(entry.dataOffset, bytes)) break;
-        std::memcpy(text, bytes.data(), bytes.size());
-        unsigned cylinders = 0, heads = 0, sectors = 0, sectorBytes = 0;
-        if (std::sscanf(text, "CYLS:%u,HEADS:%u,SECS:%u,BPS:%u", &cylinders, &heads, &sectors, &sectorBytes) == 4 &&
-            sectorBytes != 0)
-            return sectorBytes;
+        const std::string_view geometry(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::array<uint32_t, 4> numbers{};
+        if (parseNumbers<4>(geometry, {"CYLS:", ",HEADS:", ",SECS:", ",BPS:"}, numbers) && numbers[3] != 0)
+            return numbers[3];
         break;
     }
     for (const MetadataEntry& entry : metadata) {
@@ -174,11 +190,11 @@ uint32_t Image::State::legacyUnitBytes() const {
 
 Error Image::State::loadMap() {
     const detail::MapGeometry geometry{mapOffset, header.hunkCount, header.hunkBytes, header.unitBytes};
-    if (legacy) return detail::loadLegacyMap(file, geometry, compressors[0] != 0, records);
-    if (compressors[0] == 0) return detail::loadUncompressedMap(file, geometry, records);
+    if (legacy) return detail::loadLegacyMap(file, geometry, compressors[0] != 0, map);
+    if (compressors[0] == 0) return detail::loadUncompressedMap(file, geometry, map);
     std::array<bool, 4> slotUsed{};
     for (size_t slot = 0; slot < 4; ++slot) slotUsed[slot] = compressors[slot] != 0;
-    return detail::loadCompressedMap(file, geometry, slotUsed, records);
+    return detail::loadCompressedMap(file, geometry, slotUsed, map);
 }
 
 Error Image::open(const std::string& path, std::unique_ptr<Image>& out) {
@@ -218,6 +234,8 @@ Error Image::readMetadata(uint32_t tag, uint32_t index, std::span<uint8_t> out, 
 Error Image::State::readRecord(const HunkRecord& record, std::span<uint8_t> out) {
     switch (record.kind) {
         case HunkKind::codec: {
+            // The payload buffer grows only to what the file holds.
+            if (!file.contains(record.offset, record.length)) return Error::readError;
             payload.resize(record.length);
             if (!file.readAt(record.offset, payload)) return Error::readError;
             if (!codecs[record.codec]->decompress(payload, out)) return Error::decompressionError;
@@ -239,7 +257,8 @@ Error Image::readHunk(uint64_t hunk, std::span<uint8_t> out) {
     if (hunk >= s.header.hunkCount) return Error::hunkOutOfRange;
     if (out.size() < s.header.hunkBytes) return Error::bufferTooSmall;
     const auto data = out.first(s.header.hunkBytes);
-    const HunkRecord& record = s.records[hunk];
+    HunkRecord record;
+    if (!s.map->find(hunk, record)) return Error::invalidFile;
     if (Error error = s.readRecord(record, data); error != Error::none) return error;
     switch (record.check) {
         case HunkCheck::crc16: return detail::crc16(data) == record.crc ? Error::none : Error::decompressionError;

@@ -2,9 +2,12 @@
 // the ISO9660 volume descriptor, or a DVD read as plain 2048-byte sectors.
 #include "chd_source.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <fstream>
 
 namespace tessrin::disc::detail {
@@ -29,24 +32,60 @@ bool readText(orvane::chd::Image& chd, uint32_t tag, uint32_t index, std::array<
     return chd.readMetadata(tag, index, buffer, length) == Error::none;
 }
 
+// The "KEY:value" fields of a track entry, taken in order. Numbers are decimal and must fit an int, texts at most
+// 31 characters; anything else fails the parse.
+class TrackFields {
+public:
+    explicit TrackFields(std::string_view text) : rest_(text) {}
+
+    bool number(std::string_view key, int& out) {
+        std::string_view value;
+        if (!field(key, value)) return false;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), out);
+        return error == std::errc() && end == value.data() + value.size();
+    }
+    bool text(std::string_view key, char (&out)[32]) {
+        std::string_view value;
+        if (!field(key, value) || value.size() >= sizeof out) return false;
+        value.copy(out, value.size());
+        out[value.size()] = '\0';
+        return true;
+    }
+
+private:
+    static constexpr std::string_view kBlanks = " \t\n\v\f\r";
+
+    bool field(std::string_view key, std::string_view& value) {
+        rest_.remove_prefix(std::min(rest_.find_first_not_of(kBlanks), rest_.size()));
+        if (!rest_.starts_with(key)) return false;
+        rest_.remove_prefix(key.size());
+        value = rest_.substr(0, rest_.find_first_of(kBlanks));
+        rest_.remove_prefix(value.size());
+        return !value.empty();
+    }
+
+    std::string_view rest_;
+};
+
 // The track described at metadata index `index`, in the current or the older text form; false when there is no
 // entry or it does not parse completely.
 bool readTrack(orvane::chd::Image& chd, uint32_t index, Track& track) {
     std::array<char, 256> text{};
     char subtype[32] = {};
-    char pregapSubtype[32] = {};
-    int postgap = 0;
     track = Track{};
     if (readText(chd, makeTag("CHT2"), index, text)) {
-        return std::sscanf(text.data(),
-                           "TRACK:%d TYPE:%31s SUBTYPE:%31s FRAMES:%d PREGAP:%d PGTYPE:%31s PGSUB:%31s POSTGAP:%d",
-                           &track.number, track.type, subtype, &track.frames, &track.pregap, track.pregapType,
-                           pregapSubtype, &postgap) == 8 &&
-               track.pregap >= 0;
+        TrackFields fields(text.data());
+        int postgap = 0;
+        char pregapSubtype[32] = {};
+        return fields.number("TRACK:", track.number) && fields.text("TYPE:", track.type) &&
+               fields.text("SUBTYPE:", subtype) && fields.number("FRAMES:", track.frames) &&
+               fields.number("PREGAP:", track.pregap) && fields.text("PGTYPE:", track.pregapType) &&
+               fields.text("PGSUB:", pregapSubtype) && fields.number("POSTGAP:", postgap) && track.pregap >= 0;
     }
     if (readText(chd, makeTag("CHTR"), index, text)) {
-        return std::sscanf(text.data(), "TRACK:%d TYPE:%31s SUBTYPE:%31s FRAMES:%d", &track.number, track.type,
-                           subtype, &track.frames) == 4;
+        TrackFields fields(text.data());
+        return fields.number("TRACK:", track.number) && fields.text("TYPE:", track.type) &&
+               fields.text("SUBTYPE:", subtype) && fields.number("FRAMES:", track.frames);
     }
     return false;
 }
@@ -132,10 +171,15 @@ bool useDvdLayout(ChdSource& source, const orvane::chd::Header& header, Result& 
         result = kInvalidHeader;
         return false;
     }
-    const uint64_t unitSectors = uint64_t(source.unitBytes) * header.unitCount / kSectorBytes;
+    // The units' bytes, saturated: a lying unit count must not wrap around to a small number.
+    const uint64_t unitBytesTotal = header.unitCount > UINT64_MAX / source.unitBytes
+                                        ? UINT64_MAX
+                                        : header.unitCount * source.unitBytes;
     source.dataOffset = 0;
     source.startFrame = 0;
-    source.count = uint32_t(std::min(unitSectors, header.logicalBytes / kSectorBytes));
+    // Capped like every source's sector count before it becomes 32 bits.
+    source.count = uint32_t(std::min({unitBytesTotal / kSectorBytes, header.logicalBytes / kSectorBytes,
+                                      uint64_t(UINT32_MAX)}));
     result = {};
     return true;
 }

@@ -1,6 +1,8 @@
-// OrvaneInstaller: one installer model for the application's life, shown in the installer window.
+// OrvaneInstaller: one installer model for the application's life, shown in the installer window. A disc image
+// given on the command line is built as soon as the tools are found.
 #include "installer/installer_model.h"
 #include "logo/wordmark.h"
+#include "orvane/app_start.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -11,11 +13,15 @@ Q_IMPORT_QML_PLUGIN(Orvane_InstallerPlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_LogoPlugin)
 
 int main(int argc, char* argv[]) {
+  orvane::preferPortalFileChooser();
   QGuiApplication app(argc, argv);
-  QGuiApplication::setApplicationName(QStringLiteral("Orvane Installer"));
+  const QUrl image = orvane::startDesktopApp(
+      app, {QStringLiteral("Orvane Installer"), QStringLiteral("app.orvane.OrvaneInstaller"),
+            QStringLiteral("Builds Orvane from your own Sarvakai: Duskvane (USA) disc image.")});
   QQuickStyle::setStyle(QStringLiteral("Fusion"));
 
   orvane::installer::InstallerModel model(orvane::installer::nativePlatform(), orvane::bundleResourcesDir());
+  if (!image.isEmpty()) model.installWhenReady(image);
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -18,7 +18,7 @@ ColumnLayout {
     }
     Label {
         Layout.alignment: Qt.AlignHCenter
-        text: "Orvane is ready in your Applications folder."
+        text: result.installer.wording.appReady
         color: Theme.white(0.9)
         font.pixelSize: Theme.body
     }

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 Item {
     id: zone
     property bool targeted: false
+    property string formats
     signal chooseClicked()
 
     implicitWidth: 440
@@ -34,7 +35,7 @@ Item {
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: "Drop your disc image here (.iso, .chd or .zso)"
+            text: "Drop your disc image here (" + zone.formats + ")"
             color: Theme.white(0.85)
             font.pixelSize: Theme.body
         }

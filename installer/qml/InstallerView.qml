@@ -77,7 +77,11 @@ Pane {
             Layout.minimumHeight: 150
             visible: view.phase === InstallerModel.Ready || view.phase === InstallerModel.Failed
             targeted: view.targeted
-            onChooseClicked: chooser.open()
+            formats: view.model.imageFormats
+            onChooseClicked: {
+                chooser.currentFolder = view.model.chooserFolder()
+                chooser.open()
+            }
         }
         FailureDetails {
             objectName: "failureDetails"
@@ -104,7 +108,7 @@ Pane {
 
         Label {
             Layout.fillWidth: true
-            text: "Builds Orvane.app on this Mac from your own Sarvakai: Duskvane (USA) disc image. No game code is downloaded."
+            text: view.model.wording.about
             color: Theme.white(0.45)
             font.pixelSize: Theme.footnote
             horizontalAlignment: Text.AlignHCenter
@@ -130,7 +134,10 @@ Pane {
         objectName: "chooser"
         title: "Choose Disc Image"
         fileMode: FileDialog.OpenFile
-        nameFilters: ["Disc images (*.iso *.chd *.zso *.bin)"]
-        onAccepted: view.model.install(selectedFile)
+        nameFilters: view.model.imageNameFilters
+        onAccepted: {
+            view.model.rememberChosenFile(selectedFile)
+            view.model.install(selectedFile)
+        }
     }
 }

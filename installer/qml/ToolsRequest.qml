@@ -12,7 +12,7 @@ ColumnLayout {
 
     Label {
         Layout.fillWidth: true
-        text: "Orvane is compiled on your Mac, which needs Apple's Command Line Tools (free, about 1 GB)."
+        text: request.installer.wording.toolsNeeded
         color: Theme.white(0.85)
         font.pixelSize: Theme.body
         horizontalAlignment: Text.AlignHCenter
@@ -25,7 +25,7 @@ ColumnLayout {
 
         ProminentButton {
             objectName: "installToolsButton"
-            text: "Install Command Line Tools"
+            text: request.installer.wording.installTools
             onClicked: request.installer.installTools()
         }
         StandardButton {

@@ -2,6 +2,9 @@
 #include "installer/installer_model.h"
 
 #include "assign.h"
+#include "orvane/chooser_folder.h"
+#include "orvane/disc_images.h"
+#include "orvane/user_folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,9 +43,23 @@ InstallerModel::~InstallerModel() {
   process_->waitForFinished(3000);
 }
 
-QString InstallerModel::installLogPath() {
-  return QDir::home().filePath(QStringLiteral("Library/Application Support/Orvane/install.log"));
+QString InstallerModel::installLogPath() { return userFolders().installLog; }
+
+QVariantMap InstallerModel::wording() {
+  const PlatformWording texts = platformWording();
+  return {{QStringLiteral("toolsNeeded"), texts.toolsNeeded},
+          {QStringLiteral("installTools"), texts.installTools},
+          {QStringLiteral("appReady"), texts.appReady},
+          {QStringLiteral("about"), texts.about}};
 }
+
+QStringList InstallerModel::imageNameFilters() { return discImageNameFilters(); }
+
+QString InstallerModel::imageFormats() { return discImageFormats(); }
+
+QUrl InstallerModel::chooserFolder() { return orvane::chooserFolder(); }
+
+void InstallerModel::rememberChosenFile(const QUrl& file) { orvane::rememberChosenFile(file); }
 
 void InstallerModel::checkTools() {
   setPhase(Phase::Checking);
@@ -101,6 +118,22 @@ void InstallerModel::install(const QUrl& image) {
   connect(process_, &QProcess::errorOccurred, this, &InstallerModel::buildFailedToStart);
   process_->start(interpreter_,
                   {script, QStringLiteral("--kit"), kit, QStringLiteral("--image"), imagePath});
+}
+
+void InstallerModel::installWhenReady(const QUrl& image) {
+  if (phase_ == Phase::Ready) {
+    install(image);
+    return;
+  }
+  auto* waiting = new QObject(this);
+  connect(this, &InstallerModel::phaseChanged, waiting, [this, image, waiting] {
+    if (phase_ != Phase::Ready) return;
+    // Deleting the connection's context ends it, so the image is built once; the captures are copied out first.
+    InstallerModel* model = this;
+    const QUrl chosen = image;
+    delete waiting;
+    model->install(chosen);
+  });
 }
 
 void InstallerModel::cancel() {

@@ -44,7 +44,7 @@ class LinuxPlatform final : public InstallerPlatform {
     return {ProgramCall{pkexec,
                         {aptGet, QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("build-essential"),
                          QStringLiteral("cmake")}},
-            QString::fromLatin1(kToolsFollowUp), manual};
+            QStringLiteral("Once build-essential and cmake are installed, click Check Again."), manual};
   }
 
   void openApplication(const QUrl& app) const override {
@@ -73,5 +73,13 @@ class LinuxPlatform final : public InstallerPlatform {
 }  // namespace
 
 std::unique_ptr<InstallerPlatform> nativePlatform() { return std::make_unique<LinuxPlatform>(); }
+
+PlatformWording platformWording() {
+  return {QStringLiteral("Orvane is compiled on this computer, which needs a C++ compiler and CMake "
+                         "(the build-essential and cmake packages)."),
+          QStringLiteral("Install build-essential and cmake"), QStringLiteral("Orvane is ready in its app folder."),
+          QStringLiteral("Builds Orvane.app on this computer from your own Sarvakai: Duskvane (USA) disc image. "
+                         "No game code is downloaded.")};
+}
 
 }  // namespace orvane::installer

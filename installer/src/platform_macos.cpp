@@ -32,4 +32,11 @@ class MacPlatform final : public InstallerPlatform {
 
 std::unique_ptr<InstallerPlatform> nativePlatform() { return std::make_unique<MacPlatform>(); }
 
+PlatformWording platformWording() {
+  return {QStringLiteral("Orvane is compiled on your Mac, which needs Apple's Command Line Tools (free, about 1 GB)."),
+          QStringLiteral("Install Command Line Tools"), QStringLiteral("Orvane is ready in your Applications folder."),
+          QStringLiteral("Builds Orvane.app on this Mac from your own Sarvakai: Duskvane (USA) disc image. "
+                         "No game code is downloaded.")};
+}
+
 }  // namespace orvane::installer

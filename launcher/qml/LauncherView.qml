@@ -114,7 +114,10 @@ Item {
                 text: view.model.importLabel
                 icon.source: "qrc:/qt/qml/Orvane/Launcher/icons/opticaldisc.png"
                 enabled: view.model.canImport
-                onClicked: picker.open()
+                onClicked: {
+                    picker.currentFolder = view.model.chooserFolder()
+                    picker.open()
+                }
             }
 
             LargeButton {
@@ -133,13 +136,26 @@ Item {
         }
 
         Label {
-            text: "Your own Duskvane (USA) disc image: .iso, .chd or .zso"
+            text: "Your own Duskvane (USA) disc image: " + view.model.imageFormats
             color: Qt.rgba(1, 1, 1, 0.45)
             font.pointSize: view.footnoteSize
             Layout.alignment: Qt.AlignHCenter
         }
 
         Item { Layout.preferredHeight: 18 }
+    }
+
+    // An image dropped on the window is imported as a chosen one, whenever the import button could be used.
+    DropArea {
+        objectName: "dropArea"
+        anchors.fill: parent
+        enabled: view.model.canImport && !view.model.importing
+        onEntered: (drag) => { drag.accepted = drag.hasUrls }
+        onDropped: (drop) => {
+            drop.accepted = drop.hasUrls && drop.urls.length > 0
+            if (drop.accepted)
+                view.model.importImage(drop.urls[0])
+        }
     }
 
     // Return presses Play, the window's default button.
@@ -156,6 +172,9 @@ Item {
         parentWindow: view.Window.window
         fileMode: FileDialog.OpenFile
         nameFilters: view.model.imageNameFilters
-        onAccepted: view.model.importImage(selectedFile)
+        onAccepted: {
+            view.model.rememberChosenFile(selectedFile)
+            view.model.importImage(selectedFile)
+        }
     }
 }

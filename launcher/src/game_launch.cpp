@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QProcessEnvironment>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 namespace orvane {
 namespace {
 
@@ -44,6 +48,21 @@ constexpr Setting kGameSettings[] = {
 
 const QString kBootExecutable = QStringLiteral("SLUS_298.76");
 
+// Settings that only the macOS runtime reads (its dynamic loader's and its scheduler's); other platforms leave them
+// out of the game's environment.
+constexpr std::string_view kMacOnlyPrefixes[] = {"DYLD_", "ORVANE_MAC_"};
+
+bool appliesHere(const Setting& setting) {
+#ifdef Q_OS_MACOS
+  Q_UNUSED(setting);
+  return true;
+#else
+  const std::string_view variable = setting.variable;
+  return std::none_of(std::begin(kMacOnlyPrefixes), std::end(kMacOnlyPrefixes),
+                      [variable](std::string_view prefix) { return variable.starts_with(prefix); });
+#endif
+}
+
 QString settingValue(const Setting& setting, const Paths& paths, const QString& home) {
   const QString value = QString::fromLatin1(setting.value);
   switch (setting.base) {
@@ -66,19 +85,20 @@ QList<QPair<QString, QString>> gameSettings(const Paths& paths) {
   const QString home = paths.home();
   QList<QPair<QString, QString>> settings;
   for (const Setting& setting : kGameSettings) {
+    if (!appliesHere(setting)) continue;
     settings.append({QString::fromLatin1(setting.variable), settingValue(setting, paths, home)});
   }
   return settings;
 }
 
 QString runLogPath(const Paths& paths, const QDateTime& start) {
-  return joinPath(paths.home(), QStringLiteral("logs/run-%1.log").arg(start.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+  return joinPath(paths.logs(), QStringLiteral("run-%1.log").arg(start.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
 }
 
 void configureBundledGame(QProcess& process, const Paths& paths, const QDateTime& start) {
   const QString home = paths.home();
   QDir().mkpath(joinPath(home, QStringLiteral("memcard")));
-  QDir().mkpath(joinPath(home, QStringLiteral("logs")));
+  QDir().mkpath(paths.logs());
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const auto& [variable, value] : gameSettings(paths)) {

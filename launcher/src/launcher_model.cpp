@@ -9,6 +9,8 @@
 #include "launcher/game_launch.h"
 #include "launcher/importer_protocol.h"
 #include "launcher/security_scope.h"
+#include "orvane/chooser_folder.h"
+#include "orvane/disc_images.h"
 #include "orvane/line_buffer.h"
 
 namespace orvane {
@@ -37,13 +39,6 @@ class LauncherModel::ImportRun : public QObject {
   LineBuffer lines;
   QString resultLine;  // the last "result " line received
 };
-
-namespace {
-
-const QString kImageExtensions[] = {QStringLiteral("iso"), QStringLiteral("chd"), QStringLiteral("zso"),
-                                    QStringLiteral("bin"), QStringLiteral("cue")};
-
-}  // namespace
 
 LauncherModel::LauncherModel(Paths paths, QObject* parent) : LauncherModel(std::move(paths), InitialCheck::Run, parent) {}
 
@@ -179,11 +174,13 @@ QString LauncherModel::importLabel() const {
 
 QString LauncherModel::playLabel() const { return running_ ? QStringLiteral("Running\u2026") : QStringLiteral("Play"); }
 
-QStringList LauncherModel::imageNameFilters() {
-  QStringList patterns;
-  for (const QString& extension : kImageExtensions) patterns.append(QStringLiteral("*.") + extension);
-  return {QStringLiteral("Disc images (%1)").arg(patterns.join(QLatin1Char(' ')))};
-}
+QStringList LauncherModel::imageNameFilters() { return discImageNameFilters(); }
+
+QString LauncherModel::imageFormats() { return discImageFormats(); }
+
+QUrl LauncherModel::chooserFolder() { return orvane::chooserFolder(); }
+
+void LauncherModel::rememberChosenFile(const QUrl& file) { orvane::rememberChosenFile(file); }
 
 namespace {
 

@@ -5,33 +5,36 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "orvane/user_folders.h"
+
 namespace orvane {
 
 QString joinPath(const QString& folder, const QString& components) {
   return QDir::cleanPath(folder + QLatin1Char('/') + components);
 }
 
+Paths::Paths(QString bundle) : Paths(bundle, joinPath(bundle, QStringLiteral("Contents/MacOS"))) {}
+
 Paths Paths::forRunningApp() {
-  return Paths(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../..")));
+  const QString programs = QCoreApplication::applicationDirPath();
+  return Paths(QDir::cleanPath(programs + QStringLiteral("/../..")), programs);
 }
 
-QString Paths::bundledGame() const { return joinPath(bundle_, QStringLiteral("Contents/MacOS/Tessrin")); }
+QString Paths::bundledGame() const { return joinPath(programs_, QStringLiteral("Tessrin")); }
 
 bool Paths::bundled() const {
   const QFileInfo game(bundledGame());
   return game.isFile() && game.isExecutable();
 }
 
-QString Paths::home() const {
-  if (bundled()) return joinPath(QDir::homePath(), QStringLiteral("Library/Application Support/Orvane"));
-  const QString chosen = qEnvironmentVariable("ORVANE_HOME");
-  return chosen.isEmpty() ? joinPath(QDir::homePath(), QStringLiteral("orvane")) : QDir::cleanPath(chosen);
-}
+QString Paths::home() const { return bundled() ? userFolders().data : developmentHome(); }
+
+QString Paths::logs() const { return userFolders().logs; }
 
 QString Paths::disc() const { return joinPath(home(), QStringLiteral("disc")); }
 
 QString Paths::runScript() const { return joinPath(home(), QStringLiteral("runtime/scripts/orvane_run.sh")); }
 
-QString Paths::importTool() const { return joinPath(bundle_, QStringLiteral("Contents/MacOS/orvane-disc-import")); }
+QString Paths::importTool() const { return joinPath(programs_, QStringLiteral("orvane-disc-import")); }
 
 }  // namespace orvane

@@ -114,12 +114,13 @@ std::string_view corpusHeader() {
            "hasDelaySlot\ttext";
 }
 
-std::string corpusLine(uint32_t address, uint32_t word) {
+void appendCorpusLine(std::string& line, uint32_t address, uint32_t word) {
     Instr const instr(word, address);
     // Address, word, id, 17 flag columns, then the text.
     std::size_t constexpr kFixedColumns = 9 + 9 + 1 + 2 * (kDescriptorFlagCount + 3);
-    std::string line(kFixedColumns + instr.name().size() + instr.sizeForBuffer() + 1, '\0');
-    TextWriter out(line.data());
+    std::size_t const lineStart = line.size();
+    line.resize(lineStart + kFixedColumns + instr.name().size() + instr.sizeForBuffer() + 1);
+    TextWriter out(line.data() + lineStart);
     out.hex(address, 8);
     out.put('\t');
     out.hex(word, 8);
@@ -134,8 +135,13 @@ std::string corpusLine(uint32_t address, uint32_t word) {
     column(instr.isReturn());
     column(instr.hasDelaySlot());
     out.put('\t');
-    std::size_t const textStart = out.size();
+    std::size_t const textStart = lineStart + out.size();
     line.resize(textStart + instr.disassemble(line.data() + textStart));
+}
+
+std::string corpusLine(uint32_t address, uint32_t word) {
+    std::string line;
+    appendCorpusLine(line, address, word);
     return line;
 }
 

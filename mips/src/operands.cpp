@@ -1,6 +1,8 @@
 // Operand kinds of the instruction table: the bits each reads and the text it prints.
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "table.h"
 
@@ -113,7 +115,8 @@ uint32_t operandBits(Operand operand) { return kKinds[static_cast<std::size_t>(o
 std::size_t operandMaxWidth(Operand operand) { return kKinds[static_cast<std::size_t>(operand)].maxWidth; }
 
 void TextWriter::put(std::string_view text) {
-    for (char c : text) put(c);
+    std::memcpy(cursor_, text.data(), text.size());
+    cursor_ += text.size();
 }
 
 void TextWriter::decimal(uint32_t value) {
@@ -128,12 +131,13 @@ void TextWriter::decimal(uint32_t value) {
 
 void TextWriter::hex(uint32_t value, int minDigits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    int count = 8;
-    while (count > minDigits && (value >> ((count - 1) * 4)) == 0) --count;
-    while (count > 0) {
-        --count;
-        put(kDigits[(value >> (count * 4)) & 0xF]);
+    int const significant = (32 - std::countl_zero(value) + 3) / 4;
+    int const count = std::max(significant, minDigits);
+    for (int digit = count - 1; digit >= 0; --digit) {
+        cursor_[digit] = kDigits[value & 0xF];
+        value >>= 4;
     }
+    cursor_ += count;
 }
 
 void TextWriter::signedHex(int32_t value) {
@@ -143,7 +147,9 @@ void TextWriter::signedHex(int32_t value) {
 }
 
 void TextWriter::padTo(std::size_t column) {
-    while (size() < column) put(' ');
+    if (size() >= column) return;
+    std::memset(cursor_, ' ', column - size());
+    cursor_ = begin_ + column;
 }
 
 bool printOperand(Operand operand, uint32_t word, uint32_t vram, TextWriter& out) {

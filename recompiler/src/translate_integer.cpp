@@ -136,6 +136,7 @@ constexpr std::array<PrimaryRow, 64> kPrimary = [] {
     return t;
 }();
 
+constexpr uint32_t kLqc2 = 54;
 constexpr uint32_t kMult = 24;
 constexpr uint32_t kMultu = 25;
 
@@ -262,6 +263,9 @@ std::string translatePrimary(const Instruction& instruction) {
     const PrimaryRow& entry = kPrimary[instruction.opcode & 0x3Fu];
     if (entry.row.empty()) {
         return comment(kUnhandledOpcode, instruction.opcode);
+    }
+    if (instruction.opcode == kLqc2 && instruction.rt == 0) {
+        return std::string(translate::kVf0WriteIgnored);
     }
     switch (entry.access) {
         case Access::None: return render(entry.row, instruction);

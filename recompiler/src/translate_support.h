@@ -129,6 +129,11 @@ std::string comment(fmt::format_string<uint32_t> text, uint32_t value);
 // Renders a multiply row without its final " SET_GPR_S32(ctx, {}, (int32_t)result);", the form used when rd is 0.
 std::string renderWithoutDestinationWrite(const Row& row, const Instruction& instruction);
 
+// vf0 and vi0 hold (0, 0, 0, 1) and 0 on the machine whatever is written to them: a translation whose only effect
+// would be a write to one of them is this comment instead.
+inline constexpr std::string_view kVf0WriteIgnored = "// write to vf0 ignored, hardwired (0, 0, 0, 1)";
+inline constexpr std::string_view kVi0WriteIgnored = "// write to vi0 ignored, hardwired zero";
+
 // The four lane-mask values of a destination mask, in the order w, z, y, x.
 std::array<int, 4> laneMask(uint8_t vectorField);
 

@@ -34,6 +34,10 @@ constexpr std::string_view kMaskedStoreQuad =
     "_mm_castsi128_ps(_mm_set_epi32({}, {}, {}, {}))); WRITE128(addr, _mm_castps_si128(res));";
 constexpr std::string_view kPostIncrement = " ctx->vi[{}] = (ctx->vi[{}] + 1) & 0x3FF; }}";
 constexpr std::string_view kPreDecrement = "{{ ctx->vi[{}] = (ctx->vi[{}] - 1) & 0x3FF; ";
+// The halves of VLQI and VLQD that remain when one of their registers is constant: the step of is when ft is vf0,
+// the load through vi0 (always slot 0) when is is vi0.
+constexpr std::string_view kStepOnlyIncrement = "ctx->vi[{}] = (ctx->vi[{}] + 1) & 0x3FF;";
+constexpr std::string_view kStepOnlyDecrement = "ctx->vi[{}] = (ctx->vi[{}] - 1) & 0x3FF;";
 
 // ---- Register-destination families ----
 
@@ -107,6 +111,7 @@ constexpr std::string_view kFloatToIntToVf = join<kFloatToInt, kMaskIntoVf, kClo
 constexpr std::string_view kLoadQuadIncrement = join<kOpen, kVuAddress, kLoadQuad, kMaskIntoVf, kPostIncrement>;
 constexpr std::string_view kStoreQuadIncrement = join<kOpen, kVuAddress, kMaskedStoreQuad, kPostIncrement>;
 constexpr std::string_view kLoadQuadDecrement = join<kPreDecrement, kVuAddress, kLoadQuad, kMaskIntoVf, kClose>;
+constexpr std::string_view kLoadQuadNoStep = join<kOpen, kVuAddress, kLoadQuad, kMaskIntoVf, kClose>;
 constexpr std::string_view kStoreQuadDecrement = join<kPreDecrement, kVuAddress, kMaskedStoreQuad, kClose>;
 
 constexpr std::string_view kQFromFields =
@@ -131,10 +136,14 @@ constexpr std::string_view kAbsolute =
 
 using VuTranslator = std::string (CodeGenerator::*)(const Instruction&) const;
 
+// The register an operation writes when that write is its only effect: fd or id (sa), ft or it (rt).
+enum class Destination : uint8_t { Other, VfSa, VfRt, ViSa, ViRt };
+
 // An operation is rendered by its translator member or, when it has none, straight from its row.
 struct VuEntry {
     Row row;
     VuTranslator member = nullptr;
+    Destination destination = Destination::Other;
 
     constexpr bool empty() const { return row.empty() && member == nullptr; }
 };
@@ -146,6 +155,13 @@ template <std::size_t N>
 constexpr void setRange(VuTable<N>& table, unsigned first, unsigned count, VuTranslator member) {
     for (unsigned key = first; key < first + count; ++key) {
         table[key].member = member;
+    }
+}
+
+template <std::size_t N>
+constexpr void setDestination(VuTable<N>& table, std::initializer_list<unsigned> keys, Destination destination) {
+    for (unsigned key : keys) {
+        table[key].destination = destination;
     }
 }
 
@@ -188,6 +204,11 @@ constexpr VuTable<60> kSpecial1 = [] {
                  "(uint32_t)instr_index << 3;     ctx->vu0_tpc = instr_index;     "
                  "runtime->vu0StartMicroProgram(rdram, ctx, target_byte_addr); }}",
                  ""};
+    for (unsigned key = 0; key < 48; ++key) {
+        t[key].destination = Destination::VfSa;
+    }
+    setDestination(t, {48, 49, 52, 53}, Destination::ViSa);
+    setDestination(t, {50}, Destination::ViRt);
     return t;
 }();
 
@@ -261,6 +282,8 @@ constexpr VuTable<128> kSpecial2 = [] {
                  "_mm_slli_epi32(xored, 7));\n    mixed = _mm_xor_si128(mixed, _mm_srli_epi32(mixed, 9));\n\n    "
                  "ctx->vu0_r = _mm_castsi128_ps(mixed);\n}}",
                  "ddS"};
+    setDestination(t, {16, 17, 18, 19, 20, 21, 22, 23, 29, 48, 49, 61, 65}, Destination::VfRt);
+    setDestination(t, {60, 62}, Destination::ViRt);
     return t;
 }();
 
@@ -354,11 +377,37 @@ std::string accDestMask(const Instruction& instruction, std::string statement) {
     return masked;
 }
 
+namespace {
+
+// The comment that stands for an operation whose only write is aimed at vf0 or vi0, else the empty view.
+std::string_view constantRegisterWrite(Destination destination, const Instruction& i) {
+    switch (destination) {
+        case Destination::VfSa: return i.sa == 0 ? translate::kVf0WriteIgnored : std::string_view{};
+        case Destination::VfRt: return i.rt == 0 ? translate::kVf0WriteIgnored : std::string_view{};
+        case Destination::ViSa: return i.sa == 0 ? translate::kVi0WriteIgnored : std::string_view{};
+        case Destination::ViRt: return i.rt == 0 ? translate::kVi0WriteIgnored : std::string_view{};
+        case Destination::Other: break;
+    }
+    return {};
+}
+
+std::string renderEntry(const CodeGenerator& generator, const VuEntry& entry, const Instruction& instruction) {
+    if (const std::string_view ignored = constantRegisterWrite(entry.destination, instruction); !ignored.empty()) {
+        return std::string(ignored);
+    }
+    return entry.member != nullptr ? (generator.*entry.member)(instruction) : render(entry.row, instruction);
+}
+
+}  // namespace
+
 std::string CodeGenerator::translateVUInstruction(const Instruction& instruction) const {
     switch (instruction.rs) {
         case 1: return render({"SET_GPR_VEC(ctx, {}, _mm_castps_si128(ctx->vu0_vf[{}]));", "td"}, instruction);
         case 2: return render(kCfc2[instruction.rd & 0x1Fu], instruction);
-        case 5: return render({"ctx->vu0_vf[{}] = _mm_castsi128_ps(GPR_VEC(ctx, {}));", "dt"}, instruction);
+        case 5:
+            return instruction.rd == 0
+                       ? std::string(translate::kVf0WriteIgnored)
+                       : render({"ctx->vu0_vf[{}] = _mm_castsi128_ps(GPR_VEC(ctx, {}));", "dt"}, instruction);
         case 6: return render(kCtc2[instruction.rd & 0x1Fu], instruction);
         case 8: return render({"// BC2 (Condition: 0x{:X}) - Handled by branch logic", "t"}, instruction);
         default: break;
@@ -372,19 +421,22 @@ std::string CodeGenerator::translateVUInstruction(const Instruction& instruction
         if (entry.empty()) {
             return comment("// Unhandled VU0 Special1 function: 0x{:X}", special1);
         }
-        return entry.member != nullptr ? (this->*entry.member)(instruction) : render(entry.row, instruction);
+        return renderEntry(*this, entry, instruction);
     }
     const uint32_t special2 = translate::special2Index(instruction);
+    const VuEntry& entry = kSpecial2[special2];
+    if (const std::string_view ignored = constantRegisterWrite(entry.destination, instruction); !ignored.empty()) {
+        return std::string(ignored);
+    }
     if (special2 >= kFirstIntToFloat && special2 < kFirstFloatToInt + kFixedPointShifts.size()) {
         return special2 < kFirstFloatToInt
                    ? translateVU_VITOF(instruction, kFixedPointShifts[special2 - kFirstIntToFloat])
                    : translateVU_VFTOI(instruction, kFixedPointShifts[special2 - kFirstFloatToInt]);
     }
-    const VuEntry& entry = kSpecial2[special2];
     if (entry.empty()) {
         return comment("// Unhandled VU0 Special2 function: 0x{:X}", special2);
     }
-    return entry.member != nullptr ? (this->*entry.member)(instruction) : render(entry.row, instruction);
+    return renderEntry(*this, entry, instruction);
 }
 
 // ---- Broadcast forms: the second operand is one component of ft in every lane ----
@@ -548,11 +600,16 @@ std::string CodeGenerator::translateVU_VCALLMS(const Instruction& i) const {
 
 // ---- VU0 data memory: fs/ft is the vector register, is/it the address register ----
 
+// A load into vf0 keeps only the step of is; a load through vi0 reads slot 0 and steps nothing.
 std::string CodeGenerator::translateVU_VLQI(const Instruction& i) const {
-    return render({kLoadQuadIncrement, "dmttdd"}, i);
+    return i.rt == 0   ? render({kStepOnlyIncrement, "dd"}, i)
+           : i.rd == 0 ? render({kLoadQuadNoStep, "dmtt"}, i)
+                       : render({kLoadQuadIncrement, "dmttdd"}, i);
 }
 std::string CodeGenerator::translateVU_VLQD(const Instruction& i) const {
-    return render({kLoadQuadDecrement, "dddmtt"}, i);
+    return i.rt == 0   ? render({kStepOnlyDecrement, "dd"}, i)
+           : i.rd == 0 ? render({kLoadQuadNoStep, "dmtt"}, i)
+                       : render({kLoadQuadDecrement, "dddmtt"}, i);
 }
 // VSQI and VSQD store fs (rd) at the address held in it (rt) and step it.
 std::string CodeGenerator::translateVU_VSQI(const Instruction& i) const {

@@ -99,6 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                     HeaderCase{"unitBytesZero", 60, 0, Error::invalidFile, 5, kDamaged},
                     HeaderCase{"hunkNotWholeFrames", 56, 19583, Error::unsupportedCompression, 5, kDamaged},
                     HeaderCase{"mapOffsetPastEnd", 40, 0x7FFFFFFF, Error::invalidFile, 5, kDamaged},
+                    // About four billion hunks for a map of a few kilobytes: refused before anything is sized
+                    // by the count.
+                    HeaderCase{"hunkCountBeyondTheMap", 32, 0x4740, Error::invalidFile, 5, kDamaged},
                     HeaderCase{"metadataPastEnd", 52, 0x7FFFFFFF, Error::invalidFile, 5, kDamaged},
                     HeaderCase{"parentHash", 104, 1, Error::requiresParent, 5,
                                "This CHD needs a parent CHD file, which is not supported."}),

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "cd_codecs.h"
 #include "chd_test_support.h"
@@ -155,6 +157,21 @@ TEST(ChdImage, ErrorsHaveDescriptions) {
 TEST(ChdChecksums, Crc16CheckValue) {
     const std::string text = "123456789";
     EXPECT_EQ(orvane::chd::detail::crc16({reinterpret_cast<const uint8_t*>(text.data()), text.size()}), 0x29B1);
+}
+
+// Eight bytes at a time must agree with one bit at a time, for every length around the block size and on.
+TEST(ChdChecksums, Crc16OfEveryLengthMatchesTheBitwiseDefinition) {
+    std::vector<uint8_t> bytes(100);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 151 + 7);
+    for (size_t length = 0; length <= bytes.size(); ++length) {
+        uint16_t expected = 0xFFFF;
+        for (size_t i = 0; i < length; ++i) {
+            expected ^= uint16_t(bytes[i] << 8);
+            for (int bit = 0; bit < 8; ++bit)
+                expected = uint16_t((expected & 0x8000) != 0 ? (expected << 1) ^ 0x1021 : expected << 1);
+        }
+        EXPECT_EQ(orvane::chd::detail::crc16(std::span(bytes).first(length)), expected) << "length " << length;
+    }
 }
 
 TEST(ChdChecksums, Mode1ParityOfAnEmptySector) {

@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SourceCase{"raw_zlib", 0, 0}, SourceCase{"raw_lzma", 0, 0}, SourceCase{"raw_huff", 0, 0},
                     SourceCase{"raw_flac", 0, 0}, SourceCase{"raw_zstd", 0, 0}, SourceCase{"raw_none", 0, 0},
                     SourceCase{"raw_small", 0, 0}, SourceCase{"raw_large", 0, 0},
-                    SourceCase{"track_order", 0, 0}, SourceCase{"older_track_form", 0, 0}),
+                    SourceCase{"track_order", 0, 0}, SourceCase{"older_track_form", 0, 0},
+                    SourceCase{"frames_overflow", 0, 0}),
     chd_test::CaseName());
 
 struct RefusalCase {

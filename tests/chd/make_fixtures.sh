@@ -57,5 +57,8 @@ done
 "$old" addmeta -i track_order.chd -t CHT2 -ix 3 -vt "$(track 1 MODE1 2125)" > /dev/null
 cp raw_none.chd older_track_form.chd
 "$old" addmeta -i older_track_form.chd -t CHTR -ix 0 -vt "TRACK:1 TYPE:MODE1 SUBTYPE:NONE FRAMES:2125" > /dev/null
+# A frame count beyond 32 bits (2^32 + 100): no track, so the 2048-byte units are read as a DVD
+cp raw_none.chd frames_overflow.chd
+"$old" addmeta -i frames_overflow.chd -t CHT2 -ix 0 -vt "$(track 1 MODE1 4294967396)" > /dev/null
 
 touch stamp

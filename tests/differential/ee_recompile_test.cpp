@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,15 @@ int runTool(const std::string& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The number of guest functions a source file defines (each starts a line with "void ").
+size_t functionsIn(const std::string& text) {
+    size_t count = 0;
+    for (size_t at = text.find("\nvoid "); at != std::string::npos; at = text.find("\nvoid ", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 TEST(EeRecompile, WritesDeclarationsRegistrationAndTheRequestedSources) {
     eerecompile::RecompileOptions options;
     options.sourceFiles = 3;
@@ -81,13 +91,59 @@ TEST(EeRecompile, WritesDeclarationsRegistrationAndTheRequestedSources) {
         names.push_back(file.name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"ee_functions_0.cpp", "ee_functions_1.cpp", "ee_functions_2.cpp",
-                                               "ee_functions.h", "ee_registration.cpp"}));
+                                               "ee_functions.h", "ee_registration.cpp", "CMakeLists.txt"}));
     EXPECT_NE(files[3].text.find("void ps2_main(uint8_t*, R5900Context*, PS2Runtime*);\n"), std::string::npos);
     EXPECT_NE(files[4].text.find("    // Register ELF entry function\n    runtime.registerFunction(0x"),
               std::string::npos);
     EXPECT_NE(files[4].text.find(", ps2_start);\n"), std::string::npos);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_NE(files[i].text.find("\nvoid "), std::string::npos) << names[i] << " holds no function";
+    }
+    EXPECT_NE(files[5].text.find("add_executable(${EE_PROGRAM_NAME}\n  ee_registration.cpp\n  ee_functions_0.cpp\n  "
+                                 "ee_functions_1.cpp\n  ee_functions_2.cpp\n)\n"),
+              std::string::npos);
+}
+
+// A file that would grow past the size cap is split; a function larger than the cap gets a file of its own.
+TEST(EeRecompile, SplitsSourcesBySize) {
+    const auto image = eerecompile::ElfImage::load(kBinaryDir / "strings_mips2.elf");
+    const auto whole = eerecompile::recompileProgram(image, {});
+    ASSERT_EQ(whole[0].name, "ee_functions_0.cpp");
+    const size_t functions = functionsIn(whole[0].text);
+    ASSERT_GT(functions, 4u);
+
+    struct Case {
+        unsigned files;
+        size_t maxBytes;
+    };
+    for (const Case& c : {Case{1, 1}, Case{3, 1}, Case{1, whole[0].text.size() / 3}, Case{2, whole[0].text.size() / 4},
+                          Case{1, whole[0].text.size()}}) {
+        SCOPED_TRACE(testing::Message() << c.files << " files, " << c.maxBytes << " bytes");
+        eerecompile::RecompileOptions options;
+        options.sourceFiles = c.files;
+        options.maxFileBytes = c.maxBytes;
+        const auto files = eerecompile::recompileProgram(image, options);
+        size_t sources = 0;
+        size_t defined = 0;
+        for (const auto& file : files) {
+            if (file.name != eerecompile::functionSourceName(static_cast<unsigned>(sources))) {
+                continue;
+            }
+            const size_t count = functionsIn(file.text);
+            const size_t heading = file.text.find("\n\n") + 2;
+            EXPECT_TRUE(count == 1 || file.text.size() - heading <= c.maxBytes) << file.name;
+            EXPECT_NE(files.back().text.find("  " + file.name + "\n"), std::string::npos) << file.name;
+            defined += count;
+            ++sources;
+        }
+        EXPECT_EQ(defined, functions);
+        EXPECT_GE(sources, c.files);
+        if (c.maxBytes == 1 && c.files == 1) {
+            EXPECT_EQ(sources, functions);
+        }
+        if (c.maxBytes >= whole[0].text.size()) {
+            EXPECT_EQ(sources, 1u);
+        }
     }
 }
 
@@ -149,9 +205,26 @@ TEST(EeRecompile, LeavesAnEarlierOutputSetAloneWhenItFails) {
     EXPECT_FALSE(fs::exists(output.string() + ".staging"));
 }
 
+TEST(EeRecompile, KeepsTheTimeStampsOfUnchangedFiles) {
+    const fs::path output = fs::path(testing::TempDir()) / "ee-recompile-stamps";
+    fs::remove_all(output);
+    eerecompile::writeOutputSet(output, {{"same.cpp", "int same;\n"}, {"changed.cpp", "int before;\n"}});
+    const auto past = fs::last_write_time(output / "same.cpp") - std::chrono::hours(1);
+    fs::last_write_time(output / "same.cpp", past);
+    fs::last_write_time(output / "changed.cpp", past);
+
+    eerecompile::writeOutputSet(output, {{"same.cpp", "int same;\n"}, {"changed.cpp", "int after;\n"}});
+    EXPECT_EQ(fs::last_write_time(output / "same.cpp"), past);
+    EXPECT_GT(fs::last_write_time(output / "changed.cpp"), past);
+    EXPECT_EQ(readFile(output / "changed.cpp"), (std::vector<uint8_t>{'i', 'n', 't', ' ', 'a', 'f', 't', 'e', 'r', ';', '\n'}));
+}
+
 TEST(EeRecompile, ReportsCommandLineMistakes) {
     EXPECT_EQ(runTool(""), 2);
     EXPECT_EQ(runTool("--files 0 a b"), 2);
+    EXPECT_EQ(runTool("--max-file-bytes 0 a b"), 2);
+    EXPECT_EQ(runTool("--max-file-bytes -1 a b"), 2);
+    EXPECT_EQ(runTool("a b --files"), 2);
     EXPECT_EQ(runTool("--bogus a b"), 2);
     EXPECT_EQ(runTool("--mode=slow a b"), 2);
     EXPECT_EQ(runTool("a b c"), 2);

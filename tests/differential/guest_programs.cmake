@@ -1,11 +1,15 @@
 # Builds guest C programs for MIPS, recompiles them with ee-recompile and links the result with the test runtime.
 #
+# orvane_guest_elf(<name> <isa> <output-variable> SOURCES <files...> [GUEST_FLAGS <flags...>])
+#   <isa> is mips2 (what qemu-mipsel runs) or r5900 (the Emotion Engine's instruction set). Creates the ELF file
+#   ${CMAKE_CURRENT_BINARY_DIR}/<name>_<isa>.elf (ee-run recompiles and runs it); <output-variable> receives its
+#   path.
+#
 # orvane_guest_program(<name> <isa> <output-variable> SOURCES <files...> [OPTIMIZE <flag>] [FILES <n>]
 #                      [GUEST_FLAGS <flags...>] [MODES <fast|exact>...])
-#   <isa> is mips2 (what qemu-mipsel runs) or r5900 (the Emotion Engine's instruction set). Creates the ELF file
-#   ${CMAKE_CURRENT_BINARY_DIR}/<name>_<isa>.elf and, for each of ee-recompile's emission modes (default: both),
-#   a native program target that takes that ELF file as its argument: diffrun_<name>_<isa> for the fast mode and
-#   diffrun_<name>_<isa>_exact for the exact mode. <output-variable> receives the ELF path.
+#   The same ELF file, and also native program targets recompiled at build time that take that ELF file as their
+#   argument, one per ee-recompile emission mode (default: fast): diffrun_<name>_<isa> for the fast mode and
+#   diffrun_<name>_<isa>_exact for the exact mode.
 find_program(ORVANE_MIPSEL_GCC mipsel-linux-gnu-gcc)
 find_program(ORVANE_QEMU_MIPSEL qemu-mipsel)
 
@@ -21,9 +25,23 @@ set(ORVANE_RECOMPILED_OPTIMIZE -O1)
 if(NOT TARGET differential_runtime)
   add_library(differential_runtime STATIC ${CMAKE_CURRENT_LIST_DIR}/runtime/src/guest_runtime.cpp)
   target_include_directories(differential_runtime BEFORE PUBLIC ${CMAKE_CURRENT_LIST_DIR}/runtime/include)
-  target_link_libraries(differential_runtime PUBLIC ps2_test_runtime ee_recompile_core)
+  target_link_libraries(differential_runtime PUBLIC ps2_test_runtime ee_elf_image)
   orvane_target_defaults(differential_runtime)
 endif()
+
+function(orvane_guest_elf name isa out_elf)
+  cmake_parse_arguments(PARSE_ARGV 3 guest "" "" "SOURCES;GUEST_FLAGS")
+  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}_${isa}.elf)
+  set(minilib ${ORVANE_GUEST_DIR}/minilib.c ${ORVANE_GUEST_DIR}/minilib.h)
+  add_custom_command(
+    OUTPUT ${elf}
+    COMMAND ${ORVANE_MIPSEL_GCC} ${ORVANE_GUEST_FLAGS} ${ORVANE_GUEST_ISA_FLAGS_${isa}} ${guest_GUEST_FLAGS}
+            -I${ORVANE_GUEST_DIR}
+            -o ${elf} ${guest_SOURCES} ${ORVANE_GUEST_DIR}/minilib.c
+    DEPENDS ${guest_SOURCES} ${minilib}
+    COMMENT "Building the guest program ${name} for ${isa}")
+  set(${out_elf} ${elf} PARENT_SCOPE)
+endfunction()
 
 function(orvane_guest_program name isa out_elf)
   cmake_parse_arguments(PARSE_ARGV 3 guest "" "OPTIMIZE;FILES" "SOURCES;GUEST_FLAGS;MODES")
@@ -34,17 +52,9 @@ function(orvane_guest_program name isa out_elf)
     set(guest_FILES 1)
   endif()
   if(NOT guest_MODES)
-    set(guest_MODES fast exact)
+    set(guest_MODES fast)
   endif()
-  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}_${isa}.elf)
-  set(minilib ${ORVANE_GUEST_DIR}/minilib.c ${ORVANE_GUEST_DIR}/minilib.h)
-  add_custom_command(
-    OUTPUT ${elf}
-    COMMAND ${ORVANE_MIPSEL_GCC} ${ORVANE_GUEST_FLAGS} ${ORVANE_GUEST_ISA_FLAGS_${isa}} ${guest_GUEST_FLAGS}
-            -I${ORVANE_GUEST_DIR}
-            -o ${elf} ${guest_SOURCES} ${ORVANE_GUEST_DIR}/minilib.c
-    DEPENDS ${guest_SOURCES} ${minilib}
-    COMMENT "Building the guest program ${name} for ${isa}")
+  orvane_guest_elf(${name} ${isa} elf SOURCES ${guest_SOURCES} GUEST_FLAGS ${guest_GUEST_FLAGS})
 
   foreach(mode IN LISTS guest_MODES)
     set(target diffrun_${name}_${isa})
@@ -59,7 +69,8 @@ function(orvane_guest_program name isa out_elf)
     endforeach()
     add_custom_command(
       OUTPUT ${sources} ${out}/ee_functions.h
-      COMMAND ee-recompile --mode=${mode} --files ${guest_FILES} ${elf} ${out}
+      # The sources are named before the build, so the file count is fixed by FILES alone, never split by size.
+      COMMAND ee-recompile --mode=${mode} --files ${guest_FILES} --max-file-bytes 4294967295 ${elf} ${out}
       DEPENDS ee-recompile ${elf}
       COMMENT "Recompiling ${name} for ${isa} in the ${mode} mode")
     set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-w;${guest_OPTIMIZE}")

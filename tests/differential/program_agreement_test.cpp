@@ -1,10 +1,14 @@
-// Runs each guest program under qemu-mipsel and as recompiled native code, and compares output and exit status.
+// Runs each guest program under qemu-mipsel and recompiled through ee-run, and compares output and exit status.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,24 +39,33 @@ std::string elfPath(const std::string& program, const std::string& isa) {
     return std::string(ORVANE_DIFF_BINARY_DIR) + "/" + program + "_" + isa + ".elf";
 }
 
-// ee-recompile's two emission modes: the runner of the exact mode carries the suffix "_exact".
-constexpr const char* kModeSuffixes[] = {"", "_exact"};
+// The arguments after the program's path are handed to the guest; ee-run's own options come before it.
+std::string eeRun(const std::string& options) {
+    return quoted(ORVANE_EE_RUN) + " --work-dir " + quoted(ORVANE_EE_RUN_WORK) + " " + options;
+}
 
-RunResult runNative(const std::string& program, const std::string& isa, const std::string& modeSuffix) {
-    return run(quoted(std::string(ORVANE_DIFF_BINARY_DIR) + "/diffrun_" + program + "_" + isa + modeSuffix) + " " +
-               quoted(elfPath(program, isa)));
+RunResult runQemu(const std::string& program, const std::string& arguments = "") {
+    return run(quoted(ORVANE_QEMU_MIPSEL) + " " + quoted(elfPath(program, "mips2")) + " " + arguments);
+}
+
+// ee-recompile's two emission modes; every program must agree with qemu in both.
+constexpr const char* kModes[] = {"fast", "exact"};
+
+RunResult runRecompiled(const std::string& program, const std::string& isa, const std::string& arguments = "",
+                        const std::string& mode = "fast") {
+    return run(eeRun("--mode=" + mode + " " + quoted(elfPath(program, isa)) + " " + arguments));
 }
 
 class GuestProgram : public testing::TestWithParam<const char*> {};
 
 TEST_P(GuestProgram, RecompiledBuildsAgreeWithQemu) {
     const std::string program = GetParam();
-    const RunResult reference = run(quoted(ORVANE_QEMU_MIPSEL) + " " + quoted(elfPath(program, "mips2")));
+    const RunResult reference = runQemu(program);
     ASSERT_FALSE(reference.output.empty()) << "qemu-mipsel printed nothing for " << program;
     for (const char* isa : {"mips2", "r5900"}) {
-        for (const char* mode : kModeSuffixes) {
-            SCOPED_TRACE(std::string(isa) + mode);
-            const RunResult native = runNative(program, isa, mode);
+        for (const char* mode : kModes) {
+            SCOPED_TRACE(std::string(isa) + ", " + mode);
+            const RunResult native = runRecompiled(program, isa, "", mode);
             EXPECT_EQ(native.output, reference.output);
             EXPECT_EQ(native.status, reference.status);
         }
@@ -67,17 +80,58 @@ INSTANTIATE_TEST_SUITE_P(Differential, GuestProgram,
 // qemu dies of SIGTRAP; the native runner reports the trap and ends with its fault status.
 TEST(Differential, TakenTrapStopsTheProgram) {
     constexpr int kNativeFaultStatus = 125;
-    const RunResult reference = run(quoted(ORVANE_QEMU_MIPSEL) + " " + quoted(elfPath("trap", "mips2")));
+    const RunResult reference = runQemu("trap");
     EXPECT_EQ(reference.output, "before the trap\n");
     EXPECT_EQ(reference.status, 128 + SIGTRAP);
     for (const char* isa : {"mips2", "r5900"}) {
-        for (const char* mode : kModeSuffixes) {
-            SCOPED_TRACE(std::string(isa) + mode);
-            const RunResult native = runNative("trap", isa, mode);
+        for (const char* mode : kModes) {
+            SCOPED_TRACE(std::string(isa) + ", " + mode);
+            const RunResult native = runRecompiled("trap", isa, "", mode);
             EXPECT_EQ(native.output, reference.output);
             EXPECT_EQ(native.status, kNativeFaultStatus);
         }
     }
+}
+
+TEST(EeRun, HandsTheCommandLineToTheGuest) {
+    const std::string arguments = "one 'two words' ''";
+    const RunResult reference = runQemu("args", arguments);
+    EXPECT_EQ(reference.output, "program\none\ntwo words\n\n");
+    EXPECT_EQ(reference.status, 4);
+    const RunResult native = runRecompiled("args", "mips2", arguments);
+    EXPECT_EQ(native.output, reference.output);
+    EXPECT_EQ(native.status, reference.status);
+}
+
+// ee-recompile keeps the time stamps of unchanged files, so running an unchanged program again compiles nothing.
+TEST(EeRun, RunsAnUnchangedProgramAgainWithoutCompiling) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(runRecompiled("intedge", "mips2").status, runQemu("intedge").status);
+    fs::path buildLog;
+    for (const fs::directory_entry& entry : fs::directory_iterator(ORVANE_EE_RUN_WORK)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("intedge_mips2-") && name.ends_with("-fast")) {
+            buildLog = entry.path() / "build.log";
+        }
+    }
+    ASSERT_TRUE(fs::exists(buildLog));
+    ASSERT_EQ(runRecompiled("intedge", "mips2").status, runQemu("intedge").status);
+    std::ifstream in(buildLog);
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(log.find("no work to do"), std::string::npos) << log;
+}
+
+TEST(EeRun, ReportsItsOwnFailuresApartFromTheProgram) {
+    constexpr int kUsage = 2;
+    constexpr int kCannotBuild = 126;
+    EXPECT_EQ(run(eeRun("2>/dev/null")).status, kUsage);
+    EXPECT_EQ(run(eeRun("--mode=slow " + quoted(elfPath("intedge", "mips2")) + " 2>/dev/null")).status, kUsage);
+    EXPECT_EQ(run(eeRun("--bogus " + quoted(elfPath("intedge", "mips2")) + " 2>/dev/null")).status, kUsage);
+    EXPECT_EQ(run(eeRun(quoted(elfPath("missing", "mips2")) + " 2>/dev/null")).status, kCannotBuild);
+    const RunResult stripped =
+        run(eeRun(quoted(std::string(ORVANE_DIFF_BINARY_DIR) + "/intedge_stripped.elf") + " 2>&1"));
+    EXPECT_EQ(stripped.status, kCannotBuild);
+    EXPECT_NE(stripped.output.find("The ELF file has no symbol table."), std::string::npos) << stripped.output;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Runs a MIPS32 guest program under the Unicorn emulator and checks that its recompiled build prints the same.
 
-usage: unicorn_agreement.py <program.elf> <native runner>
+usage: unicorn_agreement.py <program.elf> <runner> [runner options...]
+The runner (ee-run and its options) is started with the program's path after its options.
 Unicorn is a second reference beside qemu-mipsel: a separate instruction-level model of the same code.
 """
 import struct
@@ -75,11 +76,11 @@ def emulate(path):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
-    elf, runner = sys.argv[1:]
+    elf, runner = sys.argv[1], sys.argv[2:]
     expected_output, expected_status = emulate(elf)
-    native = subprocess.run([runner, elf], stdout=subprocess.PIPE, check=False)
+    native = subprocess.run([*runner, elf], stdout=subprocess.PIPE, check=False)
     if native.stdout != expected_output or native.returncode != expected_status:
         print(f"unicorn: status {expected_status}, {len(expected_output)} bytes; "
               f"recompiled: status {native.returncode}, {len(native.stdout)} bytes", file=sys.stderr)

@@ -3,6 +3,7 @@
 #include "installer/installer_model.h"
 
 #include "fake_platform.h"
+#include "orvane/user_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -437,6 +438,31 @@ TEST_F(InstallerTest, InstallIsRefusedWhileCheckingOrWithoutTools) {
   EXPECT_EQ(missing->detail(), QString());
 }
 
+// An image from the command line waits for the tools check, through a missing-tools answer, and is built once.
+TEST_F(InstallerTest, InstallWhenReadyWaitsForTheTools) {
+  writeScript("print('done /tmp/Orvane.app')\n");
+  const QString marker = dir_.filePath(QStringLiteral("tools-installed"));
+  auto model = makeModel({{run("/bin/test", {QStringLiteral("-e"), marker})}});
+  model->installWhenReady(image());
+  EXPECT_EQ(model->phase(), Phase::Checking);
+  waitForPhase(*model, Phase::NeedsTools);
+
+  QFile(marker).open(QIODevice::WriteOnly);
+  model->checkTools();
+  waitForPhase(*model, Phase::Finished);
+  EXPECT_EQ(model->appUrl(), QUrl::fromLocalFile(QStringLiteral("/tmp/Orvane.app")));
+
+  model->checkTools();
+  waitForPhase(*model, Phase::Ready);
+  QTest::qWait(200);
+  EXPECT_EQ(model->phase(), Phase::Ready) << "the image is built once";
+
+  auto ready = readyModel();
+  ready->installWhenReady(image());
+  EXPECT_EQ(ready->phase(), Phase::Working);
+  waitForPhase(*ready, Phase::Finished);
+}
+
 TEST_F(InstallerTest, InstallWithoutResourcesDoesNothing) {
   for (const QString& folder : {QString(QStringLiteral("")), dir_.filePath(QStringLiteral("absent"))}) {
     auto model = makeModel(toolsThere(), {}, folder);
@@ -451,8 +477,15 @@ TEST_F(InstallerTest, RevealLogShowsTheInstallLog) {
   auto model = readyModel();
   model->revealLog();
   ASSERT_EQ(calls_->revealed.size(), 1);
-  EXPECT_EQ(calls_->revealed.first().toLocalFile(),
-            QDir::home().filePath(QStringLiteral("Library/Application Support/Orvane/install.log")));
+  EXPECT_EQ(calls_->revealed.first().toLocalFile(), userFolders().installLog);
+#ifndef Q_OS_MACOS
+  const QByteArray state = qgetenv("XDG_STATE_HOME");
+  qputenv("XDG_STATE_HOME", "/state");
+  model->revealLog();
+  qputenv("XDG_STATE_HOME", state);
+  ASSERT_EQ(calls_->revealed.size(), 2);
+  EXPECT_EQ(calls_->revealed.last().toLocalFile(), QStringLiteral("/state/orvane/install.log"));
+#endif
 }
 
 #if defined(ORVANE_INSTALLER_RESOURCES) && defined(ORVANE_SAMPLE_DISC)
@@ -465,6 +498,7 @@ TEST_F(InstallerTest, BuildsTheSampleDiscWithTheBundledScriptAndKit) {
   const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
   qputenv("HOME", home.toUtf8());
   qunsetenv("ORVANE_HOME");
+  for (const char* variable : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) qunsetenv(variable);
   // The kit's programs are checked for leaks by their own tests; here they only have to work.
   qputenv("ASAN_OPTIONS", "detect_leaks=0");
 
@@ -480,10 +514,16 @@ TEST_F(InstallerTest, BuildsTheSampleDiscWithTheBundledScriptAndKit) {
   qputenv("ASAN_OPTIONS", sanitizerOptions);
   EXPECT_EQ(model->phase(), Phase::Finished) << model->message().toStdString();
   EXPECT_EQ(steps, (QList<int>{1, 2, 3, 4}));
+#ifdef Q_OS_MACOS
   const QString app = QDir(home).filePath(QStringLiteral("Applications/Orvane.app"));
+  const QString log = home + QStringLiteral("/Library/Application Support/Orvane/install.log");
+#else
+  const QString app = QDir(home).filePath(QStringLiteral(".local/share/orvane/Orvane.app"));
+  const QString log = home + QStringLiteral("/.local/state/orvane/install.log");
+#endif
   EXPECT_EQ(model->appUrl(), QUrl::fromLocalFile(app));
   EXPECT_TRUE(QFileInfo(app + QStringLiteral("/Contents/MacOS/Orvane")).isExecutable());
-  EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/Library/Application Support/Orvane/install.log")));
+  EXPECT_TRUE(QFileInfo::exists(log));
 }
 #endif
 
@@ -589,8 +629,34 @@ TEST(InstallerNativePlatform, ChecksForACompilerAndABuildTool) {
     EXPECT_EQ(installation.installer->arguments.mid(1),
               (QStringList{QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("build-essential"),
                            QStringLiteral("cmake")}));
-    EXPECT_EQ(installation.followUp, QString::fromLatin1(kToolsFollowUp));
+    EXPECT_EQ(installation.followUp, QStringLiteral("Once build-essential and cmake are installed, click Check Again."));
   }
+}
+
+TEST(InstallerNativePlatform, WordingNamesThisPlatform) {
+  const QVariantMap wording = InstallerModel::wording();
+  ASSERT_EQ(wording.size(), 4);
+  QStringList texts;
+  for (const QVariant& text : wording) texts.append(text.toString());
+  const ToolsInstallation installation = nativePlatform()->toolsInstallation();
+  texts.append(installation.manual);
+  if (installation.installer) texts.append(installation.followUp);
+  for (const QString& text : texts) {
+    EXPECT_FALSE(text.isEmpty());
+#ifndef Q_OS_MACOS
+    for (const char* macOnly : {"Mac", "Apple", "Command Line Tools", "Applications folder", "Finder"}) {
+      EXPECT_FALSE(text.contains(QLatin1String(macOnly))) << text.toStdString();
+    }
+#endif
+  }
+#ifndef Q_OS_MACOS
+  EXPECT_TRUE(wording.value(QStringLiteral("toolsNeeded")).toString().contains(QStringLiteral("build-essential")));
+#endif
+}
+
+TEST(InstallerImages, OffersTheDiscImageFormats) {
+  EXPECT_EQ(InstallerModel::imageNameFilters(), QStringList({"Disc images (*.iso *.bin *.cue *.chd *.zso)"}));
+  EXPECT_EQ(InstallerModel::imageFormats(), ".iso, .bin, .cue, .chd or .zso");
 }
 
 }  // namespace

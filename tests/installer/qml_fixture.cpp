@@ -2,6 +2,7 @@
 #include "qml_fixture.h"
 
 #include "fake_platform.h"
+#include "support/file_drop.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -45,20 +46,7 @@ QUrl QmlFixture::image(const QString& name) const {
 }
 
 bool QmlFixture::drag(QQuickItem* item, const QList<QUrl>& urls, bool release) {
-  QQuickWindow* window = item->window();
-  const QPoint middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-  QMimeData data;
-  if (urls.isEmpty()) {
-    data.setText(QStringLiteral("no files here"));
-  } else {
-    data.setUrls(urls);
-  }
-  QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QGuiApplication::sendEvent(window, &enter);
-  if (!release) return enter.isAccepted();
-  QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QGuiApplication::sendEvent(window, &drop);
-  return drop.isAccepted();
+  return orvane::testing::dragFiles(item, urls, release);
 }
 
 void QmlFixture::leave(QQuickItem* item) {

@@ -14,6 +14,7 @@ import unittest
 
 SCRIPT = os.environ.get("ORVANE_INSTALL_SCRIPT",
                         os.path.join(os.path.dirname(__file__), "..", "..", "installer", "orvane_install.py"))
+RUN_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "run.sh")
 STEP_LINES = ["step 0 Import the disc", "step 1 Translate the game code", "step 2 Compile", "step 3 Link",
               "step 4 Put Orvane.app together"]
 LIBRARY = "libDuskvaneEffects.dylib" if sys.platform == "darwin" else "libDuskvaneEffects.so"
@@ -84,8 +85,8 @@ class ScriptTest(unittest.TestCase):
         self.home = os.path.join(self.folder, "home")
         os.makedirs(self.home)
         self.environment = dict(os.environ, HOME=self.home)
-        self.environment.pop("ORVANE_HOME", None)
-        self.environment.pop("CXX", None)
+        for variable in ("ORVANE_HOME", "CXX", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"):
+            self.environment.pop(variable, None)
 
     def tearDown(self):
         shutil.rmtree(self.folder, ignore_errors=True)
@@ -106,18 +107,33 @@ class ScriptTest(unittest.TestCase):
         output, _ = process.communicate(timeout=300)
         return process.returncode, output.decode("utf-8").splitlines()
 
+    # The platform's folders for the app, its data, its logs and the build's scratch work.
+    if sys.platform == "darwin":
+        applications, data, logs, scratch = "Applications", "Library/Application Support/Orvane", \
+            "Library/Application Support/Orvane", None
+        development_data = "orvane"
+    else:
+        applications = data = development_data = ".local/share/orvane"
+        logs, scratch = ".local/state/orvane", ".cache/orvane"
+
+    def in_home(self, folder, *names):
+        return os.path.join(self.home, folder, *names)
+
     @property
     def app(self):
-        return os.path.join(self.home, "Applications", "Orvane.app")
+        return self.in_home(self.applications, "Orvane.app")
+
+    def apps_built(self):
+        folder = self.in_home(self.applications)
+        return sorted(name for name in os.listdir(folder) if name.startswith("Orvane.app")) if os.path.isdir(folder) else []
 
     def assert_no_app_and_no_leftovers(self):
-        applications = os.path.join(self.home, "Applications")
-        self.assertFalse(os.path.exists(self.app))
-        if os.path.isdir(applications):
-            self.assertEqual(os.listdir(applications), [])
+        self.assertEqual(self.apps_built(), [])
+        if self.scratch and os.path.isdir(self.in_home(self.scratch)):
+            self.assertEqual(os.listdir(self.in_home(self.scratch)), [])
 
     def install_log(self):
-        with open(os.path.join(self.home, "Library", "Application Support", "Orvane", "install.log")) as log:
+        with open(self.in_home(self.logs, "install.log")) as log:
             return log.read()
 
 
@@ -145,12 +161,31 @@ class InstallerScript(ScriptTest):
             self.assertTrue(os.path.isfile(os.path.join(self.app, inside)), inside)
         self.assertTrue(os.access(os.path.join(self.app, "Contents/MacOS/Orvane"), os.X_OK))
         self.assertFalse(os.path.exists(os.path.join(self.app, "Contents/MacOS/Tessrin")))
-        # Without the runtime the launcher uses the development layout: its disc folder is ~/orvane/disc.
-        self.assertTrue(os.path.isfile(os.path.join(self.home, "orvane", "disc", "SLUS_298.76")))
+        # Without the runtime the launcher uses the development layout and its default data folder.
+        self.assertTrue(os.path.isfile(self.in_home(self.development_data, "disc", "SLUS_298.76")))
         log = self.install_log()
         self.assertIn("step 4 Put Orvane.app together", log)
         self.assertIn("chd noise line", log)
-        self.assertEqual(sorted(os.listdir(os.path.join(self.home, "Applications"))), ["Orvane.app"])
+        self.assertEqual(self.apps_built(), ["Orvane.app"])
+        if self.scratch:
+            self.assertEqual(os.listdir(self.in_home(self.scratch)), [], "the build's scratch work is removed")
+
+    def test_follows_the_xdg_variables(self):
+        if sys.platform == "darwin":
+            self.skipTest("macOS keeps its own folders")
+        places = {variable: os.path.join(self.folder, variable.lower()) for variable in
+                  ("XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME")}
+        status, lines = self.run_script(self.kit, self.image(), **places)
+        self.assertEqual(status, 0, lines)
+        app = os.path.join(places["XDG_DATA_HOME"], "orvane", "Orvane.app")
+        self.assertEqual(lines[-1], "done " + app)
+        self.assertTrue(os.path.isfile(os.path.join(places["XDG_DATA_HOME"], "orvane", "disc", "SLUS_298.76")))
+        self.assertTrue(os.path.isfile(os.path.join(places["XDG_STATE_HOME"], "orvane", "install.log")))
+        self.assertEqual(os.listdir(os.path.join(places["XDG_CACHE_HOME"], "orvane")), [])
+        self.assertFalse(os.path.exists(os.path.join(self.home, ".local")))
+        # A relative value is not a valid base directory and is ignored.
+        status, lines = self.run_script(self.kit, self.image(), XDG_DATA_HOME="relative/data")
+        self.assertEqual(lines[-1], "done " + self.app)
 
     def test_development_layout_follows_orvane_home(self):
         data = os.path.join(self.folder, "work here")
@@ -163,8 +198,7 @@ class InstallerScript(ScriptTest):
         status, lines = self.run_script(kit, self.image())
         self.assertEqual(status, 0, lines)
         self.assertTrue(os.path.isfile(os.path.join(self.app, "Contents/MacOS/Tessrin")))
-        disc = os.path.join(self.home, "Library", "Application Support", "Orvane", "disc", "SLUS_298.76")
-        self.assertTrue(os.path.isfile(disc))
+        self.assertTrue(os.path.isfile(self.in_home(self.data, "disc", "SLUS_298.76")))
         self.assertFalse(any(line.startswith("log The game runtime") for line in lines))
 
     def test_wrong_disc(self):
@@ -223,12 +257,12 @@ class InstallerScript(ScriptTest):
         status, lines = self.run_script(self.kit, self.image())
         self.assertEqual(status, 0, lines)
         self.assertFalse(os.path.exists(old_marker))
-        self.assertEqual(os.listdir(os.path.join(self.home, "Applications")), ["Orvane.app"])
+        self.assertEqual(self.apps_built(), ["Orvane.app"])
 
     def test_cancel_stops_the_running_program_and_cleans_up(self):
         process = self.start(self.kit, self.image(b"SLOW"), TMPDIR=self.folder)
         self.assertEqual(process.stdout.readline().decode(), "step 0 Import the disc\n")
-        pid_file = os.path.join(self.home, "orvane", "importer.pid")
+        pid_file = self.in_home(self.development_data, "importer.pid")
         deadline = time.monotonic() + 30
         while not os.path.exists(pid_file) and time.monotonic() < deadline:
             time.sleep(0.05)
@@ -245,7 +279,7 @@ class InstallerScript(ScriptTest):
         self.assert_no_app_and_no_leftovers()
 
     def test_unwritable_install_log(self):
-        with open(os.path.join(self.home, "Library"), "w"):
+        with open(os.path.join(self.home, self.logs.split("/")[0]), "w"):
             pass
         status, lines = self.run_script(self.kit, self.image())
         self.assertEqual(status, 1)
@@ -267,15 +301,24 @@ class InstallerEndToEnd(ScriptTest):
     disc = os.environ.get("ORVANE_SAMPLE_DISC", "")
 
     def test_sample_disc_becomes_a_working_app(self):
-        status, lines = self.run_script(self.kit, self.disc)
-        self.assertEqual(status, 0, "\n".join(lines))
-        self.assertEqual([line for line in lines if line.startswith("step ")], STEP_LINES)
-        self.assertEqual(lines[-1], "done " + self.app)
-        self.assertTrue(any(line.startswith("progress ") for line in lines[:lines.index(STEP_LINES[1])]))
+        # Built the way a user without a window does it: scripts/run.sh with this build's kit, which draws the
+        # script's steps as bars (one line per update when the output is not a terminal).
+        run = subprocess.run(["bash", RUN_SCRIPT, self.disc], capture_output=True, timeout=300,
+                             env=dict(self.environment, ORVANE_KIT=self.kit))
+        lines = run.stdout.decode("utf-8").splitlines()
+        self.assertEqual(run.returncode, 0, run.stdout.decode() + run.stderr.decode())
+        bars = [line for line in lines if "%" in line and "[" in line]
+        step_names = [line.split(" ", 2)[2] for line in STEP_LINES]
+        self.assertEqual(list(dict.fromkeys(bar[:24].strip() for bar in bars)), step_names)
+        self.assertRegex(bars[-1], r"^Put Orvane\.app together +\[#{30}\] 100%  Orvane\.app$")
+        self.assertTrue(any(" 0%" in bar for bar in bars) and any("  SYSTEM.CNF" in bar for bar in bars), bars)
+        self.assertIn("  Imported ", "\n".join(lines))
+        self.assertEqual(lines[-3:], ["Orvane is ready: " + self.app, "Start it with:",
+                                      "  " + os.path.join(self.app, "Contents", "MacOS", "Orvane")])
         self.assertTrue(os.path.getsize(os.path.join(self.app, "Contents", "Frameworks", LIBRARY)) > 0)
 
         # The app's own importer finds the disc where its launcher looks in the development layout.
-        disc = os.path.join(self.home, "orvane", "disc")
+        disc = self.in_home(self.development_data, "disc")
         check = subprocess.run([os.path.join(self.app, "Contents", "MacOS", "orvane-disc-import"), "--check", disc],
                                capture_output=True, env=self.environment, timeout=60)
         self.assertEqual(check.stdout, b"installed 1\n")
@@ -290,6 +333,20 @@ class InstallerEndToEnd(ScriptTest):
         launcher.terminate()
         _, errors = launcher.communicate(timeout=30)
         self.assertTrue(running, errors.decode(errors="replace"))
+
+    def test_run_script_imports_only_when_asked(self):
+        data = os.path.join(self.folder, "data")
+        run = subprocess.run(["bash", RUN_SCRIPT, "--import-only", self.disc], capture_output=True, timeout=120,
+                             env=dict(self.environment, ORVANE_KIT=self.kit, ORVANE_HOME=data))
+        lines = run.stdout.decode("utf-8").splitlines()
+        self.assertEqual(run.returncode, 0, run.stdout.decode() + run.stderr.decode())
+        self.assertEqual(lines[0], f"Importing {self.disc} into {data}/disc")
+        self.assertRegex(lines[-2], r"^Import the disc +\[#{30}\] 100%  ")
+        self.assertRegex(lines[-1], r"^Imported \d+ files \(\d+ MB\)\.$")
+        self.assertEqual(self.apps_built(), [])
+        wrong = subprocess.run(["bash", RUN_SCRIPT, "--import-only", "a.iso", "b.iso"], capture_output=True)
+        self.assertEqual(wrong.returncode, 2)
+        self.assertIn(b"usage: scripts/run.sh [--import-only] [IMAGE]", wrong.stderr)
 
     def test_wrong_disc(self):
         status, lines = self.run_script(self.kit, self.image(b"\0" * 600000, "blank.iso"))

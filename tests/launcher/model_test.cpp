@@ -218,10 +218,11 @@ TEST_F(LauncherGameTest, ReleaseLayoutRestartsOnStatus75WithAFreshLog) {
   EXPECT_TRUE(record(2).contains("\narg=" + home + "/disc/SLUS_298.76\n"));
   EXPECT_TRUE(record(2).contains("\nZEL_GS_CONTROL=producer\n"));
 
-  const QStringList logs = QDir(home + "/logs").entryList({"run-*.log"}, QDir::Files, QDir::Name);
+  const QString logFolder = model->paths().logs();
+  const QStringList logs = QDir(logFolder).entryList({"run-*.log"}, QDir::Files, QDir::Name);
   ASSERT_FALSE(logs.isEmpty());
   EXPECT_TRUE(logs.back().contains(QRegularExpression("^run-\\d{8}-\\d{6}\\.log$")));
-  const QString lastLog = testing::readText(home + "/logs/" + logs.back());
+  const QString lastLog = testing::readText(logFolder + "/" + logs.back());
   EXPECT_TRUE(lastLog.contains("run 2\n"));
   EXPECT_TRUE(lastLog.contains("run 2 error\n"));
   EXPECT_FALSE(lastLog.contains("run 1"));

@@ -15,10 +15,25 @@ namespace {
 using testing::FakeBundle;
 using testing::ScopedEnv;
 
+// The platform's folders under the fake home folder.
+#ifdef Q_OS_MACOS
+constexpr char kReleaseData[] = "/Library/Application Support/Orvane";
+constexpr char kDevelopmentData[] = "/orvane";
+constexpr char kLogs[] = "/Library/Application Support/Orvane/logs";
+constexpr int kSettingCount = 23;
+#else
+constexpr char kReleaseData[] = "/.local/share/orvane";
+constexpr char kDevelopmentData[] = "/.local/share/orvane";
+constexpr char kLogs[] = "/.local/state/orvane";
+constexpr int kSettingCount = 21;  // without DYLD_LIBRARY_PATH and ORVANE_MAC_QOS
+#endif
+
 class LauncherPaths : public ::testing::Test {
  protected:
   FakeBundle fake;
   ScopedEnv home{"HOME", fake.userHome()};
+  ScopedEnv data{"XDG_DATA_HOME", QString()};
+  ScopedEnv state{"XDG_STATE_HOME", QString()};
 };
 
 TEST_F(LauncherPaths, BundlePiecesSitInContentsMacOS) {
@@ -37,10 +52,34 @@ TEST_F(LauncherPaths, DevelopmentLayoutUsesOrvaneHomeOrTheHomeFolder) {
     EXPECT_EQ(paths.runScript(), fake.file("work/runtime/scripts/orvane_run.sh"));
   }
   ScopedEnv empty("ORVANE_HOME", "");
-  EXPECT_EQ(paths.home(), fake.userHome() + "/orvane");
+  EXPECT_EQ(paths.home(), fake.userHome() + kDevelopmentData);
   qunsetenv("ORVANE_HOME");
-  EXPECT_EQ(paths.home(), fake.userHome() + "/orvane");
+  EXPECT_EQ(paths.home(), fake.userHome() + kDevelopmentData);
 }
+
+TEST_F(LauncherPaths, InstalledLauncherFindsTheImporterBesideItself) {
+  const Paths paths(fake.bundle(), fake.file("usr/bin"));
+  EXPECT_EQ(paths.importTool(), fake.file("usr/bin/orvane-disc-import"));
+  EXPECT_EQ(paths.bundledGame(), fake.file("usr/bin/Tessrin"));
+  EXPECT_FALSE(paths.bundled());
+}
+
+#ifndef Q_OS_MACOS
+TEST_F(LauncherPaths, XdgVariablesChooseTheDataAndLogFolders) {
+  fake.installGame();
+  const Paths paths = fake.paths();
+  ScopedEnv chosenData("XDG_DATA_HOME", fake.file("data"));
+  ScopedEnv chosenState("XDG_STATE_HOME", fake.file("state"));
+  EXPECT_EQ(paths.home(), fake.file("data/orvane"));
+  EXPECT_EQ(paths.disc(), fake.file("data/orvane/disc"));
+  EXPECT_EQ(paths.logs(), fake.file("state/orvane"));
+  // Relative values are invalid and ignored.
+  ScopedEnv relativeData("XDG_DATA_HOME", "data");
+  ScopedEnv relativeState("XDG_STATE_HOME", "state");
+  EXPECT_EQ(paths.home(), fake.userHome() + kReleaseData);
+  EXPECT_EQ(paths.logs(), fake.userHome() + kLogs);
+}
+#endif
 
 TEST_F(LauncherPaths, ReleaseLayoutNeedsAnExecutableRuntimeAndIgnoresOrvaneHome) {
   const Paths paths = fake.paths();
@@ -49,8 +88,8 @@ TEST_F(LauncherPaths, ReleaseLayoutNeedsAnExecutableRuntimeAndIgnoresOrvaneHome)
   EXPECT_FALSE(paths.bundled());
   fake.installGame();
   EXPECT_TRUE(paths.bundled());
-  EXPECT_EQ(paths.home(), fake.userHome() + "/Library/Application Support/Orvane");
-  EXPECT_EQ(paths.disc(), fake.userHome() + "/Library/Application Support/Orvane/disc");
+  EXPECT_EQ(paths.home(), fake.userHome() + kReleaseData);
+  EXPECT_EQ(paths.disc(), fake.userHome() + kReleaseData + "/disc");
 }
 
 class LauncherGameSetup : public LauncherPaths {
@@ -61,23 +100,31 @@ class LauncherGameSetup : public LauncherPaths {
 };
 
 TEST_F(LauncherGameSetup, RunLogIsNamedAfterTheLocalStartTime) {
-  EXPECT_EQ(runLogPath(fake.paths(), start), home() + "/logs/run-20250302-140509.log");
+  EXPECT_EQ(runLogPath(fake.paths(), start), fake.userHome() + kLogs + "/run-20250302-140509.log");
 }
 
 TEST_F(LauncherGameSetup, SettingsTableHasTheRuntimeEntriesInOrder) {
   const auto settings = gameSettings(fake.paths());
-  ASSERT_EQ(settings.size(), 23);
+  ASSERT_EQ(settings.size(), kSettingCount);
   EXPECT_EQ(settings.front(), qMakePair(QStringLiteral("ZEL_GATE3_BOUND_WORKLOAD"),
                                         fake.bundle() + "/Contents/Resources/workload/bound-workload.txt"));
+  const int macOnlyBefore = kSettingCount == 23 ? 1 : 0;  // ORVANE_MAC_QOS comes before these on macOS
   EXPECT_EQ(settings[1], qMakePair(QStringLiteral("ZEL_GATE3_MC_ROOT"), home() + "/memcard"));
-  EXPECT_EQ(settings[10], qMakePair(QStringLiteral("ORVANE_DISC"), home() + "/disc"));
-  EXPECT_EQ(settings[13], qMakePair(QStringLiteral("ZEL_GS_EXECUTION"), QStringLiteral("worker-sync")));
-  EXPECT_EQ(settings[15], qMakePair(QStringLiteral("ZEL_TESSRIN_INI"), home() + "/orvane.ini"));
+  EXPECT_EQ(settings[9 + macOnlyBefore], qMakePair(QStringLiteral("ORVANE_DISC"), home() + "/disc"));
+  EXPECT_EQ(settings[12 + macOnlyBefore], qMakePair(QStringLiteral("ZEL_GS_EXECUTION"), QStringLiteral("worker-sync")));
+  EXPECT_EQ(settings[14 + macOnlyBefore], qMakePair(QStringLiteral("ZEL_TESSRIN_INI"), home() + "/orvane.ini"));
+#ifdef Q_OS_MACOS
   EXPECT_EQ(settings.back(), qMakePair(QStringLiteral("DYLD_LIBRARY_PATH"), fake.bundle() + "/Contents/Frameworks"));
+#else
+  for (const auto& [variable, value] : settings) {
+    EXPECT_FALSE(variable.startsWith("DYLD_") || variable.startsWith("ORVANE_MAC_")) << variable.toStdString();
+  }
+  EXPECT_EQ(settings.back(), qMakePair(QStringLiteral("ZEL_TESSRIN_CHILD"), QStringLiteral("1")));
+#endif
 }
 
 TEST_F(LauncherGameSetup, BundledGameGetsItsCommandLineFoldersAndAFreshLog) {
-  QDir().mkpath(home() + "/logs");
+  QDir().mkpath(fake.paths().logs());
   testing::writeText(runLogPath(fake.paths(), start), "output of an earlier start");
 
   QProcess process;
@@ -105,15 +152,24 @@ TEST_F(LauncherGameSetup, EnvironmentAddsEveryUnsetEntryAndKeepsTheUsersValues) 
   }
   EXPECT_EQ(environment.value("ORVANE_TEST_UNRELATED"), "kept");
   EXPECT_EQ(environment.value("HOME"), fake.userHome());
+#ifndef Q_OS_MACOS
+  qunsetenv("DYLD_LIBRARY_PATH");
+  qunsetenv("ORVANE_MAC_QOS");
+  QProcess again;
+  configureBundledGame(again, fake.paths(), start);
+  EXPECT_FALSE(again.processEnvironment().contains("DYLD_LIBRARY_PATH"));
+  EXPECT_FALSE(again.processEnvironment().contains("ORVANE_MAC_QOS"));
+#endif
 }
 
 TEST_F(LauncherGameSetup, WithoutARunLogTheOutputGoesWhereTheLaunchersGoes) {
-  QDir().mkpath(QFileInfo(home()).path());
-  testing::writeText(home(), "");  // a file where the data folder should be: no folder, no log
+  const QString logs = fake.paths().logs();
+  QDir().mkpath(QFileInfo(logs).path());
+  testing::writeText(logs, "");  // a file where the log folder should be: no folder, no log
   QProcess process;
   configureBundledGame(process, fake.paths(), start);
   EXPECT_EQ(process.processChannelMode(), QProcess::ForwardedChannels);
-  QFile::remove(home());
+  QFile::remove(logs);
 }
 
 TEST_F(LauncherPaths, DevelopmentGameRunsTheRunScriptWithTheZShell) {

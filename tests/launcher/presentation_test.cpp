@@ -1,6 +1,11 @@
 // What the window shows for the model's state: the status line, the progress line and the button texts.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "fake_bundle.h"
 #include "launcher/launcher_model.h"
 
 namespace orvane {
@@ -51,8 +56,31 @@ TEST(LauncherProgressText, ShowsTheWholePercentCutTowardZero) {
 }
 
 TEST(LauncherChooser, AcceptsTheDiscImageExtensions) {
-  EXPECT_EQ(LauncherModel::imageNameFilters(), QStringList({"Disc images (*.iso *.chd *.zso *.bin *.cue)"}));
+  EXPECT_EQ(LauncherModel::imageNameFilters(), QStringList({"Disc images (*.iso *.bin *.cue *.chd *.zso)"}));
+  EXPECT_EQ(LauncherModel::imageFormats(), ".iso, .bin, .cue, .chd or .zso");
 }
+
+#ifndef Q_OS_MACOS
+// The chooser opens where the last image was chosen while that folder exists, else in the home folder. The settings
+// live in $XDG_CONFIG_HOME, which Qt reads once per process: this is the only test here that uses them.
+TEST(LauncherChooser, OpensInTheFolderOfTheLastImage) {
+  QTemporaryDir root;
+  testing::ScopedEnv config("XDG_CONFIG_HOME", root.filePath("config"));
+  testing::ScopedEnv home("HOME", root.filePath("home"));
+  EXPECT_EQ(LauncherModel::chooserFolder(), QUrl::fromLocalFile(root.filePath("home")));
+
+  const QString discs = root.filePath("my discs");
+  ASSERT_TRUE(QDir().mkpath(discs));
+  LauncherModel::rememberChosenFile(QUrl::fromLocalFile(discs + "/game.chd"));
+  EXPECT_EQ(LauncherModel::chooserFolder(), QUrl::fromLocalFile(discs));
+  EXPECT_TRUE(QFile::exists(root.filePath("config/orvane/orvane.conf")));
+
+  LauncherModel::rememberChosenFile(QUrl(QStringLiteral("https://example.org/game.iso")));  // not a local file
+  EXPECT_EQ(LauncherModel::chooserFolder(), QUrl::fromLocalFile(discs));
+  ASSERT_TRUE(QDir(discs).removeRecursively());
+  EXPECT_EQ(LauncherModel::chooserFolder(), QUrl::fromLocalFile(root.filePath("home")));
+}
+#endif
 
 }  // namespace
 }  // namespace orvane

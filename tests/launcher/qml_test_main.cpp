@@ -5,6 +5,15 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "scripted_model.h"
+#include "support/file_drop.h"
+
+// Drops files on the window for the tests: Drops.drop(item, urls).
+class Drops : public QObject {
+  Q_OBJECT
+
+ public:
+  Q_INVOKABLE bool drop(QQuickItem* item, const QList<QUrl>& urls) { return orvane::testing::dragFiles(item, urls, true); }
+};
 
 Q_IMPORT_QML_PLUGIN(Orvane_LauncherPlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_LogoPlugin)
@@ -18,6 +27,8 @@ class LauncherQmlSetup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     qmlRegisterType<orvane::testing::ScriptedLauncherModel>("Orvane.LauncherTest", 1, 0, "ScriptedLauncherModel");
+    qmlRegisterSingletonType<Drops>("Orvane.LauncherTest", 1, 0, "Drops",
+                                    [](QQmlEngine*, QJSEngine*) -> QObject* { return new Drops; });
   }
 };
 

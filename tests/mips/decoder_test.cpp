@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "eegen/r5900_decoder.h"
 #include "mips/r5900.h"
@@ -16,17 +17,62 @@ Instruction decode(uint32_t raw, uint32_t address = 0x00100000, bool withText = 
     return R5900Decoder().decodeInstruction(address, raw, withText);
 }
 
-// A record with its fields filled from a word and every flag clear, for the refinement operations.
+// A record with the decoder's own fields of a word and every flag clear, for the refinement operations.
 Instruction fieldsOnly(uint32_t raw) {
+    Instruction const decoded = decode(raw);
     Instruction instruction;
-    instruction.raw = raw;
-    instruction.opcode = raw >> 26;
-    instruction.rs = (raw >> 21) & 31;
-    instruction.rt = (raw >> 16) & 31;
-    instruction.rd = (raw >> 11) & 31;
-    instruction.sa = (raw >> 6) & 31;
-    instruction.function = raw & 63;
+    instruction.address = decoded.address;
+    instruction.raw = decoded.raw;
+    instruction.opcode = decoded.opcode;
+    instruction.rs = decoded.rs;
+    instruction.rt = decoded.rt;
+    instruction.rd = decoded.rd;
+    instruction.sa = decoded.sa;
+    instruction.function = decoded.function;
+    instruction.immediate = decoded.immediate;
+    instruction.simmediate = decoded.simmediate;
+    instruction.target = decoded.target;
     return instruction;
+}
+
+// The record's flags as one set, so that a table row names the flags it expects set and those it expects clear.
+enum RecordFlag : uint32_t {
+    kBranch = 1u << 0,
+    kJump = 1u << 1,
+    kCall = 1u << 2,
+    kReturn = 1u << 3,
+    kDelaySlot = 1u << 4,
+    kLoad = 1u << 5,
+    kStore = 1u << 6,
+    kMultimedia = 1u << 7,
+    kMmi = 1u << 8,
+    kVu = 1u << 9,
+    kUsesVu = 1u << 10,
+    kGpr = 1u << 11,
+    kFpr = 1u << 12,
+    kVfr = 1u << 13,
+    kVir = 1u << 14,
+    kMemory = 1u << 15,
+    kControl = 1u << 16,
+    kWritesQ = 1u << 17,
+    kMovesToVir = 1u << 18,
+};
+
+uint32_t flagsOf(const Instruction& i) {
+    const std::pair<bool, RecordFlag> flags[] = {
+        {i.isBranch, kBranch},         {i.isJump, kJump},
+        {i.isCall, kCall},             {i.isReturn, kReturn},
+        {i.hasDelaySlot, kDelaySlot},  {i.isLoad, kLoad},
+        {i.isStore, kStore},           {i.isMultimedia, kMultimedia},
+        {i.isMMI, kMmi},               {i.isVU, kVu},
+        {i.usesVectorUnit, kUsesVu},   {i.modifiesGPR, kGpr},
+        {i.modifiesFPR, kFpr},         {i.modifiesVFR, kVfr},
+        {i.modifiesVIR, kVir},         {i.modifiesMemory, kMemory},
+        {i.modifiesControl, kControl}, {i.writesQ, kWritesQ},
+        {i.movesToVIR, kMovesToVir}};
+    uint32_t set = 0;
+    for (const auto& [value, flag] : flags) set |= value ? uint32_t(flag) : 0u;
+    return set;
 }
 
 TEST(MipsDecoder, WordZeroIsANopWithDefaults) {
@@ -50,43 +96,16 @@ TEST(MipsDecoder, FieldsOfAWord) {
     EXPECT_EQ(lw.simmediate, 0xFFFFFFF0u);
     EXPECT_EQ(lw.target, 0x3BFFFF0u);
     EXPECT_EQ(lw.raw, 0x8FBFFFF0u);
-    EXPECT_TRUE(lw.isLoad);
-    EXPECT_TRUE(lw.modifiesGPR);
-    EXPECT_FALSE(lw.isStore);
-}
-
-TEST(MipsDecoder, ReturnsAndRegisterJumps) {
-    R5900Decoder const decoder;
-    Instruction const jrRa = decode(0x03E00008);
-    EXPECT_TRUE(jrRa.isJump && jrRa.hasDelaySlot && jrRa.isReturn);
-    EXPECT_FALSE(jrRa.modifiesGPR);
-    Instruction const jrT0 = decode(0x01000008);
-    EXPECT_TRUE(jrT0.isJump);
-    EXPECT_FALSE(jrT0.isReturn);
-
-    Instruction const eret = decode(0x42000018);
-    EXPECT_TRUE(eret.isReturn);
-    EXPECT_FALSE(eret.hasDelaySlot);
-    EXPECT_TRUE(eret.modifiesControl);
-
-    Instruction const jalr = decode(0x0320F809);  // jalr $t9
-    EXPECT_TRUE(jalr.isJump && jalr.isCall && jalr.hasDelaySlot);
-    EXPECT_TRUE(jalr.modifiesGPR);
-    EXPECT_EQ(decoder.getJumpTarget(jalr), 0u);
-    EXPECT_FALSE(decode(0x03E00009).modifiesGPR);  // jalr $zero, $ra links nowhere
 }
 
 TEST(MipsDecoder, BranchTargets) {
     R5900Decoder const decoder;
     Instruction const back = decode(0x1000FFFF, 0x00100000);  // b . + 4 + (-1 << 2)
-    EXPECT_TRUE(back.isBranch && back.hasDelaySlot);
     EXPECT_EQ(back.simmediate, 0xFFFFFFFFu);
     EXPECT_EQ(decoder.getBranchTarget(back), 0x00100000u);
     EXPECT_EQ(decoder.getBranchTarget(decode(0x10007FFF, 0xFFFFFFF0)), 0x0001FFF0u);  // wraps past the top
     EXPECT_EQ(decoder.getBranchTarget(decode(0x10008000, 0x00000000)), 0xFFFE0004u);  // wraps below zero
     EXPECT_EQ(decoder.getBranchTarget(decode(0x24040001)), 0u);                      // not a branch
-    Instruction const bal = decode(0x0411FFFF);
-    EXPECT_TRUE(bal.isBranch && bal.isCall && bal.modifiesGPR);
 }
 
 TEST(MipsDecoder, JumpTargetsTakeTheDelaySlotRegion) {
@@ -94,89 +113,92 @@ TEST(MipsDecoder, JumpTargetsTakeTheDelaySlotRegion) {
     EXPECT_EQ(decoder.getJumpTarget(decode(0x0C000000, 0x0FFFFFFC)), 0x10000000u);
     EXPECT_EQ(decoder.getJumpTarget(decode(0x0BFFFFFF, 0x0FFFFFF8)), 0x0FFFFFFCu);
     EXPECT_EQ(decoder.getJumpTarget(decode(0x08000010, 0xFFFFFFFC)), 0x00000040u);  // address + 4 wraps to 0
-    Instruction const jal = decode(0x0C040000, 0x80001000);
-    EXPECT_TRUE(jal.isJump && jal.isCall && jal.modifiesGPR);
-    EXPECT_EQ(decoder.getJumpTarget(jal), 0x80100000u);
-    Instruction const j = decode(0x08040000);
-    EXPECT_TRUE(j.isJump);
-    EXPECT_FALSE(j.isCall);
+    EXPECT_EQ(decoder.getJumpTarget(decode(0x0C040000, 0x80001000)), 0x80100000u);
+    EXPECT_EQ(decoder.getJumpTarget(decode(0x0320F809)), 0u);  // jalr has no static target
 }
 
-TEST(MipsDecoder, QuadwordAndVectorMemory) {
-    for (uint32_t word : {0x7BA40010u, 0x7FA4FFF0u}) {  // lq, sq
-        Instruction const quad = decode(word);
-        EXPECT_TRUE(quad.isMultimedia);
-        EXPECT_FALSE(quad.isMMI || quad.isVU || quad.usesVectorUnit);
-    }
-    Instruction const lqc2 = decode(0xDBFFFFFF);
-    EXPECT_TRUE(lqc2.isVU && lqc2.modifiesVFR && lqc2.isMultimedia && lqc2.usesVectorUnit && lqc2.isLoad);
-    Instruction const sqc2 = decode(0xF8000000);
-    EXPECT_TRUE(sqc2.isVU && sqc2.modifiesMemory && sqc2.isStore);
-    Instruction const sc = decode(0xE0A40000);  // sc $a0, 0($a1)
-    EXPECT_TRUE(sc.isStore && sc.modifiesControl && sc.modifiesGPR && sc.modifiesMemory);
-    Instruction const ll = decode(0xC0000000);  // ll $zero, 0($zero)
-    EXPECT_TRUE(ll.isLoad && ll.modifiesControl);
-    EXPECT_FALSE(ll.modifiesGPR);
-}
-
-struct EffectCase {
+struct FlagCase {
     const char* what;
     uint32_t word;
-    bool gpr, fpr, memory, control;
+    uint32_t set;    // RecordFlag bits expected set
+    uint32_t clear;  // RecordFlag bits expected clear
 };
 
-// The effect summary of the integer, FPU and SPECIAL groups.
-const EffectCase kEffectCases[] = {
-    {"addu $a0, $a0, $zero", 0x00802021, true, false, false, false},
-    {"addu $zero, ...", 0x00800021, false, false, false, false},
-    {"sw", 0xAFBF0014, false, false, true, false},
-    {"lwc1", 0xC7A0FFFC, false, true, false, false},
-    {"add.s", 0x46000000, false, true, false, false},
-    {"mult $t1, $zero, $zero", 0x00004818, true, false, false, true},
-    {"multu", 0x00000019, false, false, false, true},
-    {"mthi", 0x00800011, false, false, false, true},
-    {"mfhi $a0", 0x00002010, true, false, false, false},
-    {"syscall", 0x0000000C, false, false, false, true},
-    {"teq", 0x00000034, false, false, false, true},
-    {"tgei", 0x04080000, false, false, false, true},
-    {"mtc0", 0x408C8000, false, false, false, false},
-    {"dsll $s6, $t8, 18", 0x0018B4B8, true, false, false, false},
+// The classification and effect summary, one word per row.
+const FlagCase kFlagCases[] = {
+    // integer, FPU and SPECIAL groups
+    {"lw $ra, -0x10($sp)", 0x8FBFFFF0, kLoad | kGpr, kStore},
+    {"addu $a0, $a0, $zero", 0x00802021, kGpr, kFpr | kMemory | kControl},
+    {"addu $zero, ...", 0x00800021, 0, kGpr | kFpr | kMemory | kControl},
+    {"sw", 0xAFBF0014, kMemory, kGpr | kFpr | kControl},
+    {"lwc1", 0xC7A0FFFC, kFpr, kGpr | kMemory | kControl},
+    {"add.s", 0x46000000, kFpr, kGpr | kMemory | kControl},
+    {"mult $t1, $zero, $zero", 0x00004818, kGpr | kControl, kFpr | kMemory},
+    {"multu", 0x00000019, kControl, kGpr | kFpr | kMemory},
+    {"mthi", 0x00800011, kControl, kGpr | kFpr | kMemory},
+    {"mfhi $a0", 0x00002010, kGpr, kFpr | kMemory | kControl},
+    {"syscall", 0x0000000C, kControl, kGpr | kFpr | kMemory},
+    {"teq", 0x00000034, kControl, kGpr | kFpr | kMemory},
+    {"tgei", 0x04080000, kControl, kGpr | kFpr | kMemory},
+    {"mtc0", 0x408C8000, 0, kGpr | kFpr | kMemory | kControl},
+    {"dsll $s6, $t8, 18", 0x0018B4B8, kGpr, kFpr | kMemory | kControl},
+    // returns, jumps and branches
+    {"jr $ra", 0x03E00008, kJump | kDelaySlot | kReturn, kGpr},
+    {"jr $t0", 0x01000008, kJump, kReturn},
+    {"eret", 0x42000018, kReturn | kControl, kDelaySlot},
+    {"jalr $t9", 0x0320F809, kJump | kCall | kDelaySlot | kGpr, 0},
+    {"jalr $zero, $ra links nowhere", 0x03E00009, 0, kGpr},
+    {"b . + 4 + (-1 << 2)", 0x1000FFFF, kBranch | kDelaySlot, 0},
+    {"bal", 0x0411FFFF, kBranch | kCall | kGpr, 0},
+    {"jal", 0x0C040000, kJump | kCall | kGpr, 0},
+    {"j", 0x08040000, kJump, kCall},
+    // quadword, vector and conditional memory
+    {"lq", 0x7BA40010, kMultimedia, kMmi | kVu | kUsesVu},
+    {"sq", 0x7FA4FFF0, kMultimedia, kMmi | kVu | kUsesVu},
+    {"lqc2", 0xDBFFFFFF, kVu | kVfr | kMultimedia | kUsesVu | kLoad, 0},
+    {"sqc2", 0xF8000000, kVu | kMemory | kStore, 0},
+    {"sc $a0, 0($a1)", 0xE0A40000, kStore | kControl | kGpr | kMemory, 0},
+    {"ll $zero, 0($zero)", 0xC0000000, kLoad | kControl, kGpr},
+    // MMI
+    {"paddw $v1, ...", 0x70001808, kMmi | kMultimedia | kGpr, kVu | kUsesVu},
+    {"pmultw", 0x70000309, kControl, 0},
+    {"pmthi", 0x71000229, kControl, kGpr},
+    {"div1", 0x7000001A, kControl, kGpr},
+    {"mflo1", 0x70002012, kGpr, kControl},
+    // VU0 macro operations and COP2 moves
+    {"vdiv $Q, $vf21z, $vf0y", 0x4B60ABBC, kWritesQ, 0},
+    {"vmtir", 0x4A5683FC, kMovesToVir, kVfr},
+    {"vrinit", 0x4A20043E, 0, kVfr},
+    {"vadd.xw", 0x4B221528, kVfr | kControl | kVu, 0},
+    {"viadd", 0x4A1B37F0, kVir, kVfr},
+    {"vnop", 0x4A0002FF, 0, kVfr | kControl},
+    {"vilwr", 0x4B1B2BFE, kLoad | kVir, 0},
+    {"viswr", 0x4B006BFF, kStore | kMemory, kVir},
+    {"qmfc2", 0x482A8001, kGpr | kVu, 0},
+    {"qmtc2", 0x48B08001, kVfr, 0},
+    {"ctc2", 0x48C78001, kControl, 0},
+    {"bc2f", 0x4900FFFF, kBranch | kDelaySlot | kControl, 0},
 };
 
-TEST(MipsDecoder, EffectSummary) {
-    for (const EffectCase& c : kEffectCases) {
-        Instruction const instruction = decode(c.word);
-        EXPECT_EQ(instruction.modifiesGPR, c.gpr) << c.what;
-        EXPECT_EQ(instruction.modifiesFPR, c.fpr) << c.what;
-        EXPECT_EQ(instruction.modifiesMemory, c.memory) << c.what;
-        EXPECT_EQ(instruction.modifiesControl, c.control) << c.what;
+TEST(MipsDecoder, FlagsOfEachWord) {
+    for (const FlagCase& c : kFlagCases) {
+        uint32_t const flags = flagsOf(decode(c.word));
+        EXPECT_EQ(flags & c.set, c.set) << c.what;
+        EXPECT_EQ(flags & c.clear, 0u) << c.what;
     }
 }
 
 TEST(MipsDecoder, MmiSubTables) {
-    Instruction const paddw = decode(0x70000008 | (3u << 11));  // MMI0 sa 0, rd 3
-    EXPECT_TRUE(paddw.isMMI && paddw.isMultimedia && paddw.modifiesGPR);
-    EXPECT_FALSE(paddw.isVU || paddw.usesVectorUnit);
+    Instruction const paddw = decode(0x70001808);  // MMI0 sa 0
     EXPECT_EQ(paddw.mmiType, 0);
     EXPECT_EQ(paddw.mmiFunction, 0);
     Instruction const qfsrv = decode(0x700006E8);  // MMI1 sa 27
     EXPECT_EQ(qfsrv.mmiType, 1);
     EXPECT_EQ(qfsrv.mmiFunction, 27);
-    Instruction const pmultw = decode(0x70000309);  // MMI2 sa 12
-    EXPECT_EQ(pmultw.mmiType, 2);
-    EXPECT_TRUE(pmultw.modifiesControl);
-    Instruction const pmthi = decode(0x71000229);  // MMI3 sa 8
-    EXPECT_EQ(pmthi.mmiType, 3);
-    EXPECT_FALSE(pmthi.modifiesGPR);
-    EXPECT_TRUE(pmthi.modifiesControl);
+    EXPECT_EQ(decode(0x70000309).mmiType, 2);  // pmultw: MMI2 sa 12
+    EXPECT_EQ(decode(0x71000229).mmiType, 3);  // pmthi: MMI3 sa 8
     EXPECT_EQ(decode(0x70002130).pmfhlVariation, 4);  // pmfhl.sh
     EXPECT_EQ(decode(0x700021F0).pmfhlVariation, 255);
-    Instruction const div1 = decode(0x7000001A);
-    EXPECT_FALSE(div1.modifiesGPR);
-    EXPECT_TRUE(div1.modifiesControl);
-    Instruction const mflo1 = decode(0x70002012);
-    EXPECT_TRUE(mflo1.modifiesGPR);
-    EXPECT_FALSE(mflo1.modifiesControl);
 }
 
 TEST(MipsDecoder, UnknownMmiFunctionIsReportedAndDecoded) {
@@ -194,43 +216,19 @@ TEST(MipsDecoder, VectorFieldAndFieldSelectors) {
     EXPECT_EQ(vdiv.vectorField, 0xB);
     EXPECT_EQ(vdiv.fsf, 3);
     EXPECT_EQ(vdiv.ftf, 2);
-    EXPECT_TRUE(vdiv.writesQ);
     Instruction const vsqrt = decode(0x4A0003BD | 0x01800000);  // code 57: ftf only
     EXPECT_EQ(vsqrt.fsf, 0);
     EXPECT_EQ(vsqrt.ftf, 3);
     Instruction const vmtir = decode(0x4A5683FC);  // code 60: fsf only, moves to a VI register
     EXPECT_EQ(vmtir.fsf, 2);
     EXPECT_EQ(vmtir.ftf, 0);
-    EXPECT_TRUE(vmtir.movesToVIR);
-    EXPECT_FALSE(vmtir.modifiesVFR);
     Instruction const vrinit = decode(0x4A00043E | 0x00200000);  // code 66
     EXPECT_EQ(vrinit.fsf, 1);
-    EXPECT_FALSE(vrinit.modifiesVFR);
     Instruction const vadd = decode(0x4B221528);  // vadd.xw
     EXPECT_EQ(vadd.vectorField, 9);
     EXPECT_EQ(vadd.fsf | vadd.ftf, 0);
-    EXPECT_TRUE(vadd.modifiesVFR && vadd.modifiesControl && vadd.isVU);
     EXPECT_EQ(decode(0x00802021).vectorField, 15);
     EXPECT_EQ(decode(0x48200001).vectorField, 15);  // COP2 move, not a macro operation
-}
-
-TEST(MipsDecoder, VectorEffects) {
-    Instruction const viadd = decode(0x4A1B37F0);
-    EXPECT_TRUE(viadd.modifiesVIR);
-    EXPECT_FALSE(viadd.modifiesVFR);
-    Instruction const vnop = decode(0x4A0002FF);
-    EXPECT_FALSE(vnop.modifiesVFR || vnop.modifiesControl);
-    Instruction const vilwr = decode(0x4B1B2BFE);
-    EXPECT_TRUE(vilwr.isLoad && vilwr.modifiesVIR);
-    Instruction const viswr = decode(0x4B006BFF);
-    EXPECT_TRUE(viswr.isStore && viswr.modifiesMemory);
-    EXPECT_FALSE(viswr.modifiesVIR);
-    Instruction const qmfc2 = decode(0x482A8001);
-    EXPECT_TRUE(qmfc2.modifiesGPR && qmfc2.isVU);
-    EXPECT_TRUE(decode(0x48B08001).modifiesVFR);     // qmtc2
-    EXPECT_TRUE(decode(0x48C78001).modifiesControl); // ctc2
-    Instruction const bc2f = decode(0x4900FFFF);
-    EXPECT_TRUE(bc2f.isBranch && bc2f.hasDelaySlot && bc2f.modifiesControl);
 }
 
 TEST(MipsDecoder, TextOnRequestAndCached) {

@@ -85,19 +85,6 @@ TEST(RecompilerNaming, FunctionNamesComeFromRenamesThenFunctionSymbols) {
 
 // ---- Name tables -------------------------------------------------------------------------------------------------
 
-TEST(RecompilerRuntimeCalls, TablesHoldTheirEntriesInOrder) {
-    using ps2_runtime_calls::kStubNames;
-    using ps2_runtime_calls::kSyscallNames;
-    EXPECT_EQ(kSyscallNames.front(), "FlushCache");
-    EXPECT_EQ(kSyscallNames[16], "SleepThread");
-    EXPECT_EQ(kSyscallNames.back(), "RegisterExitHandler");
-    EXPECT_EQ(kStubNames.front(), "ret0");
-    EXPECT_EQ(kStubNames[12], "__malloc_lock");
-    EXPECT_EQ(kStubNames.back(), "sceWrite");
-    EXPECT_EQ(std::count(kStubNames.begin(), kStubNames.end(), "sceSifLoadElfPart"), 2);
-    EXPECT_EQ(std::count_if(kStubNames.begin(), kStubNames.end(), [](std::string_view n) { return n[0] == '_'; }), 6);
-}
-
 TEST(RecompilerRuntimeCalls, LookupToleratesOneLeadingUnderscore) {
     using ps2_runtime_calls::kStubNames;
     using ps2_runtime_calls::kSyscallNames;

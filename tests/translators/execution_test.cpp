@@ -886,6 +886,63 @@ TEST_F(TranslatorsVu, QuadLoadsAndStoresStepTheAddressRegister) {
     EXPECT_EQ(ctx->vi[2], 6);
 }
 
+// vf0 holds (0, 0, 0, 1) and vi0 holds 0 on the machine whatever is written to them; an instruction that names one
+// as its destination still does the rest of its work.
+TEST_F(TranslatorsVu, ConstantRegistersKeepTheirValues) {
+    const uint32_t vuData = 0x11004000u;
+    const Floats slot0 = {5, 6, 7, 8};
+    const Floats slot2 = {-5, -6, -7, -8};
+    const Floats one = {0, 0, 0, 1};
+    const auto reset = [&] {
+        SetUp();
+        setVf(0, one);
+        setVfWords(1, Words{0x00010007, 0x40000000, 0x40400000, 0x40800000});  // vmtir takes x's low half, 7
+        ctx->vi[0] = 0;
+        ctx->vi[1] = 3;
+        ctx->vi[2] = 4;
+        setLanes(4, Words{0x3F800000, 0x40000000, 0x40400000, 0x40800000});
+        std::memcpy(guest(vuData), slot0.data(), 16);
+        std::memcpy(guest(vuData + 2 * 16), slot2.data(), 16);
+    };
+    struct Case {
+        const char* name;
+        RecompiledFunction function;
+    };
+    const Case cases[] = {{"vadd.xyzw vf0, vf1, vf2", exec_vadd_to_vf0},
+                          {"vitof0.xyzw vf0, vf1", exec_vitof0_to_vf0},
+                          {"qmtc2 a0, vf0", exec_qmtc2_to_vf0},
+                          {"lqc2 vf0, 8(a0)", exec_lqc2_to_vf0},
+                          {"viadd vi0, vi1, vi2", exec_viadd_to_vi0},
+                          {"vior vi0, vi1, vi2", exec_vior_to_vi0},
+                          {"viaddi vi0, vi1, 5", exec_viaddi_to_vi0},
+                          {"vmtir vi0, vf1x", exec_vmtir_to_vi0},
+                          {"vlqi vf0, (vi1++)", exec_vlqi_to_vf0},
+                          {"vlqi vf2, (vi0++)", exec_vlqi_from_vi0},
+                          {"vlqd vf0, (--vi1)", exec_vlqd_to_vf0},
+                          {"vlqd vf2, (--vi0)", exec_vlqd_from_vi0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        run(c.function);
+        EXPECT_EQ(vf(0), one);
+        EXPECT_EQ(ctx->vi[0], 0);
+    }
+
+    // The other half of the quadword loads: the load through vi0 reads slot 0, the step of vi1 still happens.
+    reset();
+    run(exec_vlqi_from_vi0);
+    EXPECT_EQ(vf(2), slot0);
+    reset();
+    run(exec_vlqd_from_vi0);
+    EXPECT_EQ(vf(2), slot0);
+    reset();
+    run(exec_vlqi_to_vf0);
+    EXPECT_EQ(ctx->vi[1], 4);
+    reset();
+    run(exec_vlqd_to_vf0);
+    EXPECT_EQ(ctx->vi[1], 2);
+}
+
 TEST_F(TranslatorsVu, RegisterMoves) {
     run(exec_vmove_yz);
     EXPECT_EQ(vf(2), (Floats{10, 2, 3, 40}));

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -30,6 +31,9 @@ class InstallerModel : public QObject {
   Q_PROPERTY(QString message READ message NOTIFY messageChanged)
   Q_PROPERTY(QUrl appUrl READ appUrl NOTIFY appUrlChanged)
   Q_PROPERTY(orvane::installer::BuildStepList* steps READ steps CONSTANT)
+  Q_PROPERTY(QVariantMap wording READ wording CONSTANT)
+  Q_PROPERTY(QStringList imageNameFilters READ imageNameFilters CONSTANT)
+  Q_PROPERTY(QString imageFormats READ imageFormats CONSTANT)
 
  public:
   enum class Phase { Checking, NeedsTools, Ready, Working, Finished, Failed };
@@ -52,13 +56,23 @@ class InstallerModel : public QObject {
   QString message() const { return message_; }
   QUrl appUrl() const { return appUrl_; }
   BuildStepList* steps() { return &steps_; }
+  // The platform's texts (PlatformWording) by field name: toolsNeeded, installTools, appReady, about.
+  static QVariantMap wording();
+  static QStringList imageNameFilters();
+  static QString imageFormats();
+  // Where the file chooser opens, and the chosen file whose folder it opens in next time.
+  Q_INVOKABLE static QUrl chooserFolder();
+  Q_INVOKABLE static void rememberChosenFile(const QUrl& file);
 
-  // "Library/Application Support/Orvane/install.log" in the user's home folder; the build script writes it.
+  // Where the build script writes its log: "install.log" among the platform's user folders (orvane/user_folders.h).
   static QString installLogPath();
 
   Q_INVOKABLE void checkTools();
   Q_INVOKABLE void installTools();
   Q_INVOKABLE void install(const QUrl& image);
+  // Builds `image` as soon as the tools are found present (at once when they already were): for an image given
+  // on the command line.
+  void installWhenReady(const QUrl& image);
   Q_INVOKABLE void cancel();
   Q_INVOKABLE void openApp() const;
   Q_INVOKABLE void revealLog() const;

@@ -40,11 +40,20 @@ class InstallerPlatform {
   virtual void revealFile(const QUrl& file) const = 0;
 };
 
-// The text shown after the developer-tools installer was started.
+// The window's texts that name the platform, its developer tools and where apps go.
+struct PlatformWording {
+  QString toolsNeeded;     // why the tools are asked for
+  QString installTools;    // the button that installs them
+  QString appReady;        // the finished build's sentence
+  QString about;           // the note at the window's foot
+};
+
+// The text shown after Apple's developer-tools installer was started.
 inline constexpr char kToolsFollowUp[] = "Follow the Command Line Tools installer, then click Check Again.";
 
-// The implementation for the platform the installer was built for.
+// The implementation for the platform the installer was built for, and its wording.
 std::unique_ptr<InstallerPlatform> nativePlatform();
+PlatformWording platformWording();
 
 // Runs `call` with both output streams sent to the null device and waits for it: true exactly when it could be
 // started and exited normally with status 0. Blocks, so it runs on a background thread.

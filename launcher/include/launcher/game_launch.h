@@ -14,10 +14,11 @@ namespace orvane {
 // The runtime asks for a new start by exiting with this status (release layout only).
 inline constexpr int kRestartStatus = 75;
 
-// The runtime's settings, in order, with the paths of this layout filled in.
+// The runtime's settings, in order, with the paths of this layout filled in; macOS-only entries (DYLD_*,
+// ORVANE_MAC_*) appear on macOS only.
 QList<QPair<QString, QString>> gameSettings(const Paths& paths);
 
-// The run log of a start at `start`: "<home>/logs/run-yyyyMMdd-HHmmss.log" in local time.
+// The run log of a start at `start`: "<logs>/run-yyyyMMdd-HHmmss.log" in local time.
 QString runLogPath(const Paths& paths, const QDateTime& start);
 
 // Release layout: the bundled runtime with the boot executable as its argument, the data folder as working folder,

@@ -37,6 +37,7 @@ class LauncherModel : public QObject {
   Q_PROPERTY(bool canImport READ canImport NOTIFY presentationChanged)
   Q_PROPERTY(bool canPlay READ canPlay NOTIFY presentationChanged)
   Q_PROPERTY(QStringList imageNameFilters READ imageNameFilters CONSTANT)
+  Q_PROPERTY(QString imageFormats READ imageFormats CONSTANT)
 
  public:
   enum StatusTone { Quiet, Good, Bad };
@@ -61,6 +62,10 @@ class LauncherModel : public QObject {
   bool canImport() const { return !running_; }
   bool canPlay() const { return installed_ && !running_; }
   static QStringList imageNameFilters();
+  static QString imageFormats();  // ".iso, .bin, .cue, .chd or .zso"
+  // Where the file chooser opens, and the chosen file whose folder it opens in next time.
+  Q_INVOKABLE static QUrl chooserFolder();
+  Q_INVOKABLE static void rememberChosenFile(const QUrl& file);
 
   const Paths& paths() const { return paths_; }
 

@@ -13,7 +13,11 @@ QUrl wordmarkIn(const QString& resourcesDir) {
 }
 
 QString bundleResourcesDir() {
-  return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
+  const QString programs = QCoreApplication::applicationDirPath();
+  const QString bundle = QDir::cleanPath(programs + QStringLiteral("/../Resources"));
+  if (QFileInfo(bundle).isDir()) return bundle;
+  // Installed into a prefix (cmake --install, the Debian package): the resources' folder under libexec.
+  return QDir::cleanPath(programs + QStringLiteral("/" ORVANE_INSTALLED_RESOURCES));
 }
 
 }  // namespace orvane

@@ -1,5 +1,7 @@
-// Draws the apps' pictures at build time: the Orvane wordmark (white serif capitals over a purple rule) and the
-// launcher's two button symbols (an optical disc and a filled play triangle), as PNG files.
+// Draws the apps' pictures at build time: the Orvane wordmark (white serif capitals over a purple rule), the
+// launcher's two button symbols (an optical disc and a filled play triangle) and both apps' icons at the icon
+// theme's sizes, as PNG files.
+#include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -86,6 +88,65 @@ QImage drawPlay() {
   return image;
 }
 
+// The icons: the disc on the windows' dark gradient in a rounded square, with a purple badge for the app's job.
+enum class Badge { Play, Build };
+
+struct AppIcon {
+  const char* name;  // the icon's name in the theme, which is also the app's desktop entry
+  Badge badge;
+};
+
+constexpr AppIcon kAppIcons[] = {{"app.orvane.Orvane", Badge::Play}, {"app.orvane.OrvaneInstaller", Badge::Build}};
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
+
+void drawBadge(QPainter& painter, Badge badge) {
+  const QColor purple(168, 85, 247);
+  painter.setBrush(purple);
+  painter.setPen(QPen(QColor(15, 13, 23), 2));
+  painter.drawEllipse(QPointF(44, 44), 15, 15);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  QPainterPath mark;
+  if (badge == Badge::Play) {
+    mark.moveTo(39, 36);
+    mark.lineTo(52, 44);
+    mark.lineTo(39, 52);
+  } else {  // an arrow into the tray: the app being put together
+    mark.addRect(42, 33, 4, 9);
+    mark.moveTo(37, 41);
+    mark.lineTo(51, 41);
+    mark.lineTo(44, 49);
+    mark.addRect(36, 51, 16, 3);
+  }
+  mark.closeSubpath();
+  painter.drawPath(mark);
+}
+
+// Drawn on a 64-unit grid, scaled to `size` pixels.
+QImage drawAppIcon(const AppIcon& icon, int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(size / 64.0, size / 64.0);
+  QLinearGradient background(0, 2, 0, 62);
+  background.setColorAt(0, QColor::fromRgbF(0.05f, 0.05f, 0.09f));
+  background.setColorAt(1, QColor::fromRgbF(0.12f, 0.08f, 0.16f));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(background);
+  painter.drawRoundedRect(QRectF(2, 2, 60, 60), 13, 13);
+
+  QPainterPath disc;
+  disc.addEllipse(QPointF(29, 29), 21, 21);
+  disc.addEllipse(QPointF(29, 29), 5, 5);
+  painter.fillPath(disc, QColor(236, 233, 245));
+  painter.setPen(QPen(QColor(124, 58, 237), 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawEllipse(QPointF(29, 29), 13, 13);
+  drawBadge(painter, icon.badge);
+  return image;
+}
+
 bool save(const QImage& image, const QString& path) {
   if (image.save(path, "PNG")) return true;
   std::fprintf(stderr, "could not write %s\n", qPrintable(path));
@@ -104,6 +165,17 @@ int main(int argc, char** argv) {
                        save(drawPlay(), folder + QStringLiteral("play.fill.png"));
     return saved ? 0 : 1;
   }
-  std::fputs("usage: orvane_artwork wordmark <file.png> | symbols <folder>\n", stderr);
+  if (args.size() == 3 && args[1] == QLatin1String("icons")) {
+    // The icon theme's layout: <folder>/<size>x<size>/apps/<name>.png.
+    for (const int size : kIconSizes) {
+      const QString folder = QStringLiteral("%1/%2x%2/apps/").arg(args[2]).arg(size);
+      if (!QDir().mkpath(folder)) return 1;
+      for (const AppIcon& icon : kAppIcons) {
+        if (!save(drawAppIcon(icon, size), folder + QLatin1String(icon.name) + QStringLiteral(".png"))) return 1;
+      }
+    }
+    return 0;
+  }
+  std::fputs("usage: orvane_artwork wordmark <file.png> | symbols <folder> | icons <folder>\n", stderr);
   return 2;
 }

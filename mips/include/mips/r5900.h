@@ -85,6 +85,8 @@ private:
 // One line of the reference corpus format for a word at an address: address, word, id name, the descriptor
 // flags, isFunctionCall, isReturn, hasDelaySlot and the text, tab-separated, without a line feed.
 std::string corpusLine(uint32_t address, uint32_t word);
+// The same line appended to `out`, for writers of many lines.
+void appendCorpusLine(std::string& out, uint32_t address, uint32_t word);
 // The header line of that format, without a line feed.
 std::string_view corpusHeader();
 

@@ -130,11 +130,32 @@ Item {
 
         function test_importButtonOpensTheChooserForDiscImages() {
             const picker = part("picker")
-            compare(picker.nameFilters, ["Disc images (*.iso *.chd *.zso *.bin *.cue)"])
+            compare(picker.nameFilters, ["Disc images (*.iso *.bin *.cue *.chd *.zso)"])
+            verify(picker.currentFolder.toString().startsWith("file:///"))
             mouseClick(part("importButton"))
             tryVerify(function() { return picker.visible })
             picker.reject()
             tryVerify(function() { return !picker.visible })
+            compare(scripted.actions, [])
+        }
+
+        function test_droppedImageIsImported() {
+            verify(Drops.drop(view, ["file:///discs/my%20disc.chd", "file:///discs/second.iso"]))
+            compare(scripted.actions, ["import file:///discs/my disc.chd"])
+        }
+
+        function test_dropsAreRefusedWhileImportingOrRunning_data() {
+            return [{ tag: "importing", state: { importing: true } }, { tag: "running", state: { running: true } }]
+        }
+
+        function test_dropsAreRefusedWhileImportingOrRunning(data) {
+            scripted.setState(data.state)
+            verify(!Drops.drop(view, ["file:///discs/my.iso"]))
+            compare(scripted.actions, [])
+        }
+
+        function test_dropWithoutFilesIsRefused() {
+            verify(!Drops.drop(view, []))
             compare(scripted.actions, [])
         }
 

@@ -399,16 +399,17 @@ inline __m128i pmfhlHalves(const HiLoWords& w, uint16_t (*narrow)(uint32_t)) {
 #define PS2_PEXCW(a) (::ps2_test::permute<uint32_t>((a), {0, 2, 1, 3}))
 #define PS2_QFSRV(a, b, shift) (::ps2_test::funnelShiftRight((a), (b), static_cast<uint32_t>(shift)))
 
-// The emitted text hands these the pipeline-0 HI and LO; words 2 and 3 come from the pipeline-1 fields of the
-// context in scope, as the runtime's own macros read them.
-#define PS2_PMFHL_LW(hi, lo) (::ps2_test::pmfhlWords(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1), 0))
-#define PS2_PMFHL_UW(hi, lo) (::ps2_test::pmfhlWords(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1), 1))
-#define PS2_PMFHL_SLW(hi, lo) \
-    (::ps2_test::pmfhlSaturatedWords(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1)))
-#define PS2_PMFHL_LH(hi, lo) \
-    (::ps2_test::pmfhlHalves(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1), ::ps2_test::truncate16))
-#define PS2_PMFHL_SH(hi, lo) \
-    (::ps2_test::pmfhlHalves(::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1), ::ps2_test::saturate16))
+// The PMFHL contract. Every PMFHL form builds rd from all 128 bits of HI and LO, but the emitted statement
+// "SET_GPR_VEC(ctx, rd, PS2_PMFHL_<form>(ctx->hi, ctx->lo));" passes only bits 63..0 of each. Bits 127..64 are
+// read here from ctx->hi1 and ctx->lo1 of the R5900Context named `ctx`, the parameter every emitted function has
+// in scope. Any runtime that defines the PS2_PMFHL_* names must read them the same way; PS2_PMFHL_HI_LO is the one
+// place this header does so.
+#define PS2_PMFHL_HI_LO(hi, lo) (::ps2_test::hiLoWords((hi), (lo), ctx->hi1, ctx->lo1))
+#define PS2_PMFHL_LW(hi, lo) (::ps2_test::pmfhlWords(PS2_PMFHL_HI_LO(hi, lo), 0))
+#define PS2_PMFHL_UW(hi, lo) (::ps2_test::pmfhlWords(PS2_PMFHL_HI_LO(hi, lo), 1))
+#define PS2_PMFHL_SLW(hi, lo) (::ps2_test::pmfhlSaturatedWords(PS2_PMFHL_HI_LO(hi, lo)))
+#define PS2_PMFHL_LH(hi, lo) (::ps2_test::pmfhlHalves(PS2_PMFHL_HI_LO(hi, lo), ::ps2_test::truncate16))
+#define PS2_PMFHL_SH(hi, lo) (::ps2_test::pmfhlHalves(PS2_PMFHL_HI_LO(hi, lo), ::ps2_test::saturate16))
 
 inline __m128i ps2_paddu32(__m128i a, __m128i b) {
     return ::ps2_test::mapLanes<uint32_t>(a, b, [](uint32_t x, uint32_t y) {

@@ -12,8 +12,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ee-recompile [--mode=fast|exact] [--files N] [--comments|--no-comments] <program.elf> <output-folder>\n"
-    "Writes ee_functions.h, ee_registration.cpp and ee_functions_0.cpp .. ee_functions_<N-1>.cpp.\n"
+    "usage: ee-recompile [--mode=fast|exact] [--files N] [--max-file-bytes BYTES] [--comments|--no-comments]\n"
+    "                    <program.elf> <output-folder>\n"
+    "Writes ee_functions.h, ee_registration.cpp, ee_functions_0.cpp .. ee_functions_<K-1>.cpp and a CMakeLists.txt\n"
+    "that builds them. The functions are spread over at least N files (default 1), and a file that would grow\n"
+    "past BYTES of C++ (default 1048576) is split.\n"
     "--mode=fast (the default) keeps registers in locals and calls known functions directly; --mode=exact writes\n"
     "the text of the routine generator, which keeps ctx->pc and the accounting calls at every instruction.\n"
     "Instruction comments are on by default in the exact mode and off in the fast mode.\n";
@@ -21,6 +24,13 @@ constexpr const char* kUsage =
 int usageError(const std::string& message) {
     std::fprintf(stderr, "ee-recompile: %s\n%s", message.c_str(), kUsage);
     return 2;
+}
+
+// The decimal number in text when it lies in [1, limit], else 0.
+unsigned long long positiveNumber(const char* text, unsigned long long limit) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    return *text != '\0' && *end == '\0' && value <= limit ? value : 0;
 }
 
 }  // namespace
@@ -43,15 +53,17 @@ int main(int argc, char** argv) {
         } else if (argument.starts_with("--mode")) {
             return usageError("--mode is fast or exact.");
         } else if (argument == "--files") {
-            if (i + 1 == argc) {
-                return usageError("--files needs a number.");
-            }
-            char* end = nullptr;
-            const unsigned long count = std::strtoul(argv[++i], &end, 10);
-            if (*end != '\0' || count == 0 || count > 1000) {
+            const auto count = i + 1 < argc ? positiveNumber(argv[++i], 1000) : 0;
+            if (count == 0) {
                 return usageError("--files needs a number from 1 to 1000.");
             }
             options.sourceFiles = static_cast<unsigned>(count);
+        } else if (argument == "--max-file-bytes") {
+            const auto bytes = i + 1 < argc ? positiveNumber(argv[++i], 1ull << 40) : 0;
+            if (bytes == 0) {
+                return usageError("--max-file-bytes needs a positive number.");
+            }
+            options.maxFileBytes = static_cast<size_t>(bytes);
         } else if (argument.starts_with("-")) {
             return usageError("unknown option " + std::string(argument) + ".");
         } else if (pathCount < 2) {

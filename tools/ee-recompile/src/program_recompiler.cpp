@@ -141,33 +141,90 @@ std::string declarationsHeader(const eegen::CodeGenerator& generator, const std:
     return text;
 }
 
-// Spreads the functions over the source files in address order, by instruction count.
+// Spreads the functions over the source files in address order: first by instruction count over
+// options.sourceFiles groups (a group may stay empty), then within a group a new file starts wherever the next
+// function would carry the current one past options.maxFileBytes.
 std::vector<OutputFile> functionSources(const eegen::CodeGenerator& generator,
-                                        const std::vector<eegen::Function>& functions, unsigned fileCount) {
+                                        const std::vector<eegen::Function>& functions,
+                                        const RecompileOptions& options) {
     size_t total = 0;
     for (const eegen::Function& function : functions) {
         total += function.instructions.size();
     }
-    std::vector<OutputFile> files(fileCount);
-    for (unsigned i = 0; i < fileCount; ++i) {
-        files[i].name = functionSourceName(i);
-        files[i].text = fmt::format("// Guest functions recompiled to C++, part {} of {}.\n#include \"{}\"\n\n", i + 1,
-                                    fileCount, kDeclarationsHeader);
-    }
-    // A file's text is reserved for its share of the instructions, so appending functions never regrows it.
-    constexpr size_t kReservedBytesPerInstruction = 128;
-    for (OutputFile& file : files) {
-        file.text.reserve(total / fileCount * kReservedBytesPerInstruction);
-    }
+    const unsigned groups = options.sourceFiles;
+    std::vector<std::vector<std::string>> bodies(groups, std::vector<std::string>(1));
     size_t done = 0;
     for (const eegen::Function& function : functions) {
-        const auto index = static_cast<unsigned>(std::min<size_t>(done * fileCount / std::max<size_t>(total, 1),
-                                                                  fileCount - 1));
-        files[index].text += generator.generateFunction(function, function.instructions, false);
-        files[index].text += '\n';
+        const auto group =
+            static_cast<unsigned>(std::min<size_t>(done * groups / std::max<size_t>(total, 1), groups - 1));
+        std::string text = generator.generateFunction(function, function.instructions, false);
+        text += '\n';
+        std::vector<std::string>& files = bodies[group];
+        if (!files.back().empty() && files.back().size() + text.size() > options.maxFileBytes) {
+            files.emplace_back();
+        }
+        files.back() += text;
         done += function.instructions.size();
     }
-    return files;
+
+    size_t fileCount = 0;
+    for (const std::vector<std::string>& files : bodies) {
+        fileCount += files.size();
+    }
+    std::vector<OutputFile> sources;
+    sources.reserve(fileCount);
+    for (std::vector<std::string>& files : bodies) {
+        for (std::string& body : files) {
+            const auto index = static_cast<unsigned>(sources.size());
+            std::string text = fmt::format("// Guest functions recompiled to C++, part {} of {}.\n#include \"{}\"\n\n",
+                                           index + 1, fileCount, kDeclarationsHeader);
+            text += body;
+            std::string().swap(body);
+            sources.push_back({functionSourceName(index), std::move(text)});
+        }
+    }
+    return sources;
+}
+
+// A CMake project that builds the output set into one program with the runtime named by EE_RUNTIME.
+std::string cmakeProject(const std::vector<OutputFile>& functionFiles) {
+    std::string text = R"(# Written by ee-recompile: builds the recompiled program with a runtime.
+#
+#   cmake -S <this folder> -B <build folder> -G Ninja -DEE_RUNTIME=<runtime.cmake>
+#   cmake --build <build folder>
+#
+# EE_RUNTIME names a CMake file that defines the target ee_runtime: the runtime's headers (ps2_runtime.h and
+# ps2_runtime_macros.h), the options the emitted code is compiled with, and the libraries that provide main().
+# A project that adds this folder with add_subdirectory() may define ee_runtime itself instead. EE_PROGRAM_NAME
+# names the program (default ee_program).
+#
+# Each source file compiles on its own and none grows past ee-recompile's --max-file-bytes, so the build spreads
+# over every core with Ninja, caches with -DCMAKE_CXX_COMPILER_LAUNCHER=ccache, and spreads over machines with
+# -DCMAKE_CXX_COMPILER_LAUNCHER=distcc (or icecc).
+cmake_minimum_required(VERSION 3.16)
+project(ee_program LANGUAGES CXX)
+
+if(NOT TARGET ee_runtime)
+  if(NOT EE_RUNTIME)
+    message(FATAL_ERROR "Set EE_RUNTIME to the CMake file that defines the target ee_runtime.")
+  endif()
+  include(${EE_RUNTIME})
+endif()
+if(NOT EE_PROGRAM_NAME)
+  set(EE_PROGRAM_NAME ee_program)
+endif()
+
+add_executable(${EE_PROGRAM_NAME}
+)";
+    fmt::format_to(std::back_inserter(text), "  {}\n", kRegistrationSource);
+    for (const OutputFile& file : functionFiles) {
+        fmt::format_to(std::back_inserter(text), "  {}\n", file.name);
+    }
+    text += R"()
+target_include_directories(${EE_PROGRAM_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(${EE_PROGRAM_NAME} PRIVATE ee_runtime)
+)";
+    return text;
 }
 
 }  // namespace
@@ -177,6 +234,9 @@ std::string functionSourceName(unsigned index) { return fmt::format("ee_function
 std::vector<OutputFile> recompileProgram(const ElfImage& image, const RecompileOptions& options) {
     if (options.sourceFiles == 0) {
         fail("The number of source files must be at least 1.");
+    }
+    if (options.maxFileBytes == 0) {
+        fail("The size of a source file must be at least 1 byte.");
     }
     const std::vector<ElfSymbol> symbols = functionSymbols(image);
     const std::vector<eegen::Section> sections = generatorSections(image);
@@ -195,12 +255,29 @@ std::vector<OutputFile> recompileProgram(const ElfImage& image, const RecompileO
     bootstrap.entry = image.entry();
     generator.setBootstrapInfo(bootstrap);
 
-    std::vector<OutputFile> files = functionSources(generator, functions, options.sourceFiles);
+    std::vector<OutputFile> files = functionSources(generator, functions, options);
+    std::string project = cmakeProject(files);
     files.push_back({kDeclarationsHeader, declarationsHeader(generator, functions, options.mode)});
     files.push_back({kRegistrationSource, fmt::format("#include \"{}\"\n", kDeclarationsHeader) +
                                               generator.generateFunctionRegistration(functions, {})});
+    files.push_back({kCMakeProject, std::move(project)});
     return files;
 }
+
+namespace {
+
+// True when the file at path holds exactly text.
+bool holds(const std::filesystem::path& path, const std::string& text) {
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) != text.size() || error) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string existing(text.size(), '\0');
+    return in.read(existing.data(), static_cast<std::streamsize>(existing.size())) && existing == text;
+}
+
+}  // namespace
 
 void writeOutputSet(const std::filesystem::path& folder, const std::vector<OutputFile>& files) {
     namespace fs = std::filesystem;
@@ -214,6 +291,11 @@ void writeOutputSet(const std::filesystem::path& folder, const std::vector<Outpu
         if (!out.flush()) {
             fs::remove_all(staging, ignored);
             fail("Cannot write " + (staging / file.name).string() + ".");
+        }
+        out.close();
+        // A file that did not change keeps its time stamp, so a build of the folder redoes only what changed.
+        if (holds(folder / file.name, file.text)) {
+            fs::last_write_time(staging / file.name, fs::last_write_time(folder / file.name, ignored), ignored);
         }
     }
     fs::remove_all(folder, ignored);

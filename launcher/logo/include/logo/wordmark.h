@@ -11,7 +11,8 @@ namespace orvane {
 // The wordmark's file in a bundle's resources folder, or an empty URL when it is not there.
 QUrl wordmarkIn(const QString& resourcesDir);
 
-// The bundle's resources folder of the running app: "Contents/Resources" beside "Contents/MacOS".
+// The resources folder of the running app: "Contents/Resources" beside "Contents/MacOS" in a bundle, else the
+// installed resources ("libexec/orvane" beside "bin").
 QString bundleResourcesDir();
 
 class Wordmark : public QObject {

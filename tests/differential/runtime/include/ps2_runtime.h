@@ -67,8 +67,9 @@ public:
 
     // Sets the program break's first address (the page after the highest loaded byte).
     void setHeapStart(uint32_t address) { heapStart_ = programBreak_ = address; }
-    // Runs from the entry until the program exits; returns its exit status.
-    int run(uint8_t* rdram, R5900Context* ctx, uint32_t entry);
+    // Runs from the entry until the program exits; returns its exit status. The stack starts as Linux leaves it
+    // for a new o32 process: argc, the argv pointers, a null, an empty environment and an empty auxiliary vector.
+    int run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, const std::vector<std::string>& arguments);
 
 private:
     // One slot per instruction word from the lowest function start to the highest: the function that holds it.
@@ -86,6 +87,7 @@ private:
     }
     [[noreturn]] static GuestFunction noCodeAt(uint32_t address);
     [[noreturn]] static void unsupported(const R5900Context* ctx, const char* what);
+    static uint32_t pushStartupStack(uint8_t* rdram, const std::vector<std::string>& arguments);
     uint32_t setBreak(uint32_t requested);
 
     std::vector<Slot> slots_;

@@ -106,9 +106,32 @@ void PS2Runtime::registerFunction(uint32_t address, GuestFunction function) {
 
 GuestFunction PS2Runtime::noCodeAt(uint32_t address) { throw ps2_diff::GuestFault("no recompiled code at " + hex(address)); }
 
-int PS2Runtime::run(uint8_t* rdram, R5900Context* ctx, uint32_t entry) {
+// Writes the argument strings just below the stack top, then the start-up words below them; returns the new sp.
+uint32_t PS2Runtime::pushStartupStack(uint8_t* rdram, const std::vector<std::string>& arguments) {
+    uint32_t top = ps2_diff::kStackTop;
+    std::vector<uint32_t> pointers;
+    for (const std::string& argument : arguments) {
+        top -= static_cast<uint32_t>(argument.size() + 1);
+        for (size_t i = 0; i <= argument.size(); ++i) {
+            ps2_test::writeGuest<uint8_t>(rdram, top + static_cast<uint32_t>(i),
+                                          i < argument.size() ? static_cast<uint8_t>(argument[i]) : 0);
+        }
+        pointers.push_back(top);
+    }
+    // argc, argv[0..n-1], null, envp null, AT_NULL with its value.
+    std::vector<uint32_t> words = {static_cast<uint32_t>(arguments.size())};
+    words.insert(words.end(), pointers.begin(), pointers.end());
+    words.insert(words.end(), {0, 0, 0, 0});
+    uint32_t sp = (top - static_cast<uint32_t>(words.size() * 4)) & ~7u;
+    for (size_t i = 0; i < words.size(); ++i) {
+        ps2_test::writeGuest<uint32_t>(rdram, sp + static_cast<uint32_t>(i * 4), words[i]);
+    }
+    return sp;
+}
+
+int PS2Runtime::run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, const std::vector<std::string>& arguments) {
     ctx->pc = entry;
-    ctx->gpr[29][0] = ps2_diff::kStackTop;
+    ctx->gpr[29][0] = pushStartupStack(rdram, arguments);
     try {
         for (;;) {
             lookupFunction(ctx->pc)(rdram, ctx, this);

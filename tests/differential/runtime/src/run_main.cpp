@@ -1,11 +1,18 @@
-// Runs a recompiled program: loads its ELF segments into guest memory, registers its functions and starts it.
+// Runs a recompiled program: loads its ELF segments into guest memory, registers its functions and starts it with
+// the command line "<program.elf> [arguments...]" as the guest's argv.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "ee_functions.h"
 #include "eerecompile/elf_image.h"
+#include "ps2_runtime.h"
+
+// Written by ee-recompile beside the program's functions.
+void registerAllFunctions(PS2Runtime& runtime);
 
 namespace {
 
@@ -39,8 +46,8 @@ uint32_t loadSegments(const eerecompile::ElfImage& image, uint8_t* rdram) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <program.elf>\n", argv[0]);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <program.elf> [arguments...]\n", argv[0]);
         return 2;
     }
     try {
@@ -50,7 +57,7 @@ int main(int argc, char** argv) {
         PS2Runtime runtime;
         runtime.setHeapStart(loadSegments(image, memory.get()));
         registerAllFunctions(runtime);
-        return runtime.run(memory.get(), ctx.get(), image.entry());
+        return runtime.run(memory.get(), ctx.get(), image.entry(), std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
