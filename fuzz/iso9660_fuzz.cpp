@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& file : files) {
         if (read + file.size > kExtentBudget) break;
         read += file.size;
-        orvane::importer::readExtent(source, file.lba, file.size, extent);
+        for (const auto& part : orvane::importer::extentsOf(file)) {
+            orvane::importer::readExtent(source, part.lba, part.size, extent);
+        }
     }
     return 0;
 }

@@ -25,11 +25,12 @@ void readEverySector(tessrin::disc::detail::SectorSource& source) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = orvane_fuzz::scratchFolder() + "/image.zso";
     if (!orvane_fuzz::writeFile(path, data, size)) return 0;
-    if (auto source = orvane::importer::ZsoSource::open(path)) readEverySector(*source);
+    tessrin::disc::Result result;
+    if (auto source = orvane::importer::ZsoSource::open(path, result)) readEverySector(*source);
     // The same bytes without an extension go through the choice by first bytes.
     const std::string plain = orvane_fuzz::scratchFolder() + "/image";
     if (orvane_fuzz::writeFile(plain, data, size)) {
-        if (auto source = orvane::importer::openSource(plain)) readEverySector(*source);
+        if (auto source = orvane::importer::openSource(plain, result)) readEverySector(*source);
     }
     return 0;
 }

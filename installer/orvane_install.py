@@ -12,6 +12,9 @@ Reports on standard output, one line each, flushed at once:
 Everything, including the output of the programs it runs, also goes to install.log: in
 ~/Library/Application Support/Orvane on macOS, in $XDG_STATE_HOME/orvane (~/.local/state/orvane) elsewhere.
 The app goes to the Applications folder on macOS, to $XDG_DATA_HOME/orvane (~/.local/share/orvane) elsewhere.
+The logs of the builds before it are kept beside it as install.1.log (the one before) to install.4.log. One build
+runs at a time: a second one started meanwhile reports an error and stops without touching the log. An unexpected
+failure is reported in one sentence; its details go to the log.
 
 The kit holds bin/orvane-disc-import, bin/duskvane-effects, launcher/Orvane, runtime/include (the game runtime's
 headers), optionally runtime/Tessrin (the game runtime) and resources/ (copied into the app's resources).
@@ -19,6 +22,7 @@ headers), optionally runtime/Tessrin (the game runtime) and resources/ (copied i
 
 import argparse
 import datetime
+import fcntl
 import os
 import platform
 import shutil
@@ -26,11 +30,13 @@ import signal
 import subprocess
 import sys
 import tempfile
+import traceback
 
 STEPS = ["Import the disc", "Translate the game code", "Compile", "Link", "Put Orvane.app together"]
 BOOT_EXECUTABLE = "SLUS_298.76"
 APP_NAME = "Orvane.app"
 ROUTINES = "duskvane_effects"
+KEPT_LOGS = 5  # install.log and the four before it
 
 
 class BuildError(Exception):
@@ -46,13 +52,44 @@ def one_line(text):
     return " ".join(str(text).split("\n")).replace("\r", " ")
 
 
+def kept_log_path(log_path, age):
+    """install.log for age 0, install.<age>.log for the older ones."""
+    base, extension = os.path.splitext(log_path)
+    return log_path if age == 0 else f"{base}.{age}{extension}"
+
+
+def keep_earlier_logs(log_path):
+    """Moves each earlier build's log one place back; the oldest one kept is dropped."""
+    for age in range(KEPT_LOGS - 1, 0, -1):
+        older = kept_log_path(log_path, age - 1)
+        if os.path.lexists(older):
+            os.replace(older, kept_log_path(log_path, age))
+
+
+def take_build_lock(log_path):
+    """Holds the lock that makes this the only build running, until the script exits; the lock file sits beside
+    the install log, so two builds never write that log at once."""
+    lock_path = os.path.join(os.path.dirname(log_path), "install.lock")
+    try:
+        os.makedirs(os.path.dirname(log_path), exist_ok=True)
+        lock = open(lock_path, "a")
+    except OSError as error:
+        raise BuildError(f"Could not write {log_path}: {error.strerror}.") from error
+    try:
+        fcntl.flock(lock.fileno(), fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except OSError as error:
+        lock.close()
+        raise BuildError("Another Orvane build is running; wait until it has finished, then try again.") from error
+    return lock
+
+
 class Report:
     """Writes the protocol to standard output and everything to the install log."""
 
     def __init__(self, log_path):
         self.log = None
         try:
-            os.makedirs(os.path.dirname(log_path), exist_ok=True)
+            keep_earlier_logs(log_path)
             self.log = open(log_path, "w", encoding="utf-8", errors="replace")
         except OSError as error:
             raise BuildError(f"Could not write {log_path}: {error.strerror}.") from error
@@ -427,8 +464,10 @@ def main(argv=None):
     arguments = parser.parse_args(argv)
     sys.stdout.reconfigure(encoding="utf-8", errors="replace")
     signal.signal(signal.SIGTERM, raise_cancelled)
+    signal.signal(signal.SIGINT, raise_cancelled)
 
     try:
+        lock = take_build_lock(log_path())
         report = Report(log_path())
     except BuildError as failure:
         print(f"error {one_line(failure)}", flush=True)
@@ -455,13 +494,15 @@ def main(argv=None):
         report.line(f"error {failure}")
         return 1
     except Exception as failure:  # the user sees one sentence; the log keeps the details
+        report.note(traceback.format_exc())
         if build:
             build.cleanup()
-        report.note(repr(failure))
-        report.line(f"error The build failed unexpectedly: {failure}")
+        report.line(f"error The build failed unexpectedly ({type(failure).__name__}); the details are in "
+                    f"{log_path()}.")
         return 1
     finally:
         report.close()
+        lock.close()
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,6 +99,24 @@ double readAllSectors(const std::string& path, uint64_t& bytes) {
     return secondsOf(start);
 }
 
+// True when the image's sectors are exactly the ISO image it was made from.
+bool matchesIso(const std::string& path, const std::string& iso) {
+    tessrin::disc::Result result;
+    auto source = tessrin::disc::detail::openChd(path, result);
+    std::ifstream file(iso, std::ios::binary);
+    if (source == nullptr || !file ||
+        uint64_t(source->sectorCount()) * tessrin::disc::detail::kSectorBytes != fs::file_size(iso))
+        return false;
+    std::vector<uint8_t> sector(tessrin::disc::detail::kSectorBytes);
+    std::vector<char> expected(sector.size());
+    for (uint32_t lba = 0; lba < source->sectorCount(); ++lba) {
+        if (!source->readSector(lba, sector.data()) || !file.read(expected.data(), std::streamsize(expected.size())) ||
+            std::memcmp(sector.data(), expected.data(), sector.size()) != 0)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +138,10 @@ int main(int argc, char** argv) {
         const std::string chd = (work / "bench.chd").string();
         const std::string out = (work / "extracted").string();
         if (!run(chdman + " " + family.create + " -f -i " + iso + " -o " + chd)) return 1;
+        if (!matchesIso(chd, iso)) {
+            std::fprintf(stderr, "%s: the sectors read differ from the ISO image\n", family.name);
+            return 1;
+        }
         uint64_t bytes = 0;
         std::vector<double> ours;
         std::vector<double> theirs;

@@ -1,12 +1,12 @@
-// Positioned reads on a POSIX file descriptor, retried until complete.
+// A CHD file opened without waiting on FIFOs, read through the shared positioned-read helper.
 #include "file_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+
+#include "orvane/io/read_file.h"
 
 namespace orvane::chd::detail {
 
@@ -15,7 +15,7 @@ FileReader::~FileReader() {
 }
 
 bool FileReader::open(const std::string& path) {
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    descriptor_ = io::openForReading(path);
     if (descriptor_ < 0) return false;
     struct stat info {};
     if (::fstat(descriptor_, &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -29,14 +29,7 @@ bool FileReader::readAt(uint64_t offset, std::span<uint8_t> out) const {
         std::copy_n(memory_.begin() + ptrdiff_t(offset), out.size(), out.begin());
         return true;
     }
-    size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got = ::pread(descriptor_, out.data() + done, out.size() - done, off_t(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += size_t(got);
-    }
-    return true;
+    return io::readFullyAt(descriptor_, out, offset);
 }
 
 }  // namespace orvane::chd::detail

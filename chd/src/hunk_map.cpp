@@ -1,7 +1,10 @@
 // Hunk maps: the 16-byte entries of versions 3 and 4, and the raw and Huffman-coded maps of version 5.
 #include "hunk_map.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "bits.h"
@@ -229,13 +232,20 @@ private:
     MapState state_;
 };
 
-// A compressed map decoded on demand: a saved state every kStride hunks, one walker that follows sequential
+// A compressed map decoded on demand: a saved state every stride_ hunks, one walker that follows sequential
 // reads and one for the hunks that self references name.
 class CompressedMap final : public HunkMap {
 public:
-    static constexpr uint64_t kStride = 256;
+    // Saved states every 256 hunks, but never more than 16384 of them (under a megabyte) however many hunks a
+    // file claims: a dual-layer DVD of 4 KiB hunks needs about 8000.
+    static constexpr uint64_t kMinStride = 256;
+    static constexpr uint64_t kMaxStates = 16384;
 
-    explicit CompressedMap(MapLayout layout) : layout_(std::move(layout)), reader_(layout_), resolver_(layout_) {}
+    explicit CompressedMap(MapLayout layout)
+        : layout_(std::move(layout)),
+          stride_(std::max(kMinStride, (uint64_t(layout_.geometry.hunkCount) + kMaxStates - 1) / kMaxStates)),
+          reader_(layout_),
+          resolver_(layout_) {}
 
     // Decodes the whole map once: finds where the fields start, checks every entry and the map CRC, and keeps the
     // states to restart from. `codesBit` is where the codes start.
@@ -253,7 +263,7 @@ public:
         walker.state() = start;
         uint16_t crc = 0xFFFF;
         for (uint64_t hunk = 0; hunk < layout_.geometry.hunkCount; ++hunk) {
-            if (hunk % kStride == 0) states_.push_back(walker.state());
+            if (hunk % stride_ == 0) states_.push_back(walker.state());
             MapEntry entry;
             if (!walker.next(entry)) return false;
             crc = crcOfEntry(crc, entry.type, entry.length, entry.where, entry.hunkCrc);
@@ -282,7 +292,7 @@ private:
     bool entryOf(MapWalker& walker, uint64_t hunk, MapEntry& entry) {
         if (hunk >= layout_.geometry.hunkCount) return false;
         MapState& state = walker.state();
-        if (hunk < state.hunk || hunk - state.hunk >= kStride) state = states_[hunk / kStride];
+        if (hunk < state.hunk || hunk - state.hunk >= stride_) state = states_[hunk / stride_];
         while (state.hunk < hunk) {
             if (!walker.next(entry)) return false;
         }
@@ -296,6 +306,7 @@ private:
     }
 
     MapLayout layout_;
+    uint64_t stride_;
     uint64_t firstOffset_ = 0;
     std::vector<MapState> states_;
     MapWalker reader_;

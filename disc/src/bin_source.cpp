@@ -8,25 +8,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <climits>
+
+#include "orvane/io/read_file.h"
 
 namespace tessrin::disc::detail {
 namespace {
-
-// Reads exactly `length` bytes at `offset`, resuming after interruptions and short reads; false on error or end of
-// file.
-bool readFully(int file, uint8_t* out, size_t length, uint64_t offset) {
-    while (length != 0) {
-        const ssize_t got = ::pread(file, out, length, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        out += got;
-        length -= static_cast<size_t>(got);
-        offset += static_cast<uint64_t>(got);
-    }
-    return true;
-}
 
 // Raw sectors carry at most 304 bytes around their user data (2352 - 2048); a run reads them into this sink.
 constexpr size_t kMaxGapBytes = 2352 - kSectorBytes;
@@ -35,56 +22,62 @@ constexpr uint32_t kSectorsPerScatter = IOV_MAX / 2;
 
 }  // namespace
 
-BinSource::~BinSource() {
-    if (file >= 0) ::close(file);
+BinSource::BinSource(int file, uint32_t stride, uint32_t dataOffset, uint64_t firstSector, uint32_t count)
+    : file_(file), stride_(stride), dataOffset_(dataOffset), firstSector_(firstSector), count_(count) {
+    // The import reads the image front to back; a larger read-ahead window serves that pattern.
+    ::posix_fadvise(file_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
-Result BinSource::open(const std::string& path, uint32_t sectorStride, uint32_t userDataOffset, uint64_t first,
-                       uint64_t endSector) {
-    file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return {1, "The disc image cannot be opened."};
+BinSource::~BinSource() { ::close(file_); }
 
+std::unique_ptr<BinSource> BinSource::open(const std::string& path, uint32_t sectorStride, uint32_t userDataOffset,
+                                           uint64_t first, uint64_t endSector, Result& result) {
+    const int file = orvane::io::openForReading(path);
+    if (file < 0) {
+        result = resultOf(Failure::cannotOpen);
+        return nullptr;
+    }
+    const auto refuse = [file, &result](Failure failure) {
+        ::close(file);
+        result = resultOf(failure);
+        return nullptr;
+    };
     struct stat info {};
     if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || sectorStride == 0) {
-        return {5, "The disc image cannot be read."};
+        return refuse(Failure::cannotRead);
     }
     uint64_t stored = static_cast<uint64_t>(info.st_size) / sectorStride;
     if (endSector != 0 && endSector < stored) stored = endSector;
-    if (stored <= first) return {5, "The disc image is empty or the cue sheet does not match it."};
-
-    stride = sectorStride;
-    dataOffset = userDataOffset;
-    firstSector = first;
-    count = static_cast<uint32_t>(std::min<uint64_t>(stored - first, UINT32_MAX));
-    // The import reads the image front to back; a larger read-ahead window serves that pattern.
-    ::posix_fadvise(file, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return {};
+    if (stored <= first) return refuse(Failure::emptyOrMismatched);
+    result = {};
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(stored - first, UINT32_MAX));
+    return std::unique_ptr<BinSource>(new BinSource(file, sectorStride, userDataOffset, first, count));
 }
 
-uint64_t BinSource::storedOffset(uint32_t lba) const { return (firstSector + lba) * stride + dataOffset; }
+uint64_t BinSource::storedOffset(uint32_t lba) const { return (firstSector_ + lba) * stride_ + dataOffset_; }
 
 bool BinSource::readSector(uint32_t lba, uint8_t* out) {
-    return lba < count && readFully(file, out, kSectorBytes, storedOffset(lba));
+    return lba < count_ && orvane::io::readFullyAt(file_, {out, kSectorBytes}, storedOffset(lba));
 }
 
 bool BinSource::readSectors(uint32_t lba, uint32_t runLength, uint8_t* out) {
     if (runLength == 0) return true;
-    if (lba >= count) return false;
-    const uint32_t available = std::min(runLength, count - lba);
+    if (lba >= count_) return false;
+    const uint32_t available = std::min(runLength, count_ - lba);
     const bool whole = available == runLength;
 
-    if (stride == kSectorBytes) {
-        if (readFully(file, out, size_t{available} * kSectorBytes, storedOffset(lba))) return whole;
+    if (stride_ == kSectorBytes) {
+        if (orvane::io::readFullyAt(file_, {out, size_t{available} * kSectorBytes}, storedOffset(lba))) return whole;
         return SectorSource::readSectors(lba, runLength, out);
     }
-    if (stride < kSectorBytes || stride - kSectorBytes > kMaxGapBytes) {
+    if (stride_ < kSectorBytes || stride_ - kSectorBytes > kMaxGapBytes) {
         return SectorSource::readSectors(lba, runLength, out);
     }
 
     // Raw sectors: the user data goes straight into `out`, the bytes between two sectors' user data into `gap`.
     std::array<uint8_t, kMaxGapBytes> gap;
     std::array<iovec, kSectorsPerScatter * 2> pieces;
-    const size_t gapBytes = stride - kSectorBytes;
+    const size_t gapBytes = stride_ - kSectorBytes;
     for (uint32_t done = 0; done < available;) {
         const uint32_t n = std::min(available - done, kSectorsPerScatter);
         int used = 0;
@@ -92,8 +85,8 @@ bool BinSource::readSectors(uint32_t lba, uint32_t runLength, uint8_t* out) {
             pieces[used++] = {out + size_t{done + i} * kSectorBytes, kSectorBytes};
             if (i + 1 < n && gapBytes != 0) pieces[used++] = {gap.data(), gapBytes};
         }
-        const size_t want = size_t{n} * stride - gapBytes;
-        const ssize_t got = ::preadv(file, pieces.data(), used, static_cast<off_t>(storedOffset(lba + done)));
+        const size_t want = size_t{n} * stride_ - gapBytes;
+        const ssize_t got = ::preadv(file_, pieces.data(), used, static_cast<off_t>(storedOffset(lba + done)));
         if (got < 0 || static_cast<size_t>(got) != want) {
             // Let single reads find the first bad sector, so the outcome is exactly theirs.
             return SectorSource::readSectors(lba + done, runLength - done, out + size_t{done} * kSectorBytes);

@@ -7,8 +7,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 #include <fstream>
+#include <string_view>
 
 namespace tessrin::disc::detail {
 namespace {
@@ -111,131 +111,115 @@ uint32_t userDataOffset(const char* type) {
 bool startsWithChdSignature(const std::string& path, Result& result) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        result = {1, "The disc image cannot be opened."};
+        result = resultOf(Failure::cannotOpen);
         return false;
     }
     char signature[8] = {};
     if (!file.read(signature, sizeof signature) || std::memcmp(signature, "MComprHD", 8) != 0) {
-        result = {2, "This file is not a CHD disc image."};
+        result = resultOf(Failure::notChd);
         return false;
     }
     return true;
 }
 
-Result openError(Error error) {
+Failure openFailure(Error error) {
     switch (error) {
-        case Error::unsupportedVersion: return {2, "This CHD file uses an unsupported version."};
-        case Error::requiresParent: return {5, "This CHD needs a parent CHD file, which is not supported."};
-        default: return {5, "The CHD file is damaged or incomplete."};
+        case Error::unsupportedVersion: return Failure::chdVersionUnsupported;
+        case Error::requiresParent: return Failure::chdNeedsParent;
+        default: return Failure::chdDamaged;
     }
-}
-
-const Result kInvalidHeader{5, "The CHD file header is invalid."};
-
-// Tries the user-data offsets a CD track may use, keeping the first that shows the ISO9660 volume descriptor at
-// disc sector 16; the track type's own offset stays when none does.
-void confirmDataOffset(ChdSource& source) {
-    constexpr uint32_t kVolumeSector = 16;
-    const uint32_t typeOffset = source.dataOffset;
-    for (const uint32_t candidate : {typeOffset, 16u, 24u, 8u}) {
-        if (source.unitBytes < candidate + kSectorBytes || source.count <= kVolumeSector) continue;
-        source.dataOffset = candidate;
-        const uint8_t* sector = source.sectorData(kVolumeSector);
-        if (sector != nullptr && std::memcmp(sector + 1, "CD001", 5) == 0) return;
-    }
-    source.dataOffset = typeOffset;
 }
 
 // Lays the source out over track 1; false (with `result` set) when the track is unusable for reading.
-bool useFirstTrack(ChdSource& source, const Track& track, Result& result) {
-    if (source.unitBytes < kSectorBytes) {
-        result = kInvalidHeader;
+bool firstTrackLayout(const Track& track, BlockLayout& layout, Result& result) {
+    if (layout.unitBytes < kSectorBytes) {
+        result = resultOf(Failure::chdHeaderInvalid);
         return false;
     }
-    source.dataOffset = userDataOffset(track.type);
+    layout.dataOffset = userDataOffset(track.type);
     // A pregap stored in the image ("V" type) comes before disc sector 0 and belongs to no sector.
     const bool storedPregap = track.pregapType[0] == 'V';
-    source.startFrame = storedPregap ? uint32_t(track.pregap) : 0;
-    source.count = uint32_t(track.frames) - source.startFrame;
-    confirmDataOffset(source);
-    if (source.dataOffset + kSectorBytes > source.unitBytes) {
-        result = kInvalidHeader;
-        return false;
-    }
-    result = {};
+    layout.firstUnit = storedPregap ? uint32_t(track.pregap) : 0;
+    layout.count = uint32_t(track.frames) - layout.firstUnit;
     return true;
 }
 
-bool useDvdLayout(ChdSource& source, const orvane::chd::Header& header, Result& result) {
-    if (source.unitBytes < kSectorBytes) {
-        result = kInvalidHeader;
+bool dvdLayout(const orvane::chd::Header& header, BlockLayout& layout, Result& result) {
+    if (layout.unitBytes < kSectorBytes) {
+        result = resultOf(Failure::chdHeaderInvalid);
         return false;
     }
     // The units' bytes, saturated: a lying unit count must not wrap around to a small number.
-    const uint64_t unitBytesTotal = header.unitCount > UINT64_MAX / source.unitBytes
+    const uint64_t unitBytesTotal = header.unitCount > UINT64_MAX / layout.unitBytes
                                         ? UINT64_MAX
-                                        : header.unitCount * source.unitBytes;
-    source.dataOffset = 0;
-    source.startFrame = 0;
+                                        : header.unitCount * layout.unitBytes;
+    layout.dataOffset = 0;
+    layout.firstUnit = 0;
     // Capped like every source's sector count before it becomes 32 bits.
-    source.count = uint32_t(std::min({unitBytesTotal / kSectorBytes, header.logicalBytes / kSectorBytes,
+    layout.count = uint32_t(std::min({unitBytesTotal / kSectorBytes, header.logicalBytes / kSectorBytes,
                                       uint64_t(UINT32_MAX)}));
-    result = {};
     return true;
 }
 
 }  // namespace
 
-const uint8_t* ChdSource::sectorData(uint32_t lba) {
-    const uint64_t unitsPerHunk = hunkBytes / unitBytes;
-    const uint64_t frame = uint64_t(startFrame) + lba;
-    const uint64_t hunkNumber = frame / unitsPerHunk;
-    if (hunkNumber != cachedHunk) {
-        cachedHunk = kNoHunk;
-        if (chd->readHunk(hunkNumber, hunk) != Error::none) return nullptr;
-        cachedHunk = hunkNumber;
-    }
-    return hunk.data() + (frame - hunkNumber * unitsPerHunk) * unitBytes + dataOffset;
+ChdSource::ChdSource(std::unique_ptr<orvane::chd::Image> chd, const BlockLayout& layout)
+    : BlockSource(layout), chd_(std::move(chd)) {}
+
+bool ChdSource::loadBlock(uint64_t number, std::span<uint8_t> block) {
+    return chd_->readHunk(number, block) == Error::none;
 }
 
-bool ChdSource::readSector(uint32_t lba, uint8_t* out) {
-    if (lba >= count) return false;
-    const uint8_t* data = sectorData(lba);
-    if (data == nullptr) return false;
-    std::memcpy(out, data, kSectorBytes);
-    return true;
+// Tries the user-data offsets a CD track may use, keeping the first that shows the ISO9660 volume descriptor at
+// disc sector 16; the track type's own offset stays when none does. All of them lie in the one hunk of that sector.
+void confirmDataOffset(ChdSource& source) {
+    constexpr uint32_t kVolumeSector = 16;
+    const BlockLayout layout = source.layout();
+    for (const uint32_t candidate : {layout.dataOffset, 16u, 24u, 8u}) {
+        if (layout.unitBytes < candidate + kSectorBytes || layout.count <= kVolumeSector) continue;
+        source.setDataOffset(candidate);
+        std::array<uint8_t, kSectorBytes> sector{};
+        if (source.readSector(kVolumeSector, sector.data()) && std::memcmp(&sector[1], "CD001", 5) == 0) return;
+    }
+    source.setDataOffset(layout.dataOffset);
 }
 
 std::unique_ptr<SectorSource> openChd(const std::string& path, Result& result) {
     if (!startsWithChdSignature(path, result)) return nullptr;
-    auto source = std::make_unique<ChdSource>();
-    if (const Error error = orvane::chd::Image::open(path, source->chd); error != Error::none) {
-        result = openError(error);
+    std::unique_ptr<orvane::chd::Image> chd;
+    if (const Error error = orvane::chd::Image::open(path, chd); error != Error::none) {
+        result = resultOf(openFailure(error));
         return nullptr;
     }
-    const orvane::chd::Header& header = source->chd->header();
-    source->hunkBytes = header.hunkBytes;
-    source->unitBytes = header.unitBytes;
+    const orvane::chd::Header& header = chd->header();
     if (header.hunkBytes == 0 || header.unitBytes == 0 || header.hunkBytes % header.unitBytes != 0) {
-        result = kInvalidHeader;
+        result = resultOf(Failure::chdHeaderInvalid);
         return nullptr;
     }
-    source->hunk.resize(header.hunkBytes);
+    BlockLayout layout{header.hunkBytes, header.unitBytes, 0, 0, 0};
 
     Track track;
-    if (findFirstTrack(*source->chd, track) && track.frames >= 1 &&
-        (track.pregapType[0] != 'V' || track.pregap < track.frames)) {
-        if (!useFirstTrack(*source, track, result)) return nullptr;
+    const bool cdTrack = findFirstTrack(*chd, track) && track.frames >= 1 &&
+                         (track.pregapType[0] != 'V' || track.pregap < track.frames);
+    if (cdTrack) {
+        if (!firstTrackLayout(track, layout, result)) return nullptr;
+        std::unique_ptr<ChdSource> source(new ChdSource(std::move(chd), layout));
+        confirmDataOffset(*source);
+        if (source->layout().dataOffset + kSectorBytes > header.unitBytes) {
+            result = resultOf(Failure::chdHeaderInvalid);
+            return nullptr;
+        }
+        result = {};
         return source;
     }
     std::array<char, 256> dvd{};
-    const bool dvdEntry = readText(*source->chd, makeTag("DVD "), 0, dvd);
-    if (!dvdEntry && header.unitBytes != kSectorBytes) {
-        result = {3, "This CHD is not a CD or DVD image."};
+    if (!readText(*chd, makeTag("DVD "), 0, dvd) && header.unitBytes != kSectorBytes) {
+        result = resultOf(Failure::chdNotCdOrDvd);
         return nullptr;
     }
-    if (!useDvdLayout(*source, header, result)) return nullptr;
-    return source;
+    if (!dvdLayout(header, layout, result)) return nullptr;
+    result = {};
+    return std::unique_ptr<ChdSource>(new ChdSource(std::move(chd), layout));
 }
 
 }  // namespace tessrin::disc::detail

@@ -51,10 +51,21 @@ std::string fileName(const std::string& line, std::istream& words) {
     return word;
 }
 
+// Editors that save as UTF-8 may put a byte-order mark before the first keyword.
+void skipByteOrderMark(std::istream& sheet) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    std::array<char, 3> start{};
+    if (!sheet.read(start.data(), start.size()) || std::string_view(start.data(), start.size()) != kMark) {
+        sheet.clear();
+        sheet.seekg(0);
+    }
+}
+
 std::vector<Track> readTracks(std::istream& sheet) {
     std::vector<Track> tracks;
     std::string currentFile;
     std::string line;
+    skipByteOrderMark(sheet);
     while (std::getline(sheet, line)) {
         std::istringstream words(line);
         std::string keyword;
@@ -133,25 +144,22 @@ bool parseMsf(const std::string& text, uint64_t& frames) {
 std::unique_ptr<SectorSource> openCue(const std::string& path, Result& result) {
     std::ifstream sheet(path);
     if (!sheet) {
-        result = {1, "The disc image cannot be opened."};
+        result = resultOf(Failure::cannotOpen);
         return nullptr;
     }
     const std::vector<Track> tracks = readTracks(sheet);
     if (tracks.empty() || tracks[0].file.empty() || !tracks[0].hasStart) {
-        result = {3, "This cue sheet has no data track."};
+        result = resultOf(Failure::cueWithoutDataTrack);
         return nullptr;
     }
     const Track& data = tracks[0];
     uint32_t stride = 0;
     uint32_t dataOffset = 0;
     if (!trackLayout(data.mode, stride, dataOffset)) {
-        result = {3, "The first track of this cue sheet is not a data track."};
+        result = resultOf(Failure::cueFirstTrackNotData);
         return nullptr;
     }
-    auto source = std::make_unique<BinSource>();
-    result = source->open(trackFilePath(path, data.file), stride, dataOffset, data.start, endSector(tracks));
-    if (result.code != 0) return nullptr;
-    return source;
+    return BinSource::open(trackFilePath(path, data.file), stride, dataOffset, data.start, endSector(tracks), result);
 }
 
 }  // namespace tessrin::disc::detail

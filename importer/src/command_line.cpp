@@ -2,7 +2,10 @@
 #include "orvane/importer/command_line.h"
 #include "orvane/importer/disc_import.h"
 
+#include <signal.h>
+
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -16,9 +19,27 @@ constexpr std::size_t kMessageBytes = 512;
 // The bytes-done figure of the last printed progress line; all bits set so that the first report always prints.
 uint64_t lastPrintedDone = std::numeric_limits<uint64_t>::max();
 
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int) { stopRequested = 1; }
+
 }  // namespace
 
+void stopOnTerminationSignals() {
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    // Interrupted calls resume, so a write or rename is never cut short; the next progress report stops the import.
+    // A second signal finds the default action back and ends the process at once, as a kill would.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 int report(uint64_t done, uint64_t total, const char* name, void*) {
+    if (stopRequested != 0) {
+        return 0;
+    }
     if (done == lastPrintedDone && name[0] == '\0') {
         return 1;
     }
@@ -37,6 +58,7 @@ int runCommandLine(int argc, const char* const* argv) {
         std::printf("installed %d\n", orvane_disc_installed(argv[2]));
         return 0;
     }
+    stopOnTerminationSignals();
     char message[kMessageBytes] = {};
     const int code = orvane_disc_import(argv[1], argv[2], report, nullptr, message, sizeof message);
     std::printf("result %d %s\n", code, message);

@@ -6,11 +6,10 @@
 #include "file_system.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -33,6 +32,8 @@ constexpr uint64_t kMegabyte = 1048576;
 constexpr uint32_t kChunkSectors = 256;
 constexpr uint32_t kPieceSectors = 32;
 constexpr char kUnlisted[] = "The disc's file list could not be read.";
+constexpr char kUnopened[] = "This file could not be read as a disc image (.iso, .chd or .zso).";
+constexpr char kNotMoved[] = "Could not move the new disc into place.";
 
 struct Outcome {
     int code;
@@ -43,16 +44,63 @@ Outcome notWritable(const std::string& path, std::string_view detail = "") {
     return {kImportNotWritable, "Could not write " + path + std::string(detail) + "."};
 }
 
-// Copies the outcome's message into the caller's buffer, cut to fit and always NUL-terminated; returns its code.
-int fail(char* buffer, std::size_t size, const Outcome& outcome) {
+Outcome readError(const std::string& path) {
+    return {kImportUnreadable, "A read error occurred in the disc image (" + path + ")."};
+}
+
+// True when `path` lies inside `folder` (or is it), both made absolute with every link resolved.
+bool liesInside(const fs::path& path, const fs::path& folder) {
+    std::error_code pathError;
+    std::error_code folderError;
+    const fs::path inner = fs::weakly_canonical(fs::absolute(path, pathError), pathError);
+    const fs::path outer = fs::weakly_canonical(fs::absolute(folder, folderError), folderError);
+    const auto [folderEnd, pathAt] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    return !pathError && !folderError && folderEnd == outer.end();
+}
+
+// Copies the message into the caller's buffer, cut to fit and always NUL-terminated; returns the code.
+int fail(char* buffer, std::size_t size, int code, std::string_view message) noexcept {
     if (buffer != nullptr && size != 0) {
-        const std::size_t length = std::min(outcome.message.size(), size - 1);
-        std::memcpy(buffer, outcome.message.data(), length);
+        const std::size_t length = std::min(message.size(), size - 1);
+        std::memcpy(buffer, message.data(), length);
         buffer[length] = '\0';
         buffer[size - 1] = '\0';
     }
-    return outcome.code;
+    return code;
 }
+
+// The step an import is in, so that an exception (memory running out in an image reader, say) ends it with that
+// step's code. The message is built in fixed storage: the exception may be memory exhaustion.
+class Step {
+public:
+    enum Kind { opening, listing, copying, swapping };
+
+    void enter(Kind kind) noexcept { kind_ = kind; }
+    void copyingFile(std::string_view file) noexcept {
+        kind_ = copying;
+        const std::size_t length = std::min(file.size(), file_.size() - 1);
+        std::memcpy(file_.data(), file.data(), length);
+        file_[length] = '\0';
+    }
+
+    int report(char* buffer, std::size_t size) const noexcept {
+        switch (kind_) {
+            case opening: return fail(buffer, size, kImportNoImage, kUnopened);
+            case listing: return fail(buffer, size, kImportUnreadable, kUnlisted);
+            case copying:
+                if (buffer != nullptr && size != 0) {
+                    std::snprintf(buffer, size, "A read error occurred in the disc image (%s).", file_.data());
+                }
+                return kImportUnreadable;
+            case swapping: return fail(buffer, size, kImportNotWritable, kNotMoved);
+        }
+        return kImportUnreadable;
+    }
+
+private:
+    Kind kind_ = opening;
+    std::array<char, 512> file_{};
+};
 
 // The disc folder and its two siblings. Trailing separators are dropped first, so "disc/" names the same
 // folder as "disc" and the siblings stay beside it rather than inside it.
@@ -93,60 +141,55 @@ struct Cleanup {
     }
 };
 
-// An open descriptor closed on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
+// The folders an import created above the disc folder, deepest first; removed again (when still empty) unless the
+// import committed, so a failed import leaves nothing behind.
+struct CreatedFolders {
+    std::vector<fs::path> paths;
+    bool committed = false;
+
+    // Creates `folder` with every missing ancestor and remembers which of them it made.
+    void create(const fs::path& folder) {
+        std::error_code ignored;
+        for (fs::path missing = folder; !missing.empty() && !fs::exists(missing, ignored);
+             missing = missing.parent_path()) {
+            paths.push_back(missing);
+            if (missing == missing.parent_path()) break;
+        }
+        fs::create_directories(folder, ignored);
+    }
+
+    CreatedFolders() = default;
+    CreatedFolders(const CreatedFolders&) = delete;
+    CreatedFolders& operator=(const CreatedFolders&) = delete;
+    ~CreatedFolders() {
+        if (!committed) {
+            std::error_code ignored;
+            for (const fs::path& folder : paths) fs::remove(folder, ignored);
         }
     }
-    int get() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
-    // Closes now and reports whether the close succeeded.
-    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
 };
-
-bool writeAll(int fd, const uint8_t* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Flushes a folder's entries (here: the renames of the swap) to stable storage. Like every clean-up step after
-// the swap it cannot undo, its errors are ignored.
-void flushFolder(const fs::path& folder) {
-    const Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.isOpen()) {
-        ::fsync(directory.get());
-    }
-}
 
 class DiscImport {
 public:
-    DiscImport(const char* image, const char* folder, ProgressFn progress, void* user)
-        : image_(image), paths_(folder), progress_(progress), user_(user) {}
+    DiscImport(const char* image, const char* folder, ProgressFn progress, void* user, Step& step)
+        : image_(image), paths_(folder), progress_(progress), user_(user), step_(step) {}
 
     Outcome run() {
-        auto source = openSource(image_);
-        if (!source) {
-            return {kImportNoImage, "This file could not be read as a disc image (.iso, .chd or .zso)."};
+        if (auto failure = followLinkedDiscFolder()) {
+            return *failure;
         }
+        // The old disc folder and the staging folder are emptied on the way; an image inside them would go too.
+        if (liesInside(image_, paths_.disc) || liesInside(image_, paths_.staging) ||
+            liesInside(image_, paths_.previous)) {
+            return {kImportNoImage, "The disc image lies inside the disc folder: move it elsewhere first."};
+        }
+        // The reader's reason is too technical for the user; the one sentence below covers them all.
+        tessrin::disc::Result reason;
+        auto source = openSource(image_, reason);
+        if (!source) {
+            return {kImportNoImage, kUnopened};
+        }
+        step_.enter(Step::listing);
         const auto root = checkVolume(*source);
         if (!root) {
             return {kImportNoFilesystem, "This image has no PS2 disc filesystem."};
@@ -154,19 +197,20 @@ public:
         if (!walk(*source, root->lba, root->size, "", 0, files_)) {
             return {kImportUnreadable, kUnlisted};
         }
-        if (!isSupportedDisc(*source)) {
-            return {kImportWrongDisc, "This is not Sarvakai: Duskvane (USA, SLUS-29876)."};
+        if (auto failure = recognise(*source)) {
+            return *failure;
         }
         for (const File& file : files_) {
             total_ += file.size;
         }
+        createdFolders_.create(paths_.parent);
         if (auto failure = checkFreeSpace()) {
             return *failure;
         }
         // One import at a time beside the disc folder: a second one would empty the first one's staging folder or
         // swap in a tree the first one is still writing. The kernel drops the lock when the process ends.
-        const Descriptor lock(::open(paths_.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (lock.isOpen() && ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        const std::optional<Descriptor> lock = lockFolder(paths_.parent);
+        if (!lock) {
             return {kImportNotWritable, "Another import into this disc folder is running."};
         }
         recoverInterruptedSwap();
@@ -179,6 +223,7 @@ public:
                 return *failure;
             }
         }
+        step_.enter(Step::swapping);
         if (auto failure = flushStagedTree()) {
             return *failure;
         }
@@ -190,31 +235,55 @@ public:
             return *failure;
         }
         cleanup.committed = true;
+        createdFolders_.committed = true;
         fs::remove_all(paths_.previous, ignored);
-        if (progress_ != nullptr) {
-            progress_(total_, total_, "", user_);
-        }
+        reportCommitted();
         return {kImportDone, "Imported " + std::to_string(files_.size()) + " files (" +
                                  std::to_string(total_ / kMegabyte) + " MB)."};
     }
 
 private:
-    bool isSupportedDisc(SectorSource& source) const {
+    // A disc folder that is a link to a folder elsewhere stays a link: the new disc is put in place of the link's
+    // target, beside it on its own volume, so the link leads to the new disc and the old tree goes.
+    std::optional<Outcome> followLinkedDiscFolder() {
+        std::error_code error;
+        if (!fs::is_symlink(paths_.disc, error)) {
+            return std::nullopt;
+        }
+        const fs::path target = fs::canonical(paths_.disc, error);
+        if (error) {
+            return Outcome{kImportNotWritable, "The disc folder is a link to a place that does not exist."};
+        }
+        paths_ = DiscPaths(target.string());
+        return std::nullopt;
+    }
+
+    // The supported disc names its serial in SYSTEM.CNF and holds the boot executable in its root. A read error on
+    // the way is the image's fault, not a sign of another game.
+    std::optional<Outcome> recognise(SectorSource& source) {
+        const Outcome otherDisc{kImportWrongDisc, "This is not Sarvakai: Duskvane (USA, SLUS-29876)."};
         const std::size_t config = findFile(files_, kSystemCnf);
         if (config == files_.size() || files_[config].size > kMaxSystemCnfBytes) {
-            return false;
+            return otherDisc;
         }
         std::vector<uint8_t> text;
-        if (!readExtent(source, files_[config].lba, files_[config].size, text)) {
-            return false;
+        if (!readExtent(source, files_[config].lba, static_cast<uint32_t>(files_[config].size), text)) {
+            return readError(files_[config].path);
         }
         const std::string_view content(reinterpret_cast<const char*>(text.data()), files_[config].size);
-        return content.find(kSerial) != std::string_view::npos && findFile(files_, kSerial) != files_.size();
+        const std::size_t boot = findFile(files_, kSerial);
+        if (content.find(kSerial) == std::string_view::npos || boot == files_.size()) {
+            return otherDisc;
+        }
+        // The boot executable is found in any letter case but is checked, now and later, under its exact name.
+        const auto exact = [](const File& file) { return file.path == kSerial; };
+        if (std::none_of(files_.begin(), files_.end(), exact)) {
+            files_[boot].path = kSerial;
+        }
+        return std::nullopt;
     }
 
     std::optional<Outcome> checkFreeSpace() const {
-        std::error_code ignored;
-        fs::create_directories(paths_.parent, ignored);
         std::error_code error;
         const fs::space_info space = fs::space(paths_.parent, error);
         if (!error && space.available < total_ + kHeadroomBytes) {
@@ -233,11 +302,23 @@ private:
         }
     }
 
+    // The last report's answer does not matter, and nothing it throws can undo the import that is in place.
+    void reportCommitted() const noexcept {
+        if (progress_ == nullptr) {
+            return;
+        }
+        try {
+            progress_(total_, total_, "", user_);
+        } catch (...) {
+        }
+    }
+
     bool reportProgress(const std::string& path) const {
         return progress_ == nullptr || progress_(done_, total_, path.c_str(), user_) != 0;
     }
 
     std::optional<Outcome> copyFile(SectorSource& source, const File& file) {
+        step_.copyingFile(file.path);
         const Outcome cancelled{kImportCancelled, "Import cancelled."};
         if (!reportProgress(file.path)) {
             return cancelled;
@@ -250,20 +331,22 @@ private:
         if (!output.isOpen()) {
             return notWritable(file.path);
         }
-        uint32_t remaining = file.size;
-        uint32_t sector = file.lba;
-        while (remaining != 0) {
-            const uint32_t sectors = std::min((remaining + (kSectorBytes - 1)) / kSectorBytes, kChunkSectors);
-            const uint32_t bytes = std::min(sectors * kSectorBytes, remaining);
-            if (auto failure = copyChunk(source, sector, sectors, bytes, output.get(), file.path)) {
-                return failure;
+        for (const Extent& extent : extentsOf(file)) {
+            uint32_t remaining = extent.size;
+            uint32_t sector = extent.lba;
+            while (remaining != 0) {
+                const uint32_t sectors = std::min((remaining + (kSectorBytes - 1)) / kSectorBytes, kChunkSectors);
+                const uint32_t bytes = std::min(sectors * kSectorBytes, remaining);
+                if (auto failure = copyChunk(source, sector, sectors, bytes, output.get(), file.path)) {
+                    return failure;
+                }
+                done_ += bytes;
+                if (!reportProgress(file.path)) {
+                    return cancelled;
+                }
+                remaining -= bytes;
+                sector += sectors;
             }
-            done_ += bytes;
-            if (!reportProgress(file.path)) {
-                return cancelled;
-            }
-            remaining -= bytes;
-            sector += sectors;
         }
         if (!output.close()) {
             return notWritable(file.path);
@@ -281,7 +364,7 @@ private:
             const uint32_t pieceSectors = std::min(kPieceSectors, sectors - at);
             uint8_t* piece = buffer_.data();
             if (!source.readSectors(first + at, pieceSectors, piece)) {
-                return Outcome{kImportUnreadable, "A read error occurred in the disc image (" + path + ")."};
+                return readError(path);
             }
             const uint32_t pieceBytes = std::min(pieceSectors * kSectorBytes, bytes - at * kSectorBytes);
             if (!writeAll(output, piece, pieceBytes)) {
@@ -341,6 +424,8 @@ private:
     DiscPaths paths_;
     ProgressFn progress_;
     void* user_;
+    Step& step_;
+    CreatedFolders createdFolders_;
     std::vector<File> files_;
     std::vector<uint8_t> buffer_;
     uint64_t total_ = 0;
@@ -351,17 +436,16 @@ private:
 }  // namespace orvane::importer
 
 extern "C" int orvane_disc_import(const char* imagePath, const char* discFolder, ProgressFn progress, void* user,
-                                  char* message, std::size_t messageSize) {
-    using orvane::importer::Outcome;
+                                  char* message, std::size_t messageSize) noexcept {
+    using namespace orvane::importer;
     if (imagePath == nullptr || discFolder == nullptr) {
-        return orvane::importer::fail(message, messageSize, Outcome{kImportNoImage, "No disc image was chosen."});
+        return fail(message, messageSize, kImportNoImage, "No disc image was chosen.");
     }
+    Step step;
     try {
-        return orvane::importer::fail(
-            message, messageSize, orvane::importer::DiscImport(imagePath, discFolder, progress, user).run());
+        const Outcome outcome = DiscImport(imagePath, discFolder, progress, user, step).run();
+        return fail(message, messageSize, outcome.code, outcome.message);
     } catch (...) {
-        // Only memory exhaustion can end up here, and only a huge file list can cause it.
-        return orvane::importer::fail(message, messageSize,
-                                      Outcome{kImportUnreadable, orvane::importer::kUnlisted});
+        return step.report(message, messageSize);
     }
 }

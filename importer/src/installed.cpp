@@ -44,7 +44,7 @@ bool holdsGenuineBootExecutable(const char* discFolder) {
 
 }  // namespace
 
-extern "C" int orvane_disc_installed(const char* discFolder) {
+extern "C" int orvane_disc_installed(const char* discFolder) noexcept {
     if (discFolder == nullptr) {
         return 0;
     }

@@ -1,6 +1,8 @@
 // Strict ISO9660 reading: any malformed record anywhere fails the whole listing, so no partial list is ever used.
 #include "orvane/importer/iso9660.h"
 
+#include <tessrin/disc/disc.h>
+
 #include <algorithm>
 #include <array>
 #include <set>
@@ -15,23 +17,15 @@ constexpr uint32_t kMaxDirectoryBytes = 8u << 20;
 constexpr int kMaxDepth = 16;
 constexpr std::size_t kMinRecordBytes = 34;
 constexpr uint8_t kDirectoryFlag = 0x02;
+// Set on every extent of a file stored in several extents except its last.
+constexpr uint8_t kMoreExtentsFlag = 0x80;
 
 uint32_t readLe32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Directory record layout (little-endian halves of the both-endian fields):
 //   0 record length | 2..5 extent | 10..13 data length | 25 flags | 32 identifier length | 33.. identifier
-struct Record {
-    uint32_t lba;
-    uint32_t size;
-    bool isDirectory;
-    std::string name;
-};
 
 // Drops the ";version" suffix and then one trailing dot.
 std::string normaliseName(std::string_view identifier) {
@@ -42,10 +36,13 @@ std::string normaliseName(std::string_view identifier) {
     return name;
 }
 
-// A name that could leave its directory or could not be created as given: empty, a separator, "..", or a NUL
-// byte (which the file system would cut the name at).
+// A name that could leave its directory, could not be created as given, or could forge lines of the importer's
+// line protocol: empty, "." or "..", a separator, or a control byte (NUL, which the file system would cut the name
+// at, and line feeds among them).
 bool isUnsafeName(std::string_view name) {
-    return name.empty() || name == ".." || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    return name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string_view::npos ||
+           std::any_of(name.begin(), name.end(), control);
 }
 
 class TreeWalker {
@@ -89,23 +86,59 @@ public:
             if (isUnsafeName(name)) {
                 return false;
             }
-            const uint32_t extent = readLe32(record + 2);
-            const uint32_t dataLength = readLe32(record + 10);
-            if ((record[25] & kDirectoryFlag) != 0) {
-                if (!listDirectory(extent, dataLength, prefix + name + "/", depth + 1)) {
-                    return false;
-                }
-            } else {
-                files_.push_back(File{prefix + name, extent, dataLength});
+            const Extent extent{readLe32(record + 2), readLe32(record + 10)};
+            const uint8_t flags = record[25];
+            const bool listed = (flags & kDirectoryFlag) != 0 ? addDirectory(extent, prefix + name, depth)
+                                                              : addFile(extent, prefix + name, flags);
+            if (!listed) {
+                return false;
             }
         }
-        return true;
+        // The last extent of a file comes in the same directory as its others.
+        return !continuing_;
     }
 
 private:
+    bool addDirectory(Extent extent, const std::string& path, int depth) {
+        // A folder beside a file of the same name cannot be created; neither can a folder in several extents.
+        if (continuing_ || filePaths_.count(path) != 0) {
+            return false;
+        }
+        folderPaths_.insert(path);
+        return listDirectory(extent.lba, extent.size, path + "/", depth + 1);
+    }
+
+    // Extents of one file come as consecutive records of the same name, all but the last flagged; they are joined
+    // in record order into one file.
+    bool addFile(Extent extent, const std::string& path, uint8_t flags) {
+        const bool more = (flags & kMoreExtentsFlag) != 0;
+        if (continuing_) {
+            File& file = files_.back();
+            if (file.path != path) {
+                return false;
+            }
+            file.extents.push_back(extent);
+            file.size += extent.size;
+        } else {
+            if (folderPaths_.count(path) != 0) {
+                return false;
+            }
+            filePaths_.insert(path);
+            files_.push_back(File{path, extent.lba, extent.size, {}});
+            if (more) {
+                files_.back().extents.push_back(extent);
+            }
+        }
+        continuing_ = more;
+        return true;
+    }
+
     SectorSource& source_;
     std::vector<File>& files_;
     std::set<uint32_t> listed_;
+    std::set<std::string> folderPaths_;
+    std::set<std::string> filePaths_;
+    bool continuing_ = false;
 };
 
 }  // namespace
@@ -143,11 +176,16 @@ bool walk(SectorSource& source, uint32_t lba, uint32_t size, const std::string& 
     return TreeWalker(source, files).listDirectory(lba, size, prefix, depth);
 }
 
+std::vector<Extent> extentsOf(const File& file) {
+    if (!file.extents.empty()) {
+        return file.extents;
+    }
+    return {Extent{file.lba, static_cast<uint32_t>(file.size)}};
+}
+
 std::size_t findFile(const std::vector<File>& files, std::string_view upperName) {
     const auto matches = [upperName](const File& file) {
-        return file.path.size() == upperName.size() &&
-               std::equal(file.path.begin(), file.path.end(), upperName.begin(),
-                          [](char a, char b) { return upperAscii(a) == b; });
+        return file.path.size() == upperName.size() && tessrin::disc::detail::upper(file.path) == upperName;
     };
     return static_cast<std::size_t>(std::find_if(files.begin(), files.end(), matches) - files.begin());
 }

@@ -2,16 +2,20 @@
 #include "orvane/importer/zso_source.h"
 
 #include <lz4.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <utility>
+
+#include "orvane/io/read_file.h"
 
 namespace orvane::importer {
 namespace {
 
+using tessrin::disc::detail::BlockLayout;
 using tessrin::disc::detail::kSectorBytes;
 
 // Header, little-endian:
@@ -34,98 +38,114 @@ uint32_t le32(const uint8_t* p) {
 
 uint64_t le64(const uint8_t* p) { return uint64_t{le32(p)} | uint64_t{le32(p + 4)} << 32; }
 
-bool readBytes(std::ifstream& stream, void* out, size_t length) {
-    stream.read(static_cast<char*>(out), static_cast<std::streamsize>(length));
-    return stream.gcount() == static_cast<std::streamsize>(length);
-}
+// An open descriptor closed unless handed on.
+struct OpenFile {
+    int descriptor;
+    explicit OpenFile(const std::string& path) : descriptor(orvane::io::openForReading(path)) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (descriptor >= 0) ::close(descriptor);
+    }
+    int release() { return std::exchange(descriptor, -1); }
+};
+
+constexpr std::array<std::pair<int32_t, const char*>, 3> kFailures{{
+    {2, "This file is not a ZSO disc image."},
+    {5, "The ZSO file header is invalid."},
+    {5, "The ZSO index is damaged or incomplete."},
+}};
 
 }  // namespace
 
-std::unique_ptr<ZsoSource> ZsoSource::open(const std::string& path) {
-    std::unique_ptr<ZsoSource> source(new ZsoSource());
-    source->stream.open(path, std::ios::binary);
-    std::array<uint8_t, kHeaderBytes> header{};
-    if (!source->stream || !readBytes(source->stream, header.data(), header.size())) return nullptr;
+tessrin::disc::Result resultOf(ZsoFailure failure) {
+    const auto& [code, sentence] = kFailures[static_cast<size_t>(failure)];
+    return {code, sentence};
+}
 
+ZsoSource::ZsoSource(int file, const BlockLayout& layout, uint8_t alignShift, std::vector<uint32_t> index)
+    : BlockSource(layout), file_(file), alignShift_(alignShift), index_(std::move(index)) {}
+
+ZsoSource::~ZsoSource() { ::close(file_); }
+
+std::unique_ptr<ZsoSource> ZsoSource::open(const std::string& path, tessrin::disc::Result& result) {
+    const auto refuse = [&result](tessrin::disc::Result reason) {
+        result = std::move(reason);
+        return nullptr;
+    };
+    OpenFile file(path);
+    struct stat info {};
+    if (file.descriptor < 0 || ::fstat(file.descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return refuse(tessrin::disc::resultOf(tessrin::disc::Failure::cannotOpen));
+    }
+    const uint64_t fileBytes = static_cast<uint64_t>(info.st_size);
+    std::array<uint8_t, kHeaderBytes> header{};
+    if (!orvane::io::readFullyAt(file.descriptor, header, 0) ||
+        std::memcmp(header.data(), kSignature.data(), kSignature.size()) != 0) {
+        return refuse(resultOf(ZsoFailure::notZso));
+    }
     const uint32_t indexOffset = le32(&header[4]);
     const uint64_t imageBytes = le64(&header[8]);
     const uint32_t blockBytes = le32(&header[16]);
     const uint8_t alignShift = header[21];
-    if (std::memcmp(header.data(), kSignature.data(), kSignature.size()) != 0) return nullptr;
-    if (blockBytes < kSectorBytes || blockBytes > kMaxBlockBytes || blockBytes % kSectorBytes != 0) return nullptr;
-    if (alignShift > kMaxAlignShift || imageBytes == 0) return nullptr;
-
-    const uint64_t blocks = imageBytes / blockBytes + (imageBytes % blockBytes != 0 ? 1 : 0);
-    if (blocks > kMaxBlocks) return nullptr;
+    const uint64_t blocks = blockBytes == 0 ? 0 : imageBytes / blockBytes + (imageBytes % blockBytes != 0 ? 1 : 0);
+    if (blockBytes < kSectorBytes || blockBytes > kMaxBlockBytes || blockBytes % kSectorBytes != 0 ||
+        alignShift > kMaxAlignShift || imageBytes == 0 || blocks > kMaxBlocks) {
+        return refuse(resultOf(ZsoFailure::headerInvalid));
+    }
 
     // An index that cannot be in the file is refused before its memory is taken.
     const uint64_t entries = blocks + 1;
-    std::error_code error;
-    const uintmax_t fileBytes = std::filesystem::file_size(path, error);
-    if (error || entries * kIndexEntryBytes > fileBytes || indexOffset > fileBytes - entries * kIndexEntryBytes) {
-        return nullptr;
+    if (entries * kIndexEntryBytes > fileBytes || indexOffset > fileBytes - entries * kIndexEntryBytes) {
+        return refuse(resultOf(ZsoFailure::indexDamaged));
     }
-    source->index.resize(entries);
-    source->stream.seekg(indexOffset);
+    std::vector<uint32_t> index(entries);
     std::array<uint8_t, kIndexEntriesPerRead * kIndexEntryBytes> piece{};
     for (size_t first = 0; first < entries; first += kIndexEntriesPerRead) {
         const size_t n = std::min<size_t>(kIndexEntriesPerRead, entries - first);
-        if (!readBytes(source->stream, piece.data(), n * kIndexEntryBytes)) return nullptr;
-        for (size_t i = 0; i < n; ++i) source->index[first + i] = le32(&piece[i * kIndexEntryBytes]);
+        const uint64_t at = indexOffset + uint64_t{first} * kIndexEntryBytes;
+        if (!orvane::io::readFullyAt(file.descriptor, std::span(piece).first(n * kIndexEntryBytes), at)) {
+            return refuse(resultOf(ZsoFailure::indexDamaged));
+        }
+        for (size_t i = 0; i < n; ++i) index[first + i] = le32(&piece[i * kIndexEntryBytes]);
     }
 
-    source->blockSize = blockBytes;
-    source->count = static_cast<uint32_t>(std::min<uint64_t>(imageBytes / kSectorBytes, UINT32_MAX));
-    source->alignShift = alignShift;
-    source->block.resize(blockBytes);
-    source->cachedBlock = -1;
-    return source;
+    result = {};
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(imageBytes / kSectorBytes, UINT32_MAX));
+    const BlockLayout layout{blockBytes, kSectorBytes, 0, 0, count};
+    return std::unique_ptr<ZsoSource>(new ZsoSource(file.release(), layout, alignShift, std::move(index)));
 }
 
 // The safe decoders never read past the stored bytes nor write past the block. With an aligned index (shift
 // above 0) a block is followed by padding up to the next aligned offset, so decoding stops once the block is whole;
 // without alignment the stored bytes must be exactly one LZ4 block.
-int ZsoSource::decode() {
-    const auto* src = reinterpret_cast<const char*>(compressed.data());
+int ZsoSource::decode(std::span<uint8_t> block) const {
+    const auto* src = reinterpret_cast<const char*>(compressed_.data());
     auto* dst = reinterpret_cast<char*>(block.data());
-    const int srcBytes = static_cast<int>(compressed.size());
-    const int dstBytes = static_cast<int>(blockSize);
-    return alignShift == 0 ? LZ4_decompress_safe(src, dst, srcBytes, dstBytes)
-                           : LZ4_decompress_safe_partial(src, dst, srcBytes, dstBytes, dstBytes);
-}
-
-bool ZsoSource::readSector(uint32_t lba, uint8_t* out) {
-    if (lba >= count) return false;
-    const uint64_t position = uint64_t{lba} * kSectorBytes;
-    const uint64_t number = position / blockSize;
-    if (static_cast<int64_t>(number) != cachedBlock && !loadBlock(number)) return false;
-    std::memcpy(out, block.data() + (position - number * blockSize), kSectorBytes);
-    return true;
+    const int srcBytes = static_cast<int>(compressed_.size());
+    const int dstBytes = static_cast<int>(block.size());
+    return alignShift_ == 0 ? LZ4_decompress_safe(src, dst, srcBytes, dstBytes)
+                            : LZ4_decompress_safe_partial(src, dst, srcBytes, dstBytes, dstBytes);
 }
 
 // Block `number` occupies the file from its index entry's offset up to the next entry's offset.
-bool ZsoSource::loadBlock(uint64_t number) {
-    cachedBlock = -1;
-    const uint32_t entry = index[number];
-    const uint64_t start = uint64_t{entry & ~kPlainFlag} << alignShift;
-    const uint64_t end = uint64_t{index[number + 1] & ~kPlainFlag} << alignShift;
+bool ZsoSource::loadBlock(uint64_t number, std::span<uint8_t> block) {
+    const uint32_t entry = index_[number];
+    const uint64_t start = uint64_t{entry & ~kPlainFlag} << alignShift_;
+    const uint64_t end = uint64_t{index_[number + 1] & ~kPlainFlag} << alignShift_;
     if (end < start) return false;
     const uint64_t stored = end - start;
-    if (stored > uint64_t{2} * blockSize) return false;
+    if (stored > uint64_t{2} * block.size()) return false;
 
-    compressed.resize(stored);
-    stream.clear();
-    stream.seekg(static_cast<std::streamoff>(start));
-    if (!readBytes(stream, compressed.data(), stored)) return false;
+    compressed_.resize(stored);
+    if (!orvane::io::readFullyAt(file_, compressed_, start)) return false;
 
     if ((entry & kPlainFlag) != 0) {
-        if (stored < blockSize) return false;
-        std::memcpy(block.data(), compressed.data(), blockSize);
-    } else {
-        if (stored == 0 || decode() != static_cast<int>(blockSize)) return false;
+        if (stored < block.size()) return false;
+        std::memcpy(block.data(), compressed_.data(), block.size());
+        return true;
     }
-    cachedBlock = static_cast<int64_t>(number);
-    return true;
+    return stored != 0 && decode(block) == static_cast<int>(block.size());
 }
 
 }  // namespace orvane::importer

@@ -8,6 +8,8 @@ ColumnLayout {
     id: build
     required property InstallerModel installer
 
+    readonly property Item defaultButton: cancelButton
+
     spacing: 10
 
     Repeater {
@@ -18,6 +20,7 @@ ColumnLayout {
 
     ProgressBar {
         objectName: "buildProgress"
+        Accessible.name: "Build progress"
         Layout.fillWidth: true
         Layout.topMargin: 6
         from: 0
@@ -41,6 +44,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Item { Layout.fillWidth: true }
         StandardButton {
+            id: cancelButton
             objectName: "cancelButton"
             text: "Cancel"
             onClicked: build.installer.cancel()

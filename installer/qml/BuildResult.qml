@@ -1,4 +1,5 @@
-// The finished build: the seal, the sentence and the button that opens Orvane.
+// The finished build: the seal, the sentence (which says so when the app has no game runtime), the button that
+// opens Orvane and where the install log is.
 import QtQuick
 import Orvane.Installer
 import QtQuick.Controls
@@ -7,6 +8,8 @@ import QtQuick.Layouts
 ColumnLayout {
     id: result
     required property InstallerModel installer
+
+    readonly property Item defaultButton: openButton
 
     spacing: 12
 
@@ -17,15 +20,23 @@ ColumnLayout {
         color: Theme.green
     }
     Label {
-        Layout.alignment: Qt.AlignHCenter
-        text: result.installer.wording.appReady
+        objectName: "resultText"
+        Layout.fillWidth: true
+        text: result.installer.resultText
         color: Theme.white(0.9)
         font.pixelSize: Theme.body
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
     }
     ProminentButton {
+        id: openButton
         objectName: "openButton"
         Layout.alignment: Qt.AlignHCenter
         text: "Open Orvane"
         onClicked: result.installer.openApp()
+    }
+    LogPath {
+        Layout.fillWidth: true
+        installer: result.installer
     }
 }

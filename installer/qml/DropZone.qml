@@ -9,6 +9,11 @@ Item {
     property bool targeted: false
     property string formats
     signal chooseClicked()
+    readonly property Item defaultButton: chooseButton
+
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Drop area for your disc image"
+    Accessible.description: "Drop a disc image here, or choose one with the button."
 
     implicitWidth: 440
     implicitHeight: Math.max(150, stack.implicitHeight + 32)
@@ -25,6 +30,7 @@ Item {
     ColumnLayout {
         id: stack
         anchors.centerIn: parent
+        width: Math.min(implicitWidth, zone.width - 16)
         spacing: 10
 
         SystemSymbol {
@@ -38,8 +44,12 @@ Item {
             text: "Drop your disc image here (" + zone.formats + ")"
             color: Theme.white(0.85)
             font.pixelSize: Theme.body
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            Layout.maximumWidth: zone.width - 16
         }
         ProminentButton {
+            id: chooseButton
             objectName: "chooseButton"
             Layout.alignment: Qt.AlignHCenter
             text: "Choose Disc Image…"

@@ -27,7 +27,8 @@ ColumnLayout {
             wrapMode: TextEdit.Wrap
             horizontalAlignment: TextEdit.AlignLeft
             text: failure.installer.message
-            color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.9)
+            // The user's own cancel is no error.
+            color: failure.installer.cancelled ? Theme.white(0.7) : Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.9)
             selectionColor: Theme.purple
             font.family: "monospace"
             font.pixelSize: Theme.callout
@@ -39,5 +40,9 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         text: "Show install.log"
         onClicked: failure.installer.revealLog()
+    }
+    LogPath {
+        Layout.fillWidth: true
+        installer: failure.installer
     }
 }

@@ -1,5 +1,6 @@
 // The installer's window content: the logo, the phase's part and the note on the shared gradient. Files dropped
-// anywhere on it, or picked in the file chooser, go to the model.
+// anywhere on it, or picked in the file chooser, go to the model. It scrolls when the window is smaller than its
+// content, and the keyboard focus rests on the button that moves the phase on.
 import QtQuick
 import Orvane.Installer
 import QtQuick.Controls
@@ -13,10 +14,30 @@ Pane {
     readonly property bool picking: chooser.visible
     property bool targeted: false
     readonly property int phase: model.phase
+    readonly property int minimumWidth: 440
+    readonly property int minimumHeight: 320
+
+    signal stopBuildConfirmed()
 
     padding: 0
     implicitWidth: 600
-    implicitHeight: Math.max(460, column.implicitHeight + column.anchors.topMargin + column.anchors.bottomMargin)
+    implicitHeight: Math.max(460, column.implicitHeight + 42)
+
+    function focusDefaultButton() {
+        const part = {
+            [InstallerModel.NeedsTools]: toolsRequest,
+            [InstallerModel.Ready]: dropZone,
+            [InstallerModel.Failed]: dropZone,
+            [InstallerModel.Working]: buildProgress,
+            [InstallerModel.Finished]: buildResult,
+        }[view.phase]
+        if (part) part.defaultButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    function askToStopBuild() { stopBuildDialog.open() }
+
+    onPhaseChanged: focusDefaultButton()
+    Component.onCompleted: focusDefaultButton()
 
     palette.button: "#3b3744"
     palette.buttonText: "white"
@@ -30,13 +51,21 @@ Pane {
         }
     }
 
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight + 42)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
     ColumnLayout {
         id: column
-        anchors.fill: parent
-        anchors.leftMargin: 28
-        anchors.rightMargin: 28
-        anchors.topMargin: 24
-        anchors.bottomMargin: 18
+        // 28 points on each side, 24 above and 18 below.
+        x: 28
+        y: 24
+        width: scroller.width - 56
+        height: scroller.contentHeight - 42
         spacing: 16
 
         OrvaneLogo {
@@ -64,12 +93,14 @@ Pane {
             palette.text: Theme.white(0.85)
         }
         ToolsRequest {
+            id: toolsRequest
             objectName: "toolsRequest"
             Layout.fillWidth: true
             visible: view.phase === InstallerModel.NeedsTools
             installer: view.model
         }
         DropZone {
+            id: dropZone
             objectName: "dropZone"
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: 440
@@ -90,6 +121,7 @@ Pane {
             installer: view.model
         }
         BuildProgress {
+            id: buildProgress
             objectName: "buildProgressPart"
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: 420
@@ -98,6 +130,7 @@ Pane {
             installer: view.model
         }
         BuildResult {
+            id: buildResult
             objectName: "buildResult"
             Layout.alignment: Qt.AlignHCenter
             visible: view.phase === InstallerModel.Finished
@@ -114,6 +147,7 @@ Pane {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
+    }
     }
 
     DropArea {
@@ -139,5 +173,45 @@ Pane {
             view.model.rememberChosenFile(selectedFile)
             view.model.install(selectedFile)
         }
+        onRejected: view.focusDefaultButton()
+    }
+
+    Dialog {
+        id: stopBuildDialog
+        objectName: "stopBuildDialog"
+        x: (view.width - width) / 2
+        y: Math.max(0, (view.height - height) / 2)
+        width: Math.min(view.width - 32, 420)
+        modal: true
+        focus: true
+        title: "Stop the build?"
+        palette.window: "#241b31"
+        palette.windowText: "white"
+        palette.text: "white"
+        onOpened: keepBuildingButton.forceActiveFocus(Qt.TabFocusReason)
+        onClosed: view.focusDefaultButton()
+        contentHeight: stopBuildText.implicitHeight
+
+        Label {
+            id: stopBuildText
+            width: stopBuildDialog.availableWidth
+            text: "Orvane is still being built. If you quit now, the build stops and what it made so far is removed."
+            wrapMode: Text.Wrap
+        }
+
+        footer: DialogButtonBox {
+            StandardButton {
+                id: keepBuildingButton
+                objectName: "keepBuildingButton"
+                text: "Keep Building"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            ProminentButton {
+                objectName: "stopBuildButton"
+                text: "Stop Build and Quit"
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+        onAccepted: view.stopBuildConfirmed()
     }
 }

@@ -1,4 +1,4 @@
-// A prominent button tinted purple, in the large control size.
+// A prominent button filled with the accent colour, in the large control size.
 import QtQuick
 import Orvane.Installer
 
@@ -6,6 +6,5 @@ StandardButton {
     padding: 9
     leftPadding: 18
     rightPadding: 18
-    palette.button: Theme.purple
-    palette.buttonText: "white"
+    prominent: true
 }

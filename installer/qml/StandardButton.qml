@@ -1,9 +1,9 @@
 // A standard button in the window's text size.
 import QtQuick
 import Orvane.Installer
-import QtQuick.Controls
+import Orvane.Logo
 
-Button {
+ActionButton {
     font.pixelSize: Theme.body
     padding: 7
     leftPadding: 16

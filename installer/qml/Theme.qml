@@ -6,7 +6,8 @@ import Orvane.Installer
 QtObject {
     readonly property color gradientTop: Qt.rgba(0.05, 0.05, 0.09, 1)
     readonly property color gradientBottom: Qt.rgba(0.12, 0.08, 0.16, 1)
-    readonly property color purple: "#af52de"
+    // The accent both apps share (the buttons' fill, see ActionButton).
+    readonly property color purple: "#7b3fc4"
     readonly property color green: "#34c759"
     readonly property color red: "#ff3b30"
 

@@ -8,6 +8,8 @@ ColumnLayout {
     id: request
     required property InstallerModel installer
 
+    readonly property Item defaultButton: installToolsButton
+
     spacing: 12
 
     Label {
@@ -24,6 +26,7 @@ ColumnLayout {
         spacing: 12
 
         ProminentButton {
+            id: installToolsButton
             objectName: "installToolsButton"
             text: request.installer.wording.installTools
             onClicked: request.installer.installTools()

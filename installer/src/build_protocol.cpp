@@ -1,10 +1,7 @@
 // The build script's line protocol as the installer reads it.
 #include "installer/build_protocol.h"
 
-#include <charconv>
-#include <cmath>
-#include <string>
-#include <type_traits>
+#include "orvane/protocol_fields.h"
 
 namespace orvane::installer {
 namespace {
@@ -21,23 +18,6 @@ Split splitOnce(QStringView text) {
   const qsizetype blank = text.indexOf(kBlank);
   if (blank < 0) return {text, std::nullopt};
   return {text.first(blank), text.sliced(blank + 1)};
-}
-
-// A number written in decimal with an optional leading sign ("+" or "-"), nothing else around it: an integer
-// for `int`, a finite floating-point number for `double`.
-template <typename Number>
-std::optional<Number> parseDecimal(QStringView text) {
-  const std::string digits = text.toString().toStdString();
-  const char* first = digits.data();
-  const char* last = first + digits.size();
-  if (last - first > 1 && *first == '+' && first[1] != '-' && first[1] != '+') ++first;
-  Number value{};
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc{} || end != last || first == last) return std::nullopt;
-  if constexpr (std::is_floating_point_v<Number>) {
-    if (!std::isfinite(value)) return std::nullopt;
-  }
-  return value;
 }
 
 // The total and detail of a progress line: split once at blanks, empty pieces skipped. No piece at all when the
@@ -71,9 +51,9 @@ BuildLine parseProgress(QStringView fields) {
   const std::optional<TotalAndDetail> pieces = splitTotal(*third);
   if (!pieces) return {};
   ProgressLine progress{std::nullopt, pieces->detail.toString()};
-  const std::optional<double> total = parseDecimal<double>(pieces->total);
-  // Two finite numbers can still divide to infinity (1e308 by 1e-10), which no progress bar can show.
-  if (total && *total > 0 && std::isfinite(*done / *total)) progress.fraction = *done / *total;
+  if (const std::optional<double> total = parseDecimal<double>(pieces->total)) {
+    progress.fraction = progressFraction(*done, *total);
+  }
   return progress;
 }
 

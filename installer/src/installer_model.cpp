@@ -1,7 +1,7 @@
 // The installer's model: the tools check, the build script's run and its output protocol.
 #include "installer/installer_model.h"
 
-#include "assign.h"
+#include "orvane/assign.h"
 #include "orvane/chooser_folder.h"
 #include "orvane/disc_images.h"
 #include "orvane/user_folders.h"
@@ -12,6 +12,9 @@
 
 #include <optional>
 #include <variant>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace orvane::installer {
 namespace {
@@ -37,10 +40,11 @@ InstallerModel::InstallerModel(std::unique_ptr<InstallerPlatform> platform, QStr
 
 InstallerModel::~InstallerModel() {
   if (process_ == nullptr) return;
-  // The window is gone and the event loop with it: give the script a moment to stop its own child and clean up.
+  // The window is gone and the event loop with it: give the script a moment to stop its own child and clean up,
+  // then end whatever of the build is left.
   process_->disconnect(this);
-  process_->terminate();
-  process_->waitForFinished(3000);
+  stopBuild();
+  if (!process_->waitForFinished(5000)) ::kill(-static_cast<pid_t>(process_->processId()), SIGKILL);
 }
 
 QString InstallerModel::installLogPath() { return userFolders().installLog; }
@@ -109,10 +113,13 @@ void InstallerModel::install(const QUrl& image) {
   setDetail(QFileInfo(imagePath).fileName());
   setMessage(QString());
   setAppUrl(QUrl());
+  setCancelled(false);
 
   output_ = {};
   process_ = new QProcess(this);
   process_->setProcessChannelMode(QProcess::MergedChannels);
+  // The script and the compilers it runs form one process group, so cancelling reaches all of them.
+  process_->setChildProcessModifier([] { ::setpgid(0, 0); });
   connect(process_, &QProcess::readyReadStandardOutput, this, &InstallerModel::readBuildOutput);
   connect(process_, &QProcess::finished, this, &InstallerModel::buildFinished);
   connect(process_, &QProcess::errorOccurred, this, &InstallerModel::buildFailedToStart);
@@ -137,7 +144,23 @@ void InstallerModel::installWhenReady(const QUrl& image) {
 }
 
 void InstallerModel::cancel() {
-  if (process_ != nullptr) process_->terminate();
+  if (process_ == nullptr) return;
+  setCancelled(true);
+  stopBuild();
+}
+
+void InstallerModel::stopBuild() {
+  const auto group = static_cast<pid_t>(process_->processId());
+  if (group > 0) ::kill(-group, SIGTERM);
+}
+
+QString InstallerModel::resultText() const {
+  const QString programs = QDir(appUrl_.toLocalFile()).filePath(QStringLiteral("Contents/MacOS"));
+  const QFileInfo runtime(QDir(programs).filePath(QStringLiteral("Tessrin")));
+  if (!appUrl_.isValid() || (runtime.isFile() && runtime.isExecutable())) return platformWording().appReady;
+  return QStringLiteral("Orvane is built without a game runtime, as the kit had none: it imports your disc now and "
+                        "plays once a runtime is put in %1.")
+      .arg(programs);
 }
 
 void InstallerModel::openApp() const {
@@ -235,6 +258,10 @@ void InstallerModel::setMessage(const QString& message) {
 
 void InstallerModel::setAppUrl(const QUrl& url) {
   if (assign(appUrl_, url)) emit appUrlChanged();
+}
+
+void InstallerModel::setCancelled(bool cancelled) {
+  if (assign(cancelled_, cancelled)) emit cancelledChanged();
 }
 
 }  // namespace orvane::installer

@@ -1,7 +1,7 @@
 // Drawing of the dashed outline and of the window's symbols with QPainter.
 #include "view_items.h"
 
-#include "assign.h"
+#include "orvane/assign.h"
 
 #include <QHash>
 #include <QPainter>

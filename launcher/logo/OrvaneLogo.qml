@@ -9,6 +9,9 @@ Item {
     property url source: Wordmark.url
     readonly property bool showsPicture: picture.status === Image.Ready
 
+    Accessible.role: Accessible.Graphic
+    Accessible.name: "Orvane"
+
     implicitHeight: 56
     implicitWidth: showsPicture ? height * picture.implicitWidth / Math.max(1, picture.implicitHeight)
                                 : fallback.implicitWidth

@@ -1,4 +1,6 @@
-// The launcher's one view: the logo and title, the status line, the import progress or the two buttons.
+// The launcher's one view: the logo and title, the status line, the import progress or the two buttons. It fits
+// a short window (a screen 800 pixels high at twice the scale) and scrolls when made smaller still. The keyboard
+// focus always rests on a sensible button: Cancel while importing, else Play when it can be pressed, else Import.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
@@ -10,15 +12,38 @@ Item {
     id: view
 
     required property LauncherModel model
+    // The run log's path is shown when no viewer could open it.
+    property bool showsLogPath: false
+
+    signal stopImportConfirmed()
 
     // The platform's text styles, in points.
     readonly property int title3Size: 15
     readonly property int calloutSize: 12
     readonly property int footnoteSize: 10
-    readonly property color accent: "#8e44ec"
+    readonly property color accent: playButton.accent
 
     implicitWidth: 560
-    implicitHeight: 380
+    implicitHeight: Math.max(380, column.implicitHeight)
+    readonly property int minimumWidth: 420
+    readonly property int minimumHeight: 300
+
+    function focusDefaultButton() {
+        const button = model.importing ? cancelButton : playButton.enabled ? playButton : importButton
+        button.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    function askToStopImport() { stopImportDialog.open() }
+
+    Component.onCompleted: focusDefaultButton()
+    Connections {
+        target: view.model
+        function onImportingChanged() { view.focusDefaultButton() }
+        // After the bindings have followed, so Play is enabled when the check says the disc is there.
+        function onInstalledChanged() { Qt.callLater(view.focusDefaultButton) }
+        function onRunningChanged() { view.focusDefaultButton() }
+        function onLogOfferedChanged() { view.showsLogPath = false }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -28,13 +53,21 @@ Item {
         }
     }
 
-    ColumnLayout {
+    Flickable {
         anchors.fill: parent
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
-        spacing: 18
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-        Item { Layout.fillHeight: true }
+    ColumnLayout {
+        id: column
+        width: parent.width - 48
+        height: Math.max(view.height, implicitHeight)
+        x: 24
+        spacing: 14
+
+        Item { Layout.fillHeight: true; Layout.minimumHeight: 8 }
 
         OrvaneLogo {
             objectName: "logo"
@@ -51,7 +84,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
         }
 
-        Item { Layout.fillHeight: true }
+        Item { Layout.fillHeight: true; Layout.minimumHeight: 4 }
 
         Label {
             objectName: "status"
@@ -65,6 +98,28 @@ Item {
             Layout.fillWidth: true
         }
 
+        ActionButton {
+            id: showLogButton
+            objectName: "showLogButton"
+            visible: view.model.logOffered
+            text: "Show Log"
+            Layout.alignment: Qt.AlignHCenter
+            onClicked: view.showsLogPath = !view.model.showLog()
+        }
+
+        TextEdit {
+            objectName: "logPath"
+            visible: view.model.logOffered && view.showsLogPath
+            text: "Run log: " + view.model.runLog
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.WrapAnywhere
+            horizontalAlignment: TextEdit.AlignHCenter
+            color: Qt.rgba(1, 1, 1, 0.7)
+            font.pointSize: view.footnoteSize
+            Layout.fillWidth: true
+        }
+
         ColumnLayout {
             objectName: "importBlock"
             visible: view.model.importing
@@ -74,6 +129,7 @@ Item {
 
             ProgressBar {
                 objectName: "progressBar"
+                Accessible.name: "Import progress"
                 from: 0
                 to: 1
                 value: view.model.progress
@@ -95,7 +151,8 @@ Item {
                 Layout.fillWidth: true
             }
 
-            Button {
+            ActionButton {
+                id: cancelButton
                 objectName: "cancelButton"
                 text: "Cancel"
                 Layout.alignment: Qt.AlignHCenter
@@ -110,6 +167,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
 
             LargeButton {
+                id: importButton
                 objectName: "importButton"
                 text: view.model.importLabel
                 icon.source: "qrc:/qt/qml/Orvane/Launcher/icons/opticaldisc.png"
@@ -126,23 +184,31 @@ Item {
                 text: view.model.playLabel
                 icon.source: "qrc:/qt/qml/Orvane/Launcher/icons/play.fill.png"
                 enabled: view.model.canPlay
-                highlighted: true
-                palette.button: view.accent
-                palette.buttonText: "white"
-                palette.highlight: view.accent
-                palette.highlightedText: "white"
+                prominent: true
                 onClicked: view.model.play()
             }
         }
 
         Label {
-            text: "Your own Duskvane (USA) disc image: " + view.model.imageFormats
+            objectName: "runtimeNote"
+            visible: text !== ""
+            text: view.model.runtimeNote
+            color: Qt.rgba(1, 0.8, 0.35, 0.9)
+            font.pointSize: view.footnoteSize
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+
+        Label {
+                        text: "Your own Duskvane (USA) disc image: " + view.model.imageFormats
             color: Qt.rgba(1, 1, 1, 0.45)
             font.pointSize: view.footnoteSize
             Layout.alignment: Qt.AlignHCenter
         }
 
         Item { Layout.preferredHeight: 18 }
+    }
     }
 
     // An image dropped on the window is imported as a chosen one, whenever the import button could be used.
@@ -158,7 +224,7 @@ Item {
         }
     }
 
-    // Return presses Play, the window's default button.
+    // Return presses Play, the window's default button, unless another button has the keyboard focus.
     Shortcut {
         sequences: ["Return", "Enter"]
         enabled: playButton.visible && playButton.enabled
@@ -176,5 +242,47 @@ Item {
             view.model.rememberChosenFile(selectedFile)
             view.model.importImage(selectedFile)
         }
+        onRejected: view.focusDefaultButton()
+    }
+
+    Dialog {
+        id: stopImportDialog
+        objectName: "stopImportDialog"
+        x: (view.width - width) / 2
+        y: Math.max(0, (view.height - height) / 2)
+        width: Math.min(view.width - 32, 400)
+        modal: true
+        title: "Stop the import?"
+        palette.window: "#241b31"
+        palette.windowText: "white"
+        palette.text: "white"
+        focus: true
+        onOpened: keepImportingButton.forceActiveFocus(Qt.TabFocusReason)
+        onClosed: view.focusDefaultButton()
+
+        contentHeight: stopImportText.implicitHeight
+
+        Label {
+            id: stopImportText
+            width: stopImportDialog.availableWidth
+            text: "Orvane is still copying your disc. If you quit now, the import stops and what it has copied is removed."
+            wrapMode: Text.Wrap
+        }
+
+        footer: DialogButtonBox {
+            ActionButton {
+                id: keepImportingButton
+                objectName: "keepImportingButton"
+                text: "Keep Importing"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            ActionButton {
+                objectName: "stopImportButton"
+                text: "Stop Import and Quit"
+                prominent: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+        onAccepted: view.stopImportConfirmed()
     }
 }

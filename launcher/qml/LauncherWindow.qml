@@ -1,4 +1,6 @@
-// The launcher's single window "Orvane", fixed at the size of its view.
+// The launcher's single window "Orvane": it opens at its view's size, or smaller on a short screen, and can be
+// resized. Closing it during an import asks first; once the user agrees the import is stopped, so the importer
+// can remove what it copied, and the window closes when it has ended.
 import QtQuick
 import QtQuick.Window
 import Orvane.Launcher
@@ -7,20 +9,37 @@ Window {
     id: window
 
     required property LauncherModel model
+    property bool closeAfterImport: false
 
     title: "Orvane"
     width: view.implicitWidth
-    height: view.implicitHeight
-    minimumWidth: width
-    maximumWidth: width
-    minimumHeight: height
-    maximumHeight: height
+    height: Math.min(view.implicitHeight, Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : view.implicitHeight)
+    minimumWidth: view.minimumWidth
+    minimumHeight: view.minimumHeight
     color: "black"
     visible: true
 
+    onClosing: (close) => {
+        if (!window.model.importing) return
+        close.accepted = false
+        if (!window.closeAfterImport) view.askToStopImport()
+    }
+
+    Connections {
+        target: window.model
+        function onImportingChanged() {
+            if (window.closeAfterImport && !window.model.importing) window.close()
+        }
+    }
+
     LauncherView {
         id: view
+        objectName: "launcherView"
         anchors.fill: parent
         model: window.model
+        onStopImportConfirmed: {
+            window.closeAfterImport = true
+            window.model.cancelImport()
+        }
     }
 }

@@ -95,36 +95,36 @@ QString runLogPath(const Paths& paths, const QDateTime& start) {
   return joinPath(paths.logs(), QStringLiteral("run-%1.log").arg(start.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
 }
 
-void configureBundledGame(QProcess& process, const Paths& paths, const QDateTime& start) {
+namespace {
+
+// Creates the logs folder and an empty run log for a start at `start`; the log's path, or empty when it cannot be
+// written.
+QString freshRunLog(const Paths& paths, const QDateTime& start) {
+  QDir().mkpath(paths.logs());
+  const QString log = runLogPath(paths, start);
+  return createEmptyFile(log) ? log : QString();
+}
+
+}  // namespace
+
+GameCommand bundledGameCommand(const Paths& paths, const QDateTime& start) {
   const QString home = paths.home();
   QDir().mkpath(joinPath(home, QStringLiteral("memcard")));
-  QDir().mkpath(paths.logs());
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const auto& [variable, value] : gameSettings(paths)) {
     if (!environment.contains(variable)) environment.insert(variable, value);
   }
-  process.setProcessEnvironment(environment);
-
-  process.setProgram(paths.bundledGame());
-  process.setArguments({joinPath(paths.disc(), kBootExecutable)});
-  process.setWorkingDirectory(home);
-
-  // Both streams append to the one emptied file, so neither overwrites what the other wrote.
-  const QString log = runLogPath(paths, start);
-  if (createEmptyFile(log)) {
-    process.setStandardOutputFile(log, QIODevice::Append);
-    process.setStandardErrorFile(log, QIODevice::Append);
-  } else {
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-  }
+  return {paths.bundledGame(), {joinPath(paths.disc(), kBootExecutable)}, home, environment,
+          freshRunLog(paths, start)};
 }
 
-void configureDevelopmentGame(QProcess& process, const Paths& paths) {
-  process.setProgram(QStringLiteral("/bin/zsh"));
-  process.setArguments({QStringLiteral("-f"), paths.runScript(), paths.disc()});
-  process.setWorkingDirectory(joinPath(paths.home(), QStringLiteral("runtime")));
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
+GameCommand developmentGameCommand(const Paths& paths, const QDateTime& start) {
+  return {QStringLiteral("/bin/zsh"),
+          {QStringLiteral("-f"), paths.runScript(), paths.disc()},
+          joinPath(paths.home(), QStringLiteral("runtime")),
+          QProcessEnvironment::systemEnvironment(),
+          freshRunLog(paths, start)};
 }
 
 }  // namespace orvane

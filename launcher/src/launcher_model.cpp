@@ -3,12 +3,15 @@
 #include "launcher/launcher_model.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "launcher/game_launch.h"
 #include "launcher/importer_protocol.h"
 #include "launcher/security_scope.h"
+#include "orvane/assign.h"
 #include "orvane/chooser_folder.h"
 #include "orvane/disc_images.h"
 #include "orvane/line_buffer.h"
@@ -38,6 +41,7 @@ class LauncherModel::ImportRun : public QObject {
   std::unique_ptr<SecurityScopedAccess> access;  // given back when the importer's end is handled
   LineBuffer lines;
   QString resultLine;  // the last "result " line received
+  bool cancelRequested = false;
 };
 
 LauncherModel::LauncherModel(Paths paths, QObject* parent) : LauncherModel(std::move(paths), InitialCheck::Run, parent) {}
@@ -47,7 +51,16 @@ LauncherModel::LauncherModel(Paths paths, InitialCheck check, QObject* parent)
   if (check == InitialCheck::Run) refresh();
 }
 
+LauncherModel::~LauncherModel() {
+  if (!importProcess_) return;
+  // The event loop is gone: the importer gets the terminate signal and a moment to remove its staging folder.
+  importProcess_->disconnect(this);
+  importProcess_->terminate();
+  importProcess_->waitForFinished(5000);
+}
+
 void LauncherModel::refresh() {
+  setRuntimeNote(paths_.hasGameRuntime() ? QString() : noRuntimeNote(paths_));
   const quint64 generation = ++refreshGeneration_;
   auto* check = new QProcess(this);
   check->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -67,6 +80,8 @@ void LauncherModel::refresh() {
 void LauncherModel::importImage(const QUrl& image) {
   setImporting(true);
   setFailed(false);
+  setCancelled(false);
+  setLogOffered(false);
   setMessage(QString());
   setProgress(0);
   setCurrentFile(image.fileName());
@@ -93,11 +108,14 @@ void LauncherModel::finishImport(ImportRun* run, QProcess::ExitStatus status) {
   run->readOutput(*this);
   run->access.reset();
   ImportResult result = parseResultLine(run->resultLine);
-  if (status == QProcess::CrashExit) result.text = QStringLiteral("Import cancelled.");
+  // An importer that stops on the terminate signal reports it in its result line; one that was killed cannot.
+  const bool cancelled = status == QProcess::CrashExit || (run->cancelRequested && result.code != 0);
+  if (cancelled) result.text = QStringLiteral("Import cancelled.");
 
   setImporting(false);
   if (importProcess_ == run->process) importProcess_ = nullptr;
   setFailed(result.code != 0);
+  setCancelled(cancelled && run->cancelRequested);
   setMessage(result.text);
   run->deleteLater();
   refresh();
@@ -113,44 +131,79 @@ void LauncherModel::failImportStart(ImportRun* run) {
 }
 
 void LauncherModel::cancelImport() {
-  if (importProcess_) importProcess_->terminate();
+  if (!importProcess_) return;
+  static_cast<ImportRun*>(importProcess_->parent())->cancelRequested = true;
+  importProcess_->terminate();
 }
 
 void LauncherModel::play() {
-  auto* process = new QProcess(this);
-  if (paths_.bundled()) {
-    configureBundledGame(*process, paths_, QDateTime::currentDateTime());
-  } else {
-    configureDevelopmentGame(*process, paths_);
-  }
-  connect(process, &QProcess::started, this, [this, process] {
-    gameProcess_ = process;
-    setRunning(true);
-    setMessage(QString());
-  });
-  connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart) return;
+  if (!paths_.hasGameRuntime()) {
     setFailed(true);
-    setMessage(QStringLiteral("Could not start the game: ") + process->errorString());
-    process->deleteLater();
-  });
-  connect(process, &QProcess::finished, this,
-          [this, process](int exitCode, QProcess::ExitStatus status) { finishGame(process, exitCode, status); });
-  process->start();
+    setMessage(noRuntimeNote(paths_));
+    return;
+  }
+  const QDateTime start = QDateTime::currentDateTime();
+  const GameCommand command =
+      paths_.bundled() ? bundledGameCommand(paths_, start) : developmentGameCommand(paths_, start);
+  QString error;
+  GameProcess* game = GameProcess::start(command, error, this);
+  if (game == nullptr) {
+    setFailed(true);
+    setMessage(QStringLiteral("Could not start the game: ") + error);
+    return;
+  }
+  connect(game, &GameProcess::finished, this, [this, game](GameEnd end) { finishGame(game, end); });
+  gameProcess_ = game;
+  setRunLog(command.log);
+  setLogOffered(false);
+  setRunning(true);
+  setMessage(QString());
 }
 
-void LauncherModel::finishGame(QProcess* process, int exitCode, QProcess::ExitStatus status) {
+void LauncherModel::finishGame(GameProcess* game, GameEnd end) {
   setRunning(false);
-  if (gameProcess_ == process) gameProcess_ = nullptr;
-  process->deleteLater();
-  if (paths_.bundled() && status == QProcess::NormalExit && exitCode == kRestartStatus) play();
+  if (gameProcess_ == game) gameProcess_ = nullptr;
+  game->deleteLater();
+  if (paths_.bundled() && !end.signalled && end.status == kRestartStatus) {
+    play();
+    return;
+  }
+  const QString problem = gameEndMessage(end);
+  if (problem.isEmpty()) return;
+  setFailed(true);
+  setCancelled(false);
+  setLogOffered(!runLog_.isEmpty());
+  setMessage(problem);
 }
 
-StatusLine statusLineFor(const QString& message, bool failed, bool running, bool installed) {
+bool LauncherModel::showLog() {
+  return !runLog_.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(runLog_));
+}
+
+QString noRuntimeNote(const Paths& paths) {
+  return QStringLiteral("This Orvane has no game runtime: it goes in %1, or a run script at %2.")
+      .arg(paths.bundledGame(), paths.runScript());
+}
+
+QString gameEndMessage(GameEnd end) {
+  if (end.signalled) {
+    return QStringLiteral("The game was ended by signal %1 (%2).")
+        .arg(end.status)
+        .arg(QString::fromLocal8Bit(strsignal(end.status)));
+  }
+  if (end.status == 0 || end.status == kRestartStatus) return {};
+  return QStringLiteral("The game stopped with status %1.").arg(end.status);
+}
+
+StatusLine statusLineFor(const StatusFacts& facts) {
   using Tone = LauncherModel::StatusTone;
-  if (!message.isEmpty()) return {message, failed ? Tone::Bad : Tone::Good};
-  if (running) return {QStringLiteral("Orvane is running"), installed ? Tone::Good : Tone::Quiet};
-  if (installed) return {QStringLiteral("Disc ready"), Tone::Good};
+  if (facts.importing) return {QStringLiteral("Importing\u2026"), Tone::Quiet};
+  if (!facts.message.isEmpty()) {
+    if (facts.cancelled) return {facts.message, Tone::Quiet};
+    return {facts.message, facts.failed ? Tone::Bad : Tone::Good};
+  }
+  if (facts.running) return {QStringLiteral("Orvane is running"), facts.installed ? Tone::Good : Tone::Quiet};
+  if (facts.installed) return {QStringLiteral("Disc ready"), Tone::Good};
   return {QStringLiteral("No disc imported yet"), Tone::Quiet};
 }
 
@@ -160,10 +213,12 @@ QString progressLineFor(double progress, const QString& currentFile) {
   return QString::asprintf("%lld", percent) + QStringLiteral("%  ") + currentFile;
 }
 
-QString LauncherModel::statusText() const { return statusLineFor(message_, failed_, running_, installed_).text; }
+QString LauncherModel::statusText() const {
+  return statusLineFor({message_, failed_, running_, installed_, importing_, cancelled_}).text;
+}
 
 LauncherModel::StatusTone LauncherModel::statusTone() const {
-  return statusLineFor(message_, failed_, running_, installed_).tone;
+  return statusLineFor({message_, failed_, running_, installed_, importing_, cancelled_}).tone;
 }
 
 QString LauncherModel::progressText() const { return progressLineFor(progress_, currentFile_); }
@@ -182,27 +237,30 @@ QUrl LauncherModel::chooserFolder() { return orvane::chooserFolder(); }
 
 void LauncherModel::rememberChosenFile(const QUrl& file) { orvane::rememberChosenFile(file); }
 
-namespace {
-
 // Stores `value` and announces the change, and with it a change of what the window shows; equal values are quiet.
 template <typename T>
-void assign(LauncherModel& model, T& field, const T& value, void (LauncherModel::*changed)()) {
-  if (field == value) return;
-  field = value;
-  (model.*changed)();
-  emit model.presentationChanged();
+void LauncherModel::update(T& field, const T& value, void (LauncherModel::*changed)()) {
+  if (!assign(field, value)) return;
+  (this->*changed)();
+  emit presentationChanged();
 }
 
-}  // namespace
-
-void LauncherModel::setInstalled(bool value) { assign(*this, installed_, value, &LauncherModel::installedChanged); }
-void LauncherModel::setImporting(bool value) { assign(*this, importing_, value, &LauncherModel::importingChanged); }
-void LauncherModel::setProgress(double value) { assign(*this, progress_, value, &LauncherModel::progressChanged); }
+void LauncherModel::setInstalled(bool value) { update(installed_, value, &LauncherModel::installedChanged); }
+void LauncherModel::setImporting(bool value) { update(importing_, value, &LauncherModel::importingChanged); }
+void LauncherModel::setProgress(double value) { update(progress_, value, &LauncherModel::progressChanged); }
 void LauncherModel::setCurrentFile(const QString& value) {
-  assign(*this, currentFile_, value, &LauncherModel::currentFileChanged);
+  update(currentFile_, value, &LauncherModel::currentFileChanged);
 }
-void LauncherModel::setMessage(const QString& value) { assign(*this, message_, value, &LauncherModel::messageChanged); }
-void LauncherModel::setFailed(bool value) { assign(*this, failed_, value, &LauncherModel::failedChanged); }
-void LauncherModel::setRunning(bool value) { assign(*this, running_, value, &LauncherModel::runningChanged); }
+void LauncherModel::setMessage(const QString& value) { update(message_, value, &LauncherModel::messageChanged); }
+void LauncherModel::setFailed(bool value) { update(failed_, value, &LauncherModel::failedChanged); }
+void LauncherModel::setRunning(bool value) { update(running_, value, &LauncherModel::runningChanged); }
+void LauncherModel::setLogOffered(bool value) { update(logOffered_, value, &LauncherModel::logOfferedChanged); }
+void LauncherModel::setRunLog(const QString& value) { update(runLog_, value, &LauncherModel::runLogChanged); }
+void LauncherModel::setRuntimeNote(const QString& value) {
+  update(runtimeNote_, value, &LauncherModel::runtimeNoteChanged);
+}
+void LauncherModel::setCancelled(bool value) {
+  if (assign(cancelled_, value)) emit presentationChanged();
+}
 
 }  // namespace orvane

@@ -37,4 +37,6 @@ QString Paths::runScript() const { return joinPath(home(), QStringLiteral("runti
 
 QString Paths::importTool() const { return joinPath(programs_, QStringLiteral("orvane-disc-import")); }
 
+bool Paths::hasGameRuntime() const { return bundled() || QFileInfo(runScript()).isFile(); }
+
 }  // namespace orvane

@@ -129,15 +129,27 @@ void TextWriter::decimal(uint32_t value) {
     while (count > 0) put(digits[--count]);
 }
 
-void TextWriter::hex(uint32_t value, int minDigits) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    int const significant = (32 - std::countl_zero(value) + 3) / 4;
-    int const count = std::max(significant, minDigits);
-    for (int digit = count - 1; digit >= 0; --digit) {
-        cursor_[digit] = kDigits[value & 0xF];
-        value >>= 4;
+// "00" to "FF": two digits per lookup.
+constexpr std::array<char, 512> kHexPairs = [] {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<char, 512> pairs{};
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        pairs[2 * byte] = kDigits[byte >> 4];
+        pairs[2 * byte + 1] = kDigits[byte & 0xF];
     }
-    cursor_ += count;
+    return pairs;
+}();
+
+void TextWriter::hex(uint32_t value, int minDigits) {
+    int const significant = (32 - std::countl_zero(value) + 3) / 4;
+    int left = std::max(significant, minDigits);
+    cursor_ += left;
+    char* out = cursor_;
+    for (; left >= 2; left -= 2, value >>= 8) {
+        out -= 2;
+        std::memcpy(out, &kHexPairs[2 * (value & 0xFF)], 2);
+    }
+    if (left == 1) *--out = kHexPairs[2 * (value & 0xF) + 1];
 }
 
 void TextWriter::signedHex(int32_t value) {

@@ -216,7 +216,7 @@ TEST_P(ChdLyingMetadata, OpensAsDescribedOrIsRefused) {
         return;
     }
     ASSERT_NE(source, nullptr);
-    EXPECT_EQ(static_cast<tessrin::disc::detail::ChdSource&>(*source).dataOffset, c.dataOffset);
+    EXPECT_EQ(static_cast<tessrin::disc::detail::ChdSource&>(*source).layout().dataOffset, c.dataOffset);
     source.reset();
     EXPECT_GE(failedSectors(copy.write(), result), 0);
 }

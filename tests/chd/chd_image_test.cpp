@@ -73,6 +73,31 @@ TEST_P(ChdLegacySample, ReadsLikeItsContent) {
 
 INSTANTIATE_TEST_SUITE_P(Chd, ChdLegacySample, testing::Values(3u, 4u));
 
+struct GeometryCase {
+    const char* name;
+    const char* sectorBytes;  // replaces "512" in the GDDD entry's "BPS:512"
+    uint32_t unitBytes;
+};
+
+void PrintTo(const GeometryCase& c, std::ostream* out) { *out << c.name; }
+
+class ChdLegacyGeometry : public testing::TestWithParam<GeometryCase> {};
+
+// The unit size of a version 3/4 hard disk comes from its geometry text; a number that is not a plain decimal
+// of 32 bits leaves the hunk size.
+TEST_P(ChdLegacyGeometry, UnitSizeComesFromTheSectorBytes) {
+    chd_test::PatchedCopy copy(chd_test::sample("v3.chd"), std::string("geometry_") + GetParam().name);
+    ASSERT_TRUE(copy.replace("BPS:512", std::string("BPS:") + GetParam().sectorBytes));
+    const auto image = openImage(copy.write());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->header().unitBytes, GetParam().unitBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chd, ChdLegacyGeometry,
+                         testing::Values(GeometryCase{"other", "256", 256}, GeometryCase{"zero", "000", 4096},
+                                         GeometryCase{"negative", "-12", 4096}, GeometryCase{"text", "x12", 4096}),
+                         chd_test::CaseName());
+
 TEST(ChdImage, HeaderOfACdImage) {
     const auto image = openImage(chd_test::fixture("cd_mixed.chd"));
     ASSERT_NE(image, nullptr);

@@ -36,8 +36,8 @@ TEST_P(ChdSourceImage, EverySectorEqualsTheIso) {
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.message, "");
     auto& chd = static_cast<ChdSource&>(*source);
-    EXPECT_EQ(chd.dataOffset, GetParam().dataOffset);
-    EXPECT_EQ(chd.startFrame, GetParam().startFrame);
+    EXPECT_EQ(chd.layout().dataOffset, GetParam().dataOffset);
+    EXPECT_EQ(chd.layout().firstUnit, GetParam().startFrame);
     ASSERT_EQ(source->sectorCount(), iso().size() / kSectorBytes);
     std::vector<uint8_t> sector(kSectorBytes);
     for (uint32_t lba = 0; lba < source->sectorCount(); ++lba) {
@@ -110,10 +110,10 @@ TEST(ChdSource, CachesOneHunk) {
     auto& chd = static_cast<ChdSource&>(*source);
     std::vector<uint8_t> sector(kSectorBytes);
     ASSERT_TRUE(source->readSector(17, sector.data()));
-    EXPECT_EQ(chd.cachedHunk, 2u);  // 8 frames a hunk
+    EXPECT_EQ(chd.cachedBlock(), 2u);  // 8 frames a hunk
     ASSERT_TRUE(source->readSector(3, sector.data()));
-    EXPECT_EQ(chd.cachedHunk, 0u);
-    EXPECT_EQ(chd.hunk.size(), 19584u);
+    EXPECT_EQ(chd.cachedBlock(), 0u);
+    EXPECT_EQ(chd.layout().blockBytes, 19584u);
 }
 
 }  // namespace

@@ -55,17 +55,23 @@ TEST_P(DiscBinToolImage, ReadsEverySectorOfTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, DiscBinToolImage, testing::Values("xorriso.iso", "genisoimage.iso"));
 
-// openBin takes 2048-byte sectors unless the size is a multiple of 2352 only: then raw Mode 1 sectors.
-TEST(DiscBin, LayoutFollowsTheFileSize) {
+// openBin takes 2048-byte sectors unless the size is a multiple of 2352 only: then raw Mode 1 sectors. An image
+// whose sector 16 shows no volume descriptor that way is read in the layout that does show one.
+TEST(DiscBin, LayoutFollowsTheFileSizeThenTheVolumeDescriptor) {
     const Bytes five = numberedImage(5);
     Bytes fiveAndAPart = five;
     fiveAndAPart.resize(five.size() + 1000, 0xEE);
     const Bytes three = numberedImage(3);
     const Bytes both = numberedImage(147);  // 147 * 2048 = 128 * 2352
+    Bytes disc = readFile(fixture("xorriso.iso"));
+    disc.resize((disc.size() / kSector + 127) / 128 * 128 * kSector, 0);  // 128 raw sectors fill whole 2048s
     const std::pair<Bytes, const Bytes*> cases[] = {
         {fiveAndAPart, &five},
         {rawTrack(three, RawMode::Mode1_2352), &three},
         {both, &both},
+        {rawTrack(disc, RawMode::Mode1_2352), &disc},
+        {rawTrack(disc, RawMode::Mode2_2352), &disc},
+        {rawTrack(disc, RawMode::Mode2_2336), &disc},
     };
     for (const auto& [stored, image] : cases) {
         SCOPED_TRACE(stored.size());
@@ -109,8 +115,7 @@ TEST(DiscBin, RefusesAFolder) {
     Result result;
     EXPECT_EQ(openBin((scratch / "folder.iso").string(), result), nullptr);
     EXPECT_EQ(result.code, 1);
-    BinSource source;
-    result = source.open((scratch / "folder.iso").string(), kSector, 0, 0, 0);
+    EXPECT_EQ(BinSource::open((scratch / "folder.iso").string(), kSector, 0, 0, 0, result), nullptr);
     EXPECT_EQ(result.code, 5);
     EXPECT_EQ(result.message, kCannotRead);
 }
@@ -136,14 +141,14 @@ TEST(DiscBin, OpenHonoursStrideAndWindow) {
     writeFile(scratch / "ten.iso", numberedImage(10));
     for (const Window& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stride << " " << c.first << " " << c.end);
-        BinSource source;
-        const Result result = source.open((scratch / "ten.iso").string(), c.stride, 0, c.first, c.end);
+        Result result{9, "stale"};
+        const auto source = BinSource::open((scratch / "ten.iso").string(), c.stride, 0, c.first, c.end, result);
         EXPECT_EQ(result.code, c.code);
         EXPECT_EQ(result.message, c.message);
-        EXPECT_EQ(source.sectorCount(), c.count);
+        EXPECT_EQ(source ? source->sectorCount() : 0, c.count);
     }
-    BinSource missing;
-    const Result result = missing.open((scratch / "none.iso").string(), kSector, 0, 0, 0);
+    Result result;
+    EXPECT_EQ(BinSource::open((scratch / "none.iso").string(), kSector, 0, 0, 0, result), nullptr);
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.message, kCannotOpen);
 }
@@ -152,12 +157,13 @@ TEST(DiscBin, ReadsUserDataAtFirstSectorOffset) {
     ScratchFolder scratch;
     const Bytes image = numberedImage(10);
     writeFile(scratch / "ten.iso", image);
-    BinSource source;
-    ASSERT_EQ(source.open((scratch / "ten.iso").string(), kSector, 0, 4, 0).code, 0);
+    Result result;
+    const auto source = BinSource::open((scratch / "ten.iso").string(), kSector, 0, 4, 0, result);
+    ASSERT_NE(source, nullptr);
     Bytes sector(kSector);
-    ASSERT_TRUE(source.readSector(0, sector.data()));
+    ASSERT_TRUE(source->readSector(0, sector.data()));
     EXPECT_EQ(sector, sectorOf(image, 4));
-    ASSERT_TRUE(source.readSector(5, sector.data()));
+    ASSERT_TRUE(source->readSector(5, sector.data()));
     EXPECT_EQ(sector, sectorOf(image, 9));
 }
 
@@ -184,18 +190,19 @@ TEST_P(DiscBinRun, MatchesSingleReads) {
     constexpr uint32_t kPregap = 150;
     const Bytes image = numberedImage(kSectors);
     ScratchFolder scratch;
-    BinSource source;
+    Result result;
+    std::unique_ptr<BinSource> opened;
     if (GetParam() < 0) {
         writeFile(scratch / "track", image);
-        ASSERT_EQ(source.open((scratch / "track").string(), kSector, 0, 0, 0).code, 0);
+        opened = BinSource::open((scratch / "track").string(), kSector, 0, 0, 0, result);
     } else {
         const auto mode = static_cast<RawMode>(GetParam());
         writeFile(scratch / "track", rawTrack(image, mode, kPregap, 20));
-        ASSERT_EQ(source.open((scratch / "track").string(), storedBytes(mode), userDataOffset(mode), kPregap,
-                              kPregap + kSectors)
-                      .code,
-                  0);
+        opened = BinSource::open((scratch / "track").string(), storedBytes(mode), userDataOffset(mode), kPregap,
+                                 kPregap + kSectors, result);
     }
+    ASSERT_NE(opened, nullptr);
+    BinSource& source = *opened;
     expectImage(source, image);
 
     struct Run {
@@ -228,8 +235,10 @@ TEST_P(DiscBinRun, StopsAtTheFirstUnreadableSector) {
         stored = rawTrack(image, mode);
     }
     writeFile(scratch / "track", stored);
-    BinSource source;
-    ASSERT_EQ(source.open((scratch / "track").string(), stride, offset, 0, 0).code, 0);
+    Result result;
+    const auto opened = BinSource::open((scratch / "track").string(), stride, offset, 0, 0, result);
+    ASSERT_NE(opened, nullptr);
+    BinSource& source = *opened;
     // The file shrinks under the open source: sector kLeft and everything after it become unreadable.
     ASSERT_EQ(::truncate((scratch / "track").c_str(), static_cast<off_t>(size_t{kLeft} * stride + offset + 100)), 0);
 

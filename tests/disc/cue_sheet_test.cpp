@@ -1,6 +1,7 @@
 // Cue sheets and raw tracks: the first track's file, layout, start and end.
 #include <gtest/gtest.h>
 #include <tessrin/disc/disc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fixtures.h"
@@ -202,9 +203,14 @@ TEST(DiscCue, SheetWithoutAUsableFirstTrackIsRefused) {
         {"FILE track 1.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", 1, kCannotOpen},
         {"FILE \"track 1.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 59:00:00\n", 5, kEmpty},
         {"FILE empty.bin BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n", 5, kEmpty},
+        // A FIFO would block the open until a writer comes.
+        {"FILE fifo.bin BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n", 5, kCannotRead},
+        // A byte-order mark before the first keyword, as UTF-8 editors write it.
+        {"\xEF\xBB\xBF" "FILE \"track 1.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", 0, ""},
     };
     CueFolder folder(RawMode::Mode1_2352);
     writeFile(folder.scratch / "empty.bin", {});
+    ASSERT_EQ(::mkfifo((folder.scratch / "fifo.bin").c_str(), 0600), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sheet);
         Result result;

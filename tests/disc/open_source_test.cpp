@@ -1,6 +1,7 @@
 // The importer's choice of format: by extension first, then by the file's first bytes.
 #include <gtest/gtest.h>
 #include <orvane/importer/open_source.h>
+#include <sys/stat.h>
 
 #include "fixtures.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 using orvane::importer::openSource;
 
-enum class Content { Iso, Zso, Raw, Cue, Chd, ZsoBadHeader, Short, Missing };
+enum class Content { Iso, Zso, Raw, RawMode2, Cue, Chd, ZsoBadHeader, Cso, Dax, Fifo, Short, Missing };
 
 struct Case {
     const char* name;
@@ -29,6 +30,8 @@ TEST(DiscOpenSource, ChoosesByExtensionThenByFirstBytes) {
         {"disc.img", Content::Iso, true},
         {"disc", Content::Iso, true},
         {"disc.img", Content::Raw, true},
+        {"disc.bin", Content::RawMode2, true},
+        {"disc", Content::RawMode2, true},
         // Found by its first bytes whatever the name.
         {"disc.dat", Content::Zso, true},
         {"disc.iso.part", Content::Zso, true},
@@ -45,6 +48,14 @@ TEST(DiscOpenSource, ChoosesByExtensionThenByFirstBytes) {
         {"disc.dat", Content::Short, false},
         {"disc.iso", Content::Missing, false},
         {"disc.dat", Content::Missing, false},
+        // Compressed formats that are not read, under the name of one that is.
+        {"disc.zso", Content::Cso, false},
+        {"disc.zso", Content::Dax, false},
+        // Never opened, so nothing waits for a writer.
+        {"disc.iso", Content::Fifo, false},
+        {"disc.zso", Content::Fifo, false},
+        {"disc.cue", Content::Fifo, false},
+        {"disc.dat", Content::Fifo, false},
     };
     const Bytes image = readFile(fixture("xorriso.iso"));
     const Bytes zso = readFile(fixture("maxcso.zso"));
@@ -56,6 +67,7 @@ TEST(DiscOpenSource, ChoosesByExtensionThenByFirstBytes) {
             case Content::Iso: writeFile(path, image); break;
             case Content::Zso: writeFile(path, zso); break;
             case Content::Raw: writeFile(path, rawTrack(image, RawMode::Mode1_2352)); break;
+            case Content::RawMode2: writeFile(path, rawTrack(image, RawMode::Mode2_2352)); break;
             case Content::Cue:
                 writeFile(scratch / "track.bin", rawTrack(image, RawMode::Mode2_2352, 150));
                 writeText(path, "FILE \"track.bin\" BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:02:00\n");
@@ -72,10 +84,19 @@ TEST(DiscOpenSource, ChoosesByExtensionThenByFirstBytes) {
                 writeFile(path, bad);
                 break;
             }
+            case Content::Cso:
+            case Content::Dax: {
+                Bytes other = zso;
+                std::copy_n(c.content == Content::Cso ? "CISO" : "DAX", 4, other.begin());
+                writeFile(path, other);
+                break;
+            }
+            case Content::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
             case Content::Short: writeFile(path, Bytes{'Z', 'I', 'S'}); break;
             case Content::Missing: break;
         }
-        auto source = openSource(path.string());
+        Result result;
+        auto source = openSource(path.string(), result);
         ASSERT_EQ(source != nullptr, c.opens);
         if (!source) continue;
         ASSERT_EQ(source->sectorCount(), image.size() / kSector);
@@ -92,7 +113,8 @@ TEST(DiscOpenSource, SignatureUnderPlainImageExtensionOpensAsPlainImage) {
     for (const Bytes& content : {chd, readFile(fixture("maxcso.zso"))}) {
         ScratchFolder scratch;
         writeFile(scratch / "disc.iso", content);
-        auto source = openSource((scratch / "disc.iso").string());
+        Result result;
+        auto source = openSource((scratch / "disc.iso").string(), result);
         ASSERT_NE(source, nullptr);
         EXPECT_EQ(source->sectorCount(), content.size() / kSector);
         Bytes sector(kSector);

@@ -20,7 +20,8 @@ Bytes filledImage(uint32_t sectors) {
 
 std::unique_ptr<ZsoSource> openBytes(const ScratchFolder& scratch, const Bytes& file) {
     writeFile(scratch / "image.zso", file);
-    return ZsoSource::open((scratch / "image.zso").string());
+    Result result;
+    return ZsoSource::open((scratch / "image.zso").string(), result);
 }
 
 void expectSector(ZsoSource& source, uint32_t lba, const Bytes& image) {
@@ -47,7 +48,8 @@ TEST_P(DiscZsoMaxcso, ReadsTheImageThatMaxcsoCompressed) {
     EXPECT_TRUE(plain);
     EXPECT_TRUE(compressed);
 
-    auto source = ZsoSource::open(fixture(GetParam()));
+    Result result;
+    auto source = ZsoSource::open(fixture(GetParam()), result);
     ASSERT_NE(source, nullptr);
     ASSERT_EQ(source->sectorCount(), image.size() / kSector);
     Bytes all(image.size());
@@ -106,26 +108,43 @@ TEST(DiscZso, RefusesUnusableHeadersAndIndexes) {
         std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
         return file;
     };
-    const std::pair<const char*, Bytes> cases[] = {
-        {"signature", patched(0, {'Z', 'I', 'S', '0'})},
-        {"cso signature", patched(0, {'C', 'I', 'S', 'O'})},
-        {"image size 0", patched(8, {0, 0, 0, 0, 0, 0, 0, 0})},
-        {"block size 0", patched(16, {0, 0, 0, 0})},
-        {"block size 1024", patched(16, {0, 4, 0, 0})},
-        {"block size 3072", patched(16, {0, 12, 0, 0})},
-        {"block size 2 MiB", patched(16, {0, 0, 32, 0})},
-        {"alignment shift 17", patched(21, {17})},
-        {"too many blocks", patched(8, {0, 8, 0, 0, 0x20, 0, 0, 0})},
-        {"index past the end", patched(4, {0, 0, 1, 0})},
-        {"index cut short", Bytes(good.begin(), good.begin() + kZsoIndexOffset + 10)},
-        {"header cut short", Bytes(good.begin(), good.begin() + 23)},
-        {"empty file", Bytes{}},
+    using orvane::importer::ZsoFailure;
+    struct Case {
+        const char* what;
+        Bytes file;
+        ZsoFailure reason;
+    };
+    const Case cases[] = {
+        {"signature", patched(0, {'Z', 'I', 'S', '0'}), ZsoFailure::notZso},
+        {"cso signature", patched(0, {'C', 'I', 'S', 'O'}), ZsoFailure::notZso},
+        {"image size 0", patched(8, {0, 0, 0, 0, 0, 0, 0, 0}), ZsoFailure::headerInvalid},
+        {"block size 0", patched(16, {0, 0, 0, 0}), ZsoFailure::headerInvalid},
+        {"block size 1024", patched(16, {0, 4, 0, 0}), ZsoFailure::headerInvalid},
+        {"block size 3072", patched(16, {0, 12, 0, 0}), ZsoFailure::headerInvalid},
+        {"block size 2 MiB", patched(16, {0, 0, 32, 0}), ZsoFailure::headerInvalid},
+        {"alignment shift 17", patched(21, {17}), ZsoFailure::headerInvalid},
+        {"too many blocks", patched(8, {0, 8, 0, 0, 0x20, 0, 0, 0}), ZsoFailure::headerInvalid},
+        {"index past the end", patched(4, {0, 0, 1, 0}), ZsoFailure::indexDamaged},
+        {"index cut short", Bytes(good.begin(), good.begin() + kZsoIndexOffset + 10), ZsoFailure::indexDamaged},
+        {"header cut short", Bytes(good.begin(), good.begin() + 23), ZsoFailure::notZso},
+        {"empty file", Bytes{}, ZsoFailure::notZso},
     };
     ScratchFolder scratch;
     ASSERT_NE(openBytes(scratch, good), nullptr);
-    for (const auto& [what, file] : cases) EXPECT_EQ(openBytes(scratch, file), nullptr) << what;
-    EXPECT_EQ(ZsoSource::open((scratch / "missing.zso").string()), nullptr);
-    EXPECT_EQ(ZsoSource::open(scratch.path().string()), nullptr);
+    for (const Case& c : cases) {
+        writeFile(scratch / "image.zso", c.file);
+        Result result;
+        EXPECT_EQ(ZsoSource::open((scratch / "image.zso").string(), result), nullptr) << c.what;
+        const Result expected = orvane::importer::resultOf(c.reason);
+        EXPECT_EQ(result.code, expected.code) << c.what;
+        EXPECT_EQ(result.message, expected.message) << c.what;
+    }
+    for (const std::string& path : {(scratch / "missing.zso").string(), scratch.path().string()}) {
+        Result result;
+        EXPECT_EQ(ZsoSource::open(path, result), nullptr) << path;
+        EXPECT_EQ(result.code, 1) << path;
+        EXPECT_EQ(result.message, kCannotOpen) << path;
+    }
 }
 
 // One damaged block fails every read of its sectors, caches nothing, and leaves the other blocks readable.

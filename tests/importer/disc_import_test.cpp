@@ -3,9 +3,11 @@
 #include "fault_hooks.h"
 #include "support.h"
 
+#include "orvane/importer/command_line.h"
 #include "orvane/importer/disc_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -203,6 +205,37 @@ uint32_t rootSector(const std::string& image) {
     return static_cast<unsigned char>(image[16 * 2048 + 158]) | static_cast<unsigned char>(image[16 * 2048 + 159]) << 8;
 }
 
+uint32_t le32At(const std::string& bytes, std::size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Cuts the image `sectors` sectors into the file recorded as `identifier`.
+Patch cutInside(const std::string& identifier, uint32_t sectors) {
+    return [identifier, sectors](std::string& image) {
+        image.resize((le32At(image, findRecord(image, identifier) + 2) + sectors) * std::size_t{2048});
+    };
+}
+
+// Stores the file recorded as `identifier` as two extents, the first of `firstBytes` (a whole number of sectors),
+// as ISO9660 level 3 stores files over 4 GiB. The second record goes right after the first; the directory sector's
+// unused tail makes room for it.
+void splitIntoTwoExtents(std::string& image, const std::string& identifier, uint32_t firstBytes) {
+    const std::size_t record = findRecord(image, identifier);
+    const std::size_t length = static_cast<unsigned char>(image[record]);
+    const std::size_t sectorEnd = (record / 2048 + 1) * 2048;
+    ASSERT_EQ(image.substr(sectorEnd - length, length), std::string(length, '\0')) << "no room in the directory";
+    const uint32_t lba = le32At(image, record + 2);
+    const uint32_t size = le32At(image, record + 10);
+    image.erase(sectorEnd - length, length);
+    image.insert(record + length, image.substr(record, length));
+    putLe32(image, record + 10, firstBytes);
+    image[record + 25] = static_cast<char>(image[record + 25] | 0x80);
+    putLe32(image, record + length + 2, lba + firstBytes / 2048);
+    putLe32(image, record + length + 10, size - firstBytes);
+}
+
 std::vector<BadDisc> badDiscs() {
     const auto plain = [] { return withFile("README.TXT", "read me"); };
     std::string deep = "D1";
@@ -234,6 +267,17 @@ std::vector<BadDisc> badDiscs() {
          [](std::string& image) { renameRecord(image, "README.TXT;1", "READ\\E.TXT;1"); }, 4, kUnlisted},
         {"a name of three dots", plain, [](std::string& image) { renameRecord(image, "README.TXT;1", "..."); }, 4,
          kUnlisted},
+        {"a name of two dots", plain, [](std::string& image) { renameRecord(image, "README.TXT;1", "..;1"); }, 4,
+         kUnlisted},
+        {"a line feed in a name", plain,
+         [](std::string& image) { renameRecord(image, "README.TXT;1", "X\nresult;1"); }, 4, kUnlisted},
+        {"a file named like a folder beside it", plain,
+         [](std::string& image) { renameRecord(image, "README.TXT;1", "DATA;1"); }, 4, kUnlisted},
+        {"truncated inside SYSTEM.CNF", plain, cutInside("SYSTEM.CNF;1", 0), 4,
+         "A read error occurred in the disc image (SYSTEM.CNF)."},
+        // The writer stores SYSTEM.CNF after the boot executable, so the cut takes it too.
+        {"truncated inside the boot executable", plain, cutInside("SLUS_298.76;1", 1), 4,
+         "A read error occurred in the disc image (SYSTEM.CNF)."},
         {"a file extent past the image end", plain,
          [](std::string& image) { putLe32(image, findRecord(image, "LEVEL1.DAT;1") + 2, 0x00FFFFFF); }, 4,
          "A read error occurred in the disc image (DATA/LEVEL1.DAT)."},
@@ -276,10 +320,25 @@ TEST_F(ImporterImport, RefusesBadDiscsAndKeepsThePreviousImport) {
 }
 
 TEST_F(ImporterImport, RefusesFilesThatAreNoDiscImage) {
+    const std::string unopened = "This file could not be read as a disc image (.iso, .chd or .zso).";
     writeFile(dir / "notes.txt", std::string(100000, 'n'));
+    // A CSO or DAX image renamed .zso: a compressed format that is not read here.
+    for (const char* magic : {"CISO", "DAX"}) {
+        std::string image = readFile(ORVANE_SAMPLE_DISC);
+        image.replace(0, 4, std::string(magic, 4));
+        writeFile(dir / (std::string(magic) + ".zso"), image);
+    }
+    // FIFOs would block an open or a read for ever: as the image, and as a cue sheet's track file.
+    ASSERT_EQ(::mkfifo((dir / "fifo.iso").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo.bin").c_str(), 0600), 0);
+    writeFile(dir / "fifo.cue", "FILE \"fifo.bin\" BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n");
     const std::vector<std::tuple<fs::path, int, std::string>> cases = {
-        {dir / "missing.iso", 1, "This file could not be read as a disc image (.iso, .chd or .zso)."},
+        {dir / "missing.iso", 1, unopened},
         {dir / "notes.txt", 2, "This image has no PS2 disc filesystem."},
+        {dir / "CISO.zso", 1, unopened},
+        {dir / "DAX.zso", 1, unopened},
+        {dir / "fifo.iso", 1, unopened},
+        {dir / "fifo.cue", 1, unopened},
     };
     for (const auto& [path, code, message] : cases) {
         const Result result = importInto(path, disc);
@@ -292,6 +351,132 @@ TEST_F(ImporterImport, RefusesFilesThatAreNoDiscImage) {
     EXPECT_EQ(orvane_disc_import(ORVANE_SAMPLE_DISC, nullptr, nullptr, nullptr, message, sizeof message), 1);
     EXPECT_STREQ(message, "No disc") << "cut to fit and terminated";
 }
+
+// Genuine discs as some tools write them, each imported whole and checked as installed.
+TEST_F(ImporterImport, ImportsGenuineDiscsWrittenInUnusualWays) {
+    const std::pair<const char*, Patch> cases[] = {
+        {"the boot executable named in lower case",
+         [](std::string& image) { renameRecord(image, "SLUS_298.76;1", "slus_298.76;1"); }},
+        {"a file stored in two extents",
+         [](std::string& image) { splitIntoTwoExtents(image, "LEVEL1.DAT;1", 128 * 2048); }},
+    };
+    auto files = supportedDiscFiles();
+    files.erase("EMPTY/");
+    for (const auto& [what, patch] : cases) {
+        SCOPED_TRACE(what);
+        const fs::path path = image(supportedDiscFiles());
+        std::string bytes = readFile(path);
+        patch(bytes);
+        writeFile(path, bytes);
+        const Result result = importInto(path, disc);
+        ASSERT_EQ(result.code, 0) << result.message;
+        EXPECT_EQ(result.message, "Imported 4 files (1 MB).");
+        for (const auto& [name, content] : files) {
+            EXPECT_EQ(readFile(disc / name), content) << name;
+        }
+        EXPECT_EQ(orvane_disc_installed(disc.c_str()), 1);
+    }
+}
+
+// The old disc folder is emptied and the staging folder cleared on the way: an image in either would be lost.
+TEST_F(ImporterImport, RefusesAnImageInsideTheDiscFolder) {
+    for (const char* place : {"disc/inside.iso", "disc/DATA/inside.iso", "disc.importing/inside.iso"}) {
+        SCOPED_TRACE(place);
+        const std::string image = readFile(ORVANE_SAMPLE_DISC);
+        writeFile(dir / place, image);
+        const Result result = importInto(dir / place, disc);
+        EXPECT_EQ(result.code, 1);
+        EXPECT_EQ(result.message, "The disc image lies inside the disc folder: move it elsewhere first.");
+        EXPECT_EQ(readFile(dir / place), image);
+        std::error_code ignored;
+        fs::remove(dir / place);
+        fs::remove(dir / "disc.importing", ignored);
+        expectDiscUnchanged();
+    }
+}
+
+// The link stays and leads to the new disc, which replaces the old tree at the link's target.
+TEST_F(ImporterImport, FollowsADiscFolderThatIsALink) {
+    const fs::path target = dir / "volume/disc";
+    fs::create_directories(target.parent_path());
+    fs::rename(disc, target);
+    fs::create_directory_symlink("volume/disc", disc);
+    const Result result = importInto(ORVANE_SAMPLE_DISC, disc);
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_TRUE(fs::is_symlink(disc));
+    EXPECT_EQ(fs::read_symlink(disc), "volume/disc");
+    EXPECT_EQ(snapshot(target), sampleContent());
+    EXPECT_EQ(orvane_disc_installed(disc.c_str()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+
+    fs::remove_all(target);
+    const Result broken = importInto(ORVANE_SAMPLE_DISC, disc);
+    EXPECT_EQ(broken.code, 6);
+    EXPECT_EQ(broken.message, "The disc folder is a link to a place that does not exist.");
+    EXPECT_TRUE(fs::is_symlink(disc));
+    EXPECT_FALSE(fs::exists(target.parent_path() / "disc.importing"));
+}
+
+// A failed import into folders that did not exist removes the ones it made, and only those.
+TEST_F(ImporterImport, FailedImportRemovesTheFoldersItCreated) {
+    auto files = supportedDiscFiles();
+    files["SLUS_298.76"] += "?";
+    const fs::path wrongVersion = image(files);
+    const std::pair<const char*, std::function<Result()>> cases[] = {
+        {"not enough space",
+         [&] {
+             fakeAvailableSpace(0);
+             return importInto(ORVANE_SAMPLE_DISC, dir / "home/new/deeper/disc");
+         }},
+        {"another version after the copy", [&] { return importInto(wrongVersion, dir / "home/new/deeper/disc"); }},
+    };
+    fs::create_directory(dir / "home");
+    for (const auto& [what, run] : cases) {
+        SCOPED_TRACE(what);
+        const Result result = run();
+        useRealAvailableSpace();
+        EXPECT_NE(result.code, 0);
+        EXPECT_TRUE(fs::exists(dir / "home"));
+        EXPECT_FALSE(fs::exists(dir / "home/new"));
+    }
+}
+
+// An exception from inside the import (here a callback's, as memory exhaustion in a reader would be) ends it with
+// the code of the step it came from, never across the C boundary; after the swap it changes nothing.
+int throwOnCall(uint64_t, uint64_t, const char*, void* user) {
+    auto* calls = static_cast<std::pair<std::size_t, std::size_t>*>(user);
+    if (++calls->first == calls->second) throw std::bad_alloc();
+    return 1;
+}
+
+TEST_F(ImporterImport, ExceptionEndsTheImportWithTheCodeOfItsStep) {
+    std::pair<std::size_t, std::size_t> counter{0, 0};
+    ASSERT_EQ(orvane_disc_import(ORVANE_SAMPLE_DISC, (dir / "count").c_str(), throwOnCall, &counter, nullptr, 0), 0);
+    const std::size_t lastCall = counter.first;
+    struct Case {
+        std::size_t call;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, 4, "A read error occurred in the disc image (DATA/FIELD/NORTH/RUINS/DEEP/MAP.BIN)."},
+        {lastCall - 1, 4, "A read error occurred in the disc image (SYSTEM.CNF)."},
+        {lastCall, 0, kSampleDone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::pair<std::size_t, std::size_t> calls{0, c.call};
+        char message[512] = {};
+        EXPECT_EQ(orvane_disc_import(ORVANE_SAMPLE_DISC, disc.c_str(), throwOnCall, &calls, message, sizeof message),
+                  c.code);
+        EXPECT_STREQ(message, c.message);
+        if (c.code != 0) expectDiscUnchanged();
+    }
+    EXPECT_EQ(snapshot(disc), sampleContent());
+}
+
+static_assert(noexcept(orvane_disc_import(nullptr, nullptr, nullptr, nullptr, nullptr, 0)));
+static_assert(noexcept(orvane_disc_installed(nullptr)));
 
 TEST_F(ImporterImport, NeedsRoomForTheDiscAndSixteenMebibytes) {
     fakeAvailableSpace(kSampleTotal + 16777216 - 1);
@@ -428,6 +613,27 @@ TEST_P(ImporterKilledAfterSwap, LeavesTheNewFolderInPlace) {
     EXPECT_EQ(snapshot(disc), sampleContent());
     EXPECT_FALSE(fs::exists(dir / "disc.importing"));
     EXPECT_FALSE(fs::exists(dir / "disc.old"));
+}
+
+// A termination signal stops the command line's import at its next report; one that comes during the swap, where no
+// report is made, lets the swap finish.
+TEST_F(ImporterImport, TerminationSignalDuringTheSwapLetsItFinish) {
+    for (const bool exchange : {true, false}) {
+        SCOPED_TRACE(exchange);
+        const int status = inChildProcess([&] {
+            orvane::importer::stopOnTerminationSignals();
+            if (!exchange) refuseExchange();
+            killAfterRenameTo(exchange ? "/disc" : ".old", SIGTERM);
+            std::freopen("/dev/null", "w", stdout);
+            ::_exit(orvane_disc_import(ORVANE_SAMPLE_DISC, disc.c_str(), orvane::importer::report, nullptr, nullptr, 0));
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(snapshot(disc), sampleContent());
+        EXPECT_FALSE(fs::exists(dir / "disc.importing"));
+        EXPECT_FALSE(fs::exists(dir / "disc.old"));
+        writeFile(disc / "OLD.TXT", "previous import");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Importer, ImporterKilledAfterSwap,

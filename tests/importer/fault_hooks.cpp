@@ -15,6 +15,7 @@ namespace {
 
 std::optional<uint64_t> fakedAvailable;
 std::string killSuffix;
+int killSignal = SIGKILL;
 bool exchangeRefused = false;
 
 template <typename Fn>
@@ -29,7 +30,7 @@ bool endsWith(const char* text, const std::string& suffix) {
 
 int killIfTarget(int result, const char* to) {
     if (result == 0 && !killSuffix.empty() && endsWith(to, killSuffix)) {
-        std::raise(SIGKILL);
+        std::raise(killSignal);
     }
     return result;
 }
@@ -49,7 +50,10 @@ int fakeStatvfs(int result, struct statvfs* info) {
 
 void fakeAvailableSpace(uint64_t bytes) { fakedAvailable = bytes; }
 void useRealAvailableSpace() { fakedAvailable.reset(); }
-void killAfterRenameTo(const std::string& suffix) { killSuffix = suffix; }
+void killAfterRenameTo(const std::string& suffix, int signal) {
+    killSuffix = suffix;
+    killSignal = signal;
+}
 void refuseExchange() { exchangeRefused = true; }
 
 }  // namespace importer_test

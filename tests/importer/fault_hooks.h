@@ -2,6 +2,7 @@
 // the file system's exchange of two names, and to kill the process in the middle of a swap.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -11,9 +12,9 @@ namespace importer_test {
 void fakeAvailableSpace(uint64_t bytes);
 void useRealAvailableSpace();
 
-// When set, the process kills itself with SIGKILL right after a successful rename or exchange whose target ends
-// with `suffix`.
-void killAfterRenameTo(const std::string& suffix);
+// When set, the process sends itself `signal` (SIGKILL unless given) right after a successful rename or exchange
+// whose target ends with `suffix`.
+void killAfterRenameTo(const std::string& suffix, int signal = SIGKILL);
 
 // When set, exchanging two names fails with EINVAL, as on a file system that cannot.
 void refuseExchange();

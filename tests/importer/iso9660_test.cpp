@@ -34,6 +34,7 @@ struct Entry {
     uint32_t lba;
     uint32_t size;
     bool directory = false;
+    bool moreExtents = false;  // the multi-extent flag: another extent of this file follows
 };
 
 void put32(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value) {
@@ -48,7 +49,7 @@ std::size_t putRecord(std::vector<uint8_t>& bytes, std::size_t at, const Entry& 
     bytes[at] = static_cast<uint8_t>(length);
     put32(bytes, at + 2, entry.lba);
     put32(bytes, at + 10, entry.size);
-    bytes[at + 25] = entry.directory ? 2 : 0;
+    bytes[at + 25] = static_cast<uint8_t>((entry.directory ? 0x02 : 0) | (entry.moreExtents ? 0x80 : 0));
     bytes[at + 32] = static_cast<uint8_t>(entry.identifier.size());
     std::memcpy(&bytes[at + 33], entry.identifier.data(), entry.identifier.size());
     return length;
@@ -125,8 +126,7 @@ TEST(ImporterIso9660, ReadExtentReadsWholeSectorsInsideTheSource) {
 TEST(ImporterIso9660, NormalisesIdentifiers) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"SYSTEM.CNF;1", "SYSTEM.CNF"}, {"README.;1", "README"}, {"PLAIN", "PLAIN"},
-        {"TRAIL.", "TRAIL"},            {"..;1", "."},           {"..", "."},
-        {"lower.txt;2", "lower.txt"},
+        {"TRAIL.", "TRAIL"},            {"lower.txt;2", "lower.txt"},
     };
     for (const auto& [identifier, expected] : cases) {
         MemorySource source(40);
@@ -141,7 +141,11 @@ TEST(ImporterIso9660, NormalisesIdentifiers) {
 }
 
 TEST(ImporterIso9660, RefusesUnsafeNames) {
-    for (const std::string& identifier : std::vector<std::string>{"A/B;1", "A\\B;1", "...;1", "...", ";1", ".;1", std::string("A\0B;1", 5), "/", "\\"}) {
+    // "..;1" and ".." normalise to "." by the trailing-dot rule; control bytes would reach file names and the
+    // importer's output lines.
+    for (const std::string& identifier :
+         std::vector<std::string>{"A/B;1", "A\\B;1", "...;1", "...", ";1", ".;1", "..;1", "..", std::string("A\0B;1", 5),
+                                  "/", "\\", "A\nB;1", "A\rB", "\x1F;1", "DEL\x7F;1"}) {
         MemorySource source(40);
         putDirectory(source, 20, {{"GOOD;1", 30, 5}, {identifier, 31, 5}});
         std::vector<File> files;
@@ -262,6 +266,51 @@ TEST(ImporterIso9660, RefusesADirectoryListedTwice) {
     putDirectory(source, 21, {{"F;1", 30, 1}});
     files.clear();
     EXPECT_FALSE(walkRoot(source, files)) << "two folders sharing one extent";
+}
+
+TEST(ImporterIso9660, RefusesAFileAndAFolderOfTheSameName) {
+    for (const bool folderFirst : {true, false}) {
+        const Entry folder{"SAME", 21, kSector, true};
+        const Entry file{"SAME;1", 30, 5};
+        MemorySource source(40);
+        putDirectory(source, 20, folderFirst ? std::vector<Entry>{folder, file} : std::vector<Entry>{file, folder});
+        putDirectory(source, 21, {{"INNER;1", 31, 5}});
+        std::vector<File> files;
+        EXPECT_FALSE(walkRoot(source, files)) << folderFirst;
+    }
+}
+
+// Records of one name, all but the last flagged, are one file whose extents follow in record order.
+TEST(ImporterIso9660, JoinsTheExtentsOfAFile) {
+    MemorySource source(40);
+    putDirectory(source, 20, {{"BIG;1", 30, 4096, false, true}, {"BIG;1", 25, 4096, false, true},
+                              {"BIG;1", 35, 100}, {"NEXT;1", 36, 7}});
+    std::vector<File> files;
+    ASSERT_TRUE(walkRoot(source, files));
+    ASSERT_EQ(pathsOf(files), (std::vector<std::string>{"BIG", "NEXT"}));
+    EXPECT_EQ(files[0].lba, 30u);
+    EXPECT_EQ(files[0].size, 8292u);
+    const std::vector<Extent> extents = extentsOf(files[0]);
+    ASSERT_EQ(extents.size(), 3u);
+    EXPECT_EQ(extents[1].lba, 25u);
+    EXPECT_EQ(extents[2].size, 100u);
+    ASSERT_EQ(extentsOf(files[1]).size(), 1u);
+    EXPECT_EQ(extentsOf(files[1])[0].lba, 36u);
+    EXPECT_EQ(extentsOf(files[1])[0].size, 7u);
+
+    const std::pair<const char*, std::vector<Entry>> broken[] = {
+        {"another name follows", {{"BIG;1", 30, 4096, false, true}, {"OTHER;1", 32, 10}}},
+        {"a folder follows", {{"BIG;1", 30, 4096, false, true}, {"DIR", 21, kSector, true}}},
+        {"the directory ends", {{"BIG;1", 30, 4096, false, true}}},
+        {"a flagged folder", {{"DIR", 21, kSector, true, true}, {"DIR", 21, kSector, true}}},
+    };
+    for (const auto& [what, entries] : broken) {
+        MemorySource bad(40);
+        putDirectory(bad, 20, entries);
+        putDirectory(bad, 21, {});
+        files.clear();
+        EXPECT_FALSE(walkRoot(bad, files)) << what;
+    }
 }
 
 TEST(ImporterIso9660, FindFileMatchesRootNamesInAnyCase) {

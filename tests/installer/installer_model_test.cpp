@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <signal.h>
+
 namespace orvane::installer {
 namespace {
 
@@ -383,6 +385,82 @@ TEST_F(InstallerTest, CancelEndsTheBuild) {
   EXPECT_EQ(model->message(), QStringLiteral("Cancelled."));
   model->cancel();  // nothing left to cancel
   EXPECT_EQ(model->phase(), Phase::Failed);
+}
+
+// A script that starts a long-running program of its own, as the real one starts compilers, and notes its id.
+constexpr char kScriptWithAChild[] =
+    "import subprocess\n"
+    "child = subprocess.Popen(['sleep', '60'])\n"
+    "open(sys.argv[2] + '.child', 'w').write(str(child.pid))\n"
+    "print('step 2 Compile', flush=True)\n"
+    "child.wait()\n";
+
+class InstallerStopsTheWholeBuild : public InstallerTest {
+ protected:
+  // Starts the build of kScriptWithAChild and answers its child's process id once the child runs.
+  pid_t startBuildWithAChild(InstallerModel& model) {
+    writeScript(kScriptWithAChild);
+    model.install(image());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.step() == 2; }, kTimeoutMs));
+    QFile pid(resources() + QStringLiteral("/kit.child"));
+    EXPECT_TRUE(pid.open(QIODevice::ReadOnly));
+    return static_cast<pid_t>(pid.readAll().toLongLong());
+  }
+
+  static bool ends(pid_t pid) {
+    return QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0; }, kTimeoutMs);
+  }
+};
+
+TEST_F(InstallerStopsTheWholeBuild, CancelEndsTheScriptsOwnProgramsToo) {
+  auto model = readyModel();
+  const pid_t child = startBuildWithAChild(*model);
+  ASSERT_GT(child, 0);
+  model->cancel();
+  waitForPhase(*model, Phase::Failed);
+  const bool childEnded = ends(child);
+  if (!childEnded) ::kill(child, SIGKILL);
+  EXPECT_TRUE(childEnded) << "no compiler is left running";
+  EXPECT_TRUE(model->cancelled()) << "the user's own cancel is shown as such, not as an error";
+}
+
+TEST_F(InstallerStopsTheWholeBuild, QuittingDuringABuildEndsItAll) {
+  auto model = readyModel();
+  const pid_t child = startBuildWithAChild(*model);
+  ASSERT_GT(child, 0);
+  model.reset();
+  const bool childEnded = ends(child);
+  if (!childEnded) ::kill(child, SIGKILL);
+  EXPECT_TRUE(childEnded);
+}
+
+TEST_F(InstallerTest, FailureIsNotACancel) {
+  writeScript("print('error Clean failure.')\nsys.exit(2)\n");
+  auto model = readyModel();
+  build(*model);
+  EXPECT_FALSE(model->cancelled());
+  EXPECT_EQ(model->logPath(), InstallerModel::installLogPath());
+}
+
+TEST_F(InstallerTest, FinishedScreenSaysWhenTheAppHasNoGameRuntime) {
+  const QString app = dir_.filePath(QStringLiteral("Applications/Orvane.app"));
+  const QString programs = app + QStringLiteral("/Contents/MacOS");
+  ASSERT_TRUE(QDir().mkpath(programs));
+  writeScript(qPrintable(QStringLiteral("print('done %1')\n").arg(app)));
+  auto model = readyModel();
+  build(*model);
+  ASSERT_EQ(model->phase(), Phase::Finished);
+  EXPECT_EQ(model->resultText(),
+            QStringLiteral("Orvane is built without a game runtime, as the kit had none: it imports your disc now and "
+                           "plays once a runtime is put in %1.")
+                .arg(programs));
+
+  QFile runtime(programs + QStringLiteral("/Tessrin"));
+  ASSERT_TRUE(runtime.open(QIODevice::WriteOnly));
+  runtime.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  runtime.close();
+  build(*model);
+  EXPECT_EQ(model->resultText(), platformWording().appReady);
 }
 
 TEST_F(InstallerTest, CancelKeepsWhatTheScriptSaid) {

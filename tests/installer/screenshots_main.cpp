@@ -62,7 +62,15 @@ const Shot kShots[] = {
      [](InstallerModel& model, QmlFixture& fixture, QQuickWindow&) {
        return build(model, fixture, Phase::Working) && waitFor([&] { return model.progress() > 0; });
      }},
-    {"7-finished.png", "there", "print('done /tmp/Applications/Orvane.app')",
+    {"7-finished.png", "there",
+     "app = os.path.join(os.path.dirname(sys.argv[2]), 'Applications', 'Orvane.app')\n"
+     "os.makedirs(os.path.join(app, 'Contents', 'MacOS'), exist_ok=True)\n"
+     "runtime = os.path.join(app, 'Contents', 'MacOS', 'Tessrin')\n"
+     "open(runtime, 'w').close()\nos.chmod(runtime, 0o755)\nprint('done ' + app)",
+     [](InstallerModel& model, QmlFixture& fixture, QQuickWindow&) {
+       return build(model, fixture, Phase::Finished);
+     }},
+    {"7b-finished-without-runtime.png", "there", "print('done /Users/you/Applications/Orvane.app')",
      [](InstallerModel& model, QmlFixture& fixture, QQuickWindow&) {
        return build(model, fixture, Phase::Finished);
      }},
@@ -70,9 +78,30 @@ const Shot kShots[] = {
      [](InstallerModel& model, QmlFixture& fixture, QQuickWindow&) {
        return build(model, fixture, Phase::Failed);
      }},
-    {"9-failed-long.png", "there", "raise RuntimeError('the kit is damaged: ' + 'x' * 40)",
+    {"9-failed-long.png", "there",
+     "print('error Could not read the disc image: the image ends at sector 183402 of 412233, so it was cut short or "
+     "damaged while it was copied; make the image again from your disc.')\nsys.exit(1)",
      [](InstallerModel& model, QmlFixture& fixture, QQuickWindow&) {
        return build(model, fixture, Phase::Failed);
+     }},
+    {"10-cancelled.png", "there", "print('step 2 Compile', flush=True)\ntime.sleep(30)",
+     [](InstallerModel& model, QmlFixture& fixture, QQuickWindow&) {
+       if (!build(model, fixture, Phase::Working)) return false;
+       model.cancel();
+       return waitFor([&] { return model.phase() == Phase::Failed; });
+     }},
+    {"11-quit-during-build.png", "there",
+     "print('step 1 Translate the game code', flush=True)\nprint('progress 1 3 SLUS_298.76', flush=True)\n"
+     "time.sleep(30)",
+     [](InstallerModel& model, QmlFixture& fixture, QQuickWindow& window) {
+       if (!build(model, fixture, Phase::Working)) return false;
+       window.close();
+       return true;
+     }},
+    {"12-short-window.png", "there", "",
+     [](InstallerModel& model, QmlFixture&, QQuickWindow& window) {
+       window.resize(window.width(), 360);
+       return waitFor([&] { return model.phase() == Phase::Ready; });
      }},
 };
 

@@ -261,14 +261,7 @@ class InstallerScript(ScriptTest):
 
     def test_cancel_stops_the_running_program_and_cleans_up(self):
         process = self.start(self.kit, self.image(b"SLOW"), TMPDIR=self.folder)
-        self.assertEqual(process.stdout.readline().decode(), "step 0 Import the disc\n")
-        pid_file = self.in_home(self.development_data, "importer.pid")
-        deadline = time.monotonic() + 30
-        while not os.path.exists(pid_file) and time.monotonic() < deadline:
-            time.sleep(0.05)
-        time.sleep(0.2)
-        with open(pid_file) as pid:
-            importer = int(pid.read())
+        importer = self.wait_for_importer(process)
         process.terminate()
         rest, _ = process.communicate(timeout=30)
         self.assertEqual(process.returncode, -signal.SIGTERM, "the script ends by the terminate signal")
@@ -277,6 +270,76 @@ class InstallerScript(ScriptTest):
             os.kill(importer, 0)
         self.assertFalse([name for name in os.listdir(self.folder) if name.startswith("orvane-build-")])
         self.assert_no_app_and_no_leftovers()
+
+    def wait_for_importer(self, process):
+        """Waits until the build's slow importer runs; answers its process id."""
+        self.assertEqual(process.stdout.readline().decode(), "step 0 Import the disc\n")
+        pid_file = self.in_home(self.development_data, "importer.pid")
+        deadline = time.monotonic() + 30
+        while not os.path.exists(pid_file) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        time.sleep(0.2)
+        with open(pid_file) as pid:
+            return int(pid.read())
+
+    def test_interrupt_is_a_cancel_too(self):
+        process = self.start(self.kit, self.image(b"SLOW"), TMPDIR=self.folder)
+        importer = self.wait_for_importer(process)
+        process.send_signal(signal.SIGINT)
+        rest, _ = process.communicate(timeout=30)
+        self.assertEqual(process.returncode, -signal.SIGTERM)
+        self.assertNotIn(b"Traceback", rest)
+        with self.assertRaises(ProcessLookupError):
+            os.kill(importer, 0)
+        self.assert_no_app_and_no_leftovers()
+
+    def test_one_build_at_a_time(self):
+        first = self.start(self.kit, self.image(b"SLOW"), TMPDIR=self.folder)
+        self.wait_for_importer(first)
+        log_while_running = self.install_log()
+        try:
+            status, lines = self.run_script(self.kit, self.image())
+        finally:
+            first.terminate()
+            first.communicate(timeout=30)
+        self.assertEqual(status, 1)
+        self.assertEqual(lines, ["error Another Orvane build is running; wait until it has finished, then try again."])
+        self.assertTrue(self.install_log().startswith(log_while_running), "the refused build left the log alone")
+        self.assertNotIn("\0", self.install_log())
+        status, lines = self.run_script(self.kit, self.image())
+        self.assertEqual(status, 0, lines)
+
+    def test_each_build_keeps_its_own_log(self):
+        logs = self.in_home(self.logs)
+        images = [self.image(b"OTHER GAME %d" % number, f"disc {number}.iso") for number in range(7)]
+        for image in images:
+            self.run_script(self.kit, image)
+        kept = sorted(name for name in os.listdir(logs) if name.endswith(".log"))
+        self.assertEqual(kept, ["install.1.log", "install.2.log", "install.3.log", "install.4.log", "install.log"])
+        for age, image in enumerate(reversed(images[-5:])):
+            name = "install.log" if age == 0 else f"install.{age}.log"
+            with open(os.path.join(logs, name)) as log:
+                self.assertIn(f"image {image}", log.read(), name)
+
+    def test_unexpected_failure_is_one_sentence_and_the_details_go_to_the_log(self):
+        # The script run with one of its library calls broken in a way no handled error covers.
+        harness = ("import runpy, sys, tempfile\n"
+                   "def broken(*arguments, **options):\n"
+                   "    raise RuntimeError('first line\\nsecond line')\n"
+                   "tempfile.mkdtemp = broken\n"
+                   "sys.argv = sys.argv[1:]\n"
+                   "runpy.run_path(sys.argv[0], run_name='__main__')\n")
+        result = subprocess.run([sys.executable, "-c", harness, SCRIPT, "--kit", self.kit, "--image", self.image()],
+                                capture_output=True, env=self.environment, timeout=60)
+        lines = result.stdout.decode().splitlines()
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(len(lines), 1, lines)
+        self.assertRegex(lines[0], r"^error The build failed unexpectedly \(RuntimeError\); the details are in "
+                                   r".*install\.log\.$")
+        log = self.install_log()
+        self.assertIn("Traceback (most recent call last):", log)
+        self.assertIn("RuntimeError: first line", log)
 
     def test_unwritable_install_log(self):
         with open(os.path.join(self.home, self.logs.split("/")[0]), "w"):

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <memory>
 
+#include <signal.h>
+
 #include "fake_bundle.h"
 #include "launcher/launcher_model.h"
 
@@ -153,10 +155,43 @@ TEST_F(LauncherModelTest, CancelEndsTheImportWhateverItHadReported) {
   model->cancelImport();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !model->importing(); }, kTimeoutMs));
   EXPECT_EQ(model->message(), "Import cancelled.");
+  EXPECT_EQ(model->statusTone(), LauncherModel::Quiet) << "the user's own cancel is no error";
   model->cancelImport();  // nothing left to cancel
 }
 
+TEST_F(LauncherModelTest, CancelledImportThatReportsItsStopIsShownAsCancelled) {
+  auto model = makeModel();
+  fake.setImportChunks({"@stoppable"});
+  model->importImage(QUrl::fromLocalFile("/discs/image.chd"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->currentFile() == "STOPPABLE"; }, kTimeoutMs));
+  model->cancelImport();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model->importing(); }, kTimeoutMs));
+  EXPECT_EQ(model->message(), "Import cancelled.");
+  EXPECT_EQ(model->statusTone(), LauncherModel::Quiet);
+  EXPECT_TRUE(QFile::exists(model->paths().disc() + ".cleaned"));
+}
+
+TEST_F(LauncherModelTest, StatusSaysImportingWhileTheImportRuns) {
+  auto model = makeModel();
+  fake.setImportChunks({"@hang"});
+  model->importImage(QUrl::fromLocalFile("/discs/image.iso"));
+  EXPECT_EQ(model->statusText(), QStringLiteral("Importing\u2026"));
+  model->cancelImport();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model->importing(); }, kTimeoutMs));
+}
+
+TEST_F(LauncherModelTest, QuittingDuringAnImportStopsTheImporterAndLetsItCleanUp) {
+  auto model = makeModel();
+  fake.setImportChunks({"@stoppable"});
+  model->importImage(QUrl::fromLocalFile("/discs/image.chd"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->currentFile() == "STOPPABLE"; }, kTimeoutMs));
+  const QString cleaned = model->paths().disc() + ".cleaned";
+  model.reset();
+  EXPECT_TRUE(QFile::exists(cleaned)) << "the importer got the terminate signal and had time to clean up";
+}
+
 TEST_F(LauncherModelTest, SuccessfulImportIsFollowedByACheckThatEnablesPlay) {
+  FakeBundle::installFake("game.sh", fake.paths().runScript());
   auto model = makeModel();
   ASSERT_FALSE(model->installed());
   importWith(*model, {"@mark", "result 0 Imported 1 files (0 MB).\\n"});
@@ -200,6 +235,8 @@ class LauncherGameTest : public LauncherModelTest {
     settle(model);
   }
 
+  qint64 gamePid() const { return testing::readText(fake.file("game.pid")).trimmed().toLongLong(); }
+
   ScopedEnv record_{"FAKE_GAME_RECORD", fake.file("game")};
 };
 
@@ -240,6 +277,86 @@ TEST_F(LauncherGameTest, ReleaseLayoutDoesNotRestartOnOtherStatuses) {
   }
 }
 
+TEST_F(LauncherGameTest, GameOutlivesTheLauncherAndKeepsWritingItsLog) {
+  fake.installGame();
+  ScopedEnv exits("FAKE_GAME_EXITS", "linger");
+  auto model = makeModel();
+  model->play();
+  ASSERT_TRUE(model->running());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(fake.file("game.pid")); }, kTimeoutMs));
+  const QString log = model->runLog();
+  const qint64 pid = gamePid();
+  model.reset();
+
+  QTest::qWait(300);
+  const qint64 before = QFileInfo(log).size();
+  QTest::qWait(300);
+  const bool alive = ::kill(static_cast<pid_t>(pid), 0) == 0;
+  const qint64 after = QFileInfo(log).size();
+  ::kill(static_cast<pid_t>(pid), SIGKILL);
+  EXPECT_TRUE(alive) << "quitting the launcher must not end the game";
+  EXPECT_GT(after, before) << "the game still writes its run log";
+}
+
+struct GameEndCase {
+  const char* name;
+  const char* exits;
+  bool release;
+  const char* message;  // empty: a normal end
+};
+
+void PrintTo(const GameEndCase& end, std::ostream* out) { *out << end.name; }
+
+class LauncherGameEnd : public LauncherGameTest, public ::testing::WithParamInterface<GameEndCase> {};
+
+TEST_P(LauncherGameEnd, ErrorsAreToldInOneSentenceWithTheLog) {
+  const GameEndCase& c = GetParam();
+  if (c.release) {
+    fake.installGame();
+  } else {
+    FakeBundle::installFake("game.sh", fake.paths().runScript());
+    QDir().mkpath(fake.paths().home() + "/runtime");
+  }
+  ScopedEnv exits("FAKE_GAME_EXITS", c.exits);
+  auto model = makeModel();
+  playUntilStopped(*model, 1);
+  const bool error = *c.message != '\0';
+  EXPECT_EQ(model->message(), QString::fromUtf8(c.message));
+  EXPECT_EQ(model->failed(), error);
+  EXPECT_EQ(model->logOffered(), error);
+  EXPECT_TRUE(testing::readText(model->runLog()).contains("run 1 error\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, LauncherGameEnd,
+    ::testing::Values(GameEndCase{"NormalEnd", "0", true, ""},
+                      GameEndCase{"ErrorStatus", "3", true, "The game stopped with status 3."},
+                      GameEndCase{"KilledBySignal", "kill", true, "The game was ended by signal 9 (Killed)."},
+                      GameEndCase{"DevelopmentErrorStatus", "1", false, "The game stopped with status 1."},
+                      GameEndCase{"DevelopmentRestartRequestIsNoError", "75", false, ""}),
+    [](const ::testing::TestParamInfo<GameEndCase>& param) { return std::string(param.param.name); });
+
+TEST_F(LauncherGameTest, WithoutAGameRuntimePlayIsOffAndSaysWhereOneGoes) {
+  auto model = makeModel();
+  QDir().mkpath(model->paths().disc());
+  testing::writeText(model->paths().disc() + "/imported", "");
+  model->refresh();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->installed(); }, kTimeoutMs));
+  EXPECT_EQ(model->runtimeNote(), noRuntimeNote(model->paths()));
+  EXPECT_TRUE(model->runtimeNote().contains(model->paths().runScript()));
+  EXPECT_FALSE(model->canPlay());
+
+  model->play();
+  EXPECT_TRUE(model->failed());
+  EXPECT_EQ(model->message(), noRuntimeNote(model->paths()));
+  EXPECT_FALSE(model->message().contains("chdir"));
+
+  FakeBundle::installFake("game.sh", model->paths().runScript());
+  model->refresh();
+  EXPECT_EQ(model->runtimeNote(), "");
+  EXPECT_TRUE(model->canPlay());
+}
+
 TEST_F(LauncherGameTest, DevelopmentLayoutRunsTheScriptAndNeverRestarts) {
   const Paths paths = fake.paths();
   FakeBundle::installFake("game.sh", paths.runScript());
@@ -252,7 +369,10 @@ TEST_F(LauncherGameTest, DevelopmentLayoutRunsTheScriptAndNeverRestarts) {
   EXPECT_TRUE(record(1).contains("cwd=" + paths.home() + "/runtime\n"));
   EXPECT_TRUE(record(1).contains("\narg=" + paths.disc() + "\n"));
   EXPECT_FALSE(record(1).contains("ZEL_GS_CONTROL="));
-  EXPECT_FALSE(QDir(paths.home() + "/logs").exists());
+  const QString log = testing::readText(model->runLog());
+  EXPECT_TRUE(model->runLog().startsWith(paths.logs() + "/run-"));
+  EXPECT_TRUE(log.contains("run 1\n"));
+  EXPECT_TRUE(log.contains("run 1 error\n"));
 }
 
 TEST_F(LauncherGameTest, LaunchFailureIsReportedAndALaterStartClearsOnlyTheMessage) {

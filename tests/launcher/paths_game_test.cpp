@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <utility>
 
 #include "fake_bundle.h"
 #include "launcher/game_launch.h"
@@ -20,12 +21,10 @@ using testing::ScopedEnv;
 constexpr char kReleaseData[] = "/Library/Application Support/Orvane";
 constexpr char kDevelopmentData[] = "/orvane";
 constexpr char kLogs[] = "/Library/Application Support/Orvane/logs";
-constexpr int kSettingCount = 23;
 #else
 constexpr char kReleaseData[] = "/.local/share/orvane";
 constexpr char kDevelopmentData[] = "/.local/share/orvane";
 constexpr char kLogs[] = "/.local/state/orvane";
-constexpr int kSettingCount = 21;  // without DYLD_LIBRARY_PATH and ORVANE_MAC_QOS
 #endif
 
 class LauncherPaths : public ::testing::Test {
@@ -103,37 +102,65 @@ TEST_F(LauncherGameSetup, RunLogIsNamedAfterTheLocalStartTime) {
   EXPECT_EQ(runLogPath(fake.paths(), start), fake.userHome() + kLogs + "/run-20250302-140509.log");
 }
 
-TEST_F(LauncherGameSetup, SettingsTableHasTheRuntimeEntriesInOrder) {
-  const auto settings = gameSettings(fake.paths());
-  ASSERT_EQ(settings.size(), kSettingCount);
-  EXPECT_EQ(settings.front(), qMakePair(QStringLiteral("ZEL_GATE3_BOUND_WORKLOAD"),
-                                        fake.bundle() + "/Contents/Resources/workload/bound-workload.txt"));
-  const int macOnlyBefore = kSettingCount == 23 ? 1 : 0;  // ORVANE_MAC_QOS comes before these on macOS
-  EXPECT_EQ(settings[1], qMakePair(QStringLiteral("ZEL_GATE3_MC_ROOT"), home() + "/memcard"));
-  EXPECT_EQ(settings[9 + macOnlyBefore], qMakePair(QStringLiteral("ORVANE_DISC"), home() + "/disc"));
-  EXPECT_EQ(settings[12 + macOnlyBefore], qMakePair(QStringLiteral("ZEL_GS_EXECUTION"), QStringLiteral("worker-sync")));
-  EXPECT_EQ(settings[14 + macOnlyBefore], qMakePair(QStringLiteral("ZEL_TESSRIN_INI"), home() + "/orvane.ini"));
+// The runtime's 23 settings as the runtime's documentation lists them, written out here on their own rather than
+// taken from the launcher: "bundle:" and "home:" mark paths inside the app bundle and the data folder, "mac:" the
+// two that only macOS gets (its loader's library path and its scheduler setting).
+constexpr std::pair<const char*, const char*> kExpectedSettings[] = {
+    {"ZEL_GATE3_BOUND_WORKLOAD", "bundle:Contents/Resources/workload/bound-workload.txt"},
+    {"ZEL_GATE3_MC_ROOT", "home:memcard"},
+    {"ZEL_GATE3_MC_PERSISTENT", "1"},
+    {"ZEL_GATE3_LIVE_PAD", "1"},
+    {"ZEL_GIF_PATH_LATENCY", "0"},
+    {"ZEL_GATE3_REALTIME", "1"},
+    {"ORVANE_SILENT_SOUND", "1"},
+    {"ORVANE_SOUND", "1"},
+    {"ORVANE_SOUND_NATIVE", "1"},
+    {"ORVANE_MAC_QOS", "mac:1"},
+    {"ORVANE_DISC", "home:disc"},
+    {"ZEL_GS_CONTROL", "producer"},
+    {"ZEL_PCSX2_GS_VSYNC", "1"},
+    {"ZEL_GS_EXECUTION", "worker-sync"},
+    {"ZEL_VU1GS_EXECUTION", "owner-async"},
+    {"ZEL_TESSRIN_INI", "home:orvane.ini"},
+    {"MTL_SHADER_DEPTH_WORKAROUND", "0"},
+    {"ORVANE_IPU", "1"},
+    {"ORVANE_IPU_WORKER_TIMING", "1"},
+    {"ZEL_VU_AOT", "1"},
+    {"ORVANE_RESTART_LAUNCHER", "1"},
+    {"ZEL_TESSRIN_CHILD", "1"},
+    {"DYLD_LIBRARY_PATH", "mac:bundle:Contents/Frameworks"},
+};
+
+TEST_F(LauncherGameSetup, SettingsTableHoldsTheRuntimesEntriesInOrder) {
 #ifdef Q_OS_MACOS
-  EXPECT_EQ(settings.back(), qMakePair(QStringLiteral("DYLD_LIBRARY_PATH"), fake.bundle() + "/Contents/Frameworks"));
+  constexpr bool kMac = true;
 #else
-  for (const auto& [variable, value] : settings) {
-    EXPECT_FALSE(variable.startsWith("DYLD_") || variable.startsWith("ORVANE_MAC_")) << variable.toStdString();
-  }
-  EXPECT_EQ(settings.back(), qMakePair(QStringLiteral("ZEL_TESSRIN_CHILD"), QStringLiteral("1")));
+  constexpr bool kMac = false;
 #endif
+  QList<QPair<QString, QString>> expected;
+  for (const auto& [variable, value] : kExpectedSettings) {
+    QString text = QString::fromLatin1(value);
+    if (text.startsWith("mac:")) {
+      if (!kMac) continue;
+      text = text.mid(4);
+    }
+    if (text.startsWith("bundle:")) text = fake.bundle() + "/" + text.mid(7);
+    if (text.startsWith("home:")) text = home() + "/" + text.mid(5);
+    expected.append({QString::fromLatin1(variable), text});
+  }
+  EXPECT_EQ(gameSettings(fake.paths()), expected);
 }
 
 TEST_F(LauncherGameSetup, BundledGameGetsItsCommandLineFoldersAndAFreshLog) {
   QDir().mkpath(fake.paths().logs());
   testing::writeText(runLogPath(fake.paths(), start), "output of an earlier start");
 
-  QProcess process;
-  configureBundledGame(process, fake.paths(), start);
-  EXPECT_EQ(process.program(), fake.macOS() + "/Tessrin");
-  EXPECT_EQ(process.arguments(), QStringList({home() + "/disc/SLUS_298.76"}));
-  EXPECT_EQ(process.workingDirectory(), home());
+  const GameCommand command = bundledGameCommand(fake.paths(), start);
+  EXPECT_EQ(command.program, fake.macOS() + "/Tessrin");
+  EXPECT_EQ(command.arguments, QStringList({home() + "/disc/SLUS_298.76"}));
+  EXPECT_EQ(command.workingFolder, home());
   EXPECT_TRUE(QFileInfo(home() + "/memcard").isDir());
-  EXPECT_TRUE(QFile::exists(runLogPath(fake.paths(), start)));
+  EXPECT_EQ(command.log, runLogPath(fake.paths(), start));
   EXPECT_EQ(QFileInfo(runLogPath(fake.paths(), start)).size(), 0);
 }
 
@@ -143,9 +170,7 @@ TEST_F(LauncherGameSetup, EnvironmentAddsEveryUnsetEntryAndKeepsTheUsersValues) 
   ScopedEnv own("ZEL_GS_EXECUTION", "user-choice");
   ScopedEnv unrelated("ORVANE_TEST_UNRELATED", "kept");
 
-  QProcess process;
-  configureBundledGame(process, fake.paths(), start);
-  const QProcessEnvironment environment = process.processEnvironment();
+  const QProcessEnvironment environment = bundledGameCommand(fake.paths(), start).environment;
   for (const auto& [variable, value] : settings) {
     const QString expected = variable == "ZEL_GS_EXECUTION" ? QStringLiteral("user-choice") : value;
     EXPECT_EQ(environment.value(variable), expected) << variable.toStdString();
@@ -155,10 +180,9 @@ TEST_F(LauncherGameSetup, EnvironmentAddsEveryUnsetEntryAndKeepsTheUsersValues) 
 #ifndef Q_OS_MACOS
   qunsetenv("DYLD_LIBRARY_PATH");
   qunsetenv("ORVANE_MAC_QOS");
-  QProcess again;
-  configureBundledGame(again, fake.paths(), start);
-  EXPECT_FALSE(again.processEnvironment().contains("DYLD_LIBRARY_PATH"));
-  EXPECT_FALSE(again.processEnvironment().contains("ORVANE_MAC_QOS"));
+  const QProcessEnvironment again = bundledGameCommand(fake.paths(), start).environment;
+  EXPECT_FALSE(again.contains("DYLD_LIBRARY_PATH"));
+  EXPECT_FALSE(again.contains("ORVANE_MAC_QOS"));
 #endif
 }
 
@@ -166,21 +190,21 @@ TEST_F(LauncherGameSetup, WithoutARunLogTheOutputGoesWhereTheLaunchersGoes) {
   const QString logs = fake.paths().logs();
   QDir().mkpath(QFileInfo(logs).path());
   testing::writeText(logs, "");  // a file where the log folder should be: no folder, no log
-  QProcess process;
-  configureBundledGame(process, fake.paths(), start);
-  EXPECT_EQ(process.processChannelMode(), QProcess::ForwardedChannels);
+  EXPECT_EQ(bundledGameCommand(fake.paths(), start).log, "");
   QFile::remove(logs);
 }
 
-TEST_F(LauncherPaths, DevelopmentGameRunsTheRunScriptWithTheZShell) {
+TEST_F(LauncherPaths, DevelopmentGameRunsTheRunScriptWithTheZShellAndARunLog) {
   ScopedEnv chosen("ORVANE_HOME", fake.file("work"));
-  QProcess process;
-  configureDevelopmentGame(process, fake.paths());
-  EXPECT_EQ(process.program(), "/bin/zsh");
-  EXPECT_EQ(process.arguments(),
+  const QDateTime start(QDate(2025, 3, 2), QTime(14, 5, 9));
+  const GameCommand command = developmentGameCommand(fake.paths(), start);
+  EXPECT_EQ(command.program, "/bin/zsh");
+  EXPECT_EQ(command.arguments,
             QStringList({"-f", fake.file("work/runtime/scripts/orvane_run.sh"), fake.file("work/disc")}));
-  EXPECT_EQ(process.workingDirectory(), fake.file("work/runtime"));
-  EXPECT_TRUE(process.processEnvironment().isEmpty());  // the launcher's own environment, unchanged
+  EXPECT_EQ(command.workingFolder, fake.file("work/runtime"));
+  EXPECT_EQ(command.environment, QProcessEnvironment::systemEnvironment());  // the launcher's own, unchanged
+  EXPECT_EQ(command.log, fake.paths().logs() + "/run-20250302-140509.log");
+  EXPECT_TRUE(QFile::exists(command.log));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "fake_bundle.h"
+#include "launcher/game_launch.h"
 #include "launcher/launcher_model.h"
 
 namespace orvane {
@@ -15,7 +16,7 @@ using Tone = LauncherModel::StatusTone;
 
 struct StatusCase {
   const char* message;
-  bool failed, running, installed;
+  bool failed, running, installed, importing, cancelled;
   const char* text;
   Tone tone;
 };
@@ -23,28 +24,41 @@ struct StatusCase {
 // Test names and failure messages show the case's message rather than its bytes.
 void PrintTo(const StatusCase& status, std::ostream* out) {
   *out << '"' << status.message << "\" failed=" << status.failed << " running=" << status.running
-       << " installed=" << status.installed;
+       << " installed=" << status.installed << " importing=" << status.importing
+       << " cancelled=" << status.cancelled;
 }
 
 class LauncherStatusLine : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(LauncherStatusLine, TakesTheFirstRuleThatHolds) {
   const StatusCase& c = GetParam();
-  const StatusLine line = statusLineFor(QString::fromUtf8(c.message), c.failed, c.running, c.installed);
+  const StatusLine line =
+      statusLineFor({QString::fromUtf8(c.message), c.failed, c.running, c.installed, c.importing, c.cancelled});
   EXPECT_EQ(line.text, QString::fromUtf8(c.text));
   EXPECT_EQ(line.tone, c.tone);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, LauncherStatusLine,
-    ::testing::Values(StatusCase{"Imported 3 files (1 MB).", false, false, true, "Imported 3 files (1 MB).", Tone::Good},
-                      StatusCase{"Import cancelled.", true, false, false, "Import cancelled.", Tone::Bad},
-                      StatusCase{"Could not start the game: x", true, true, true, "Could not start the game: x",
-                                 Tone::Bad},
-                      StatusCase{"", true, true, true, "Orvane is running", Tone::Good},
-                      StatusCase{"", false, true, false, "Orvane is running", Tone::Quiet},
-                      StatusCase{"", true, false, true, "Disc ready", Tone::Good},
-                      StatusCase{"", false, false, false, "No disc imported yet", Tone::Quiet}));
+    ::testing::Values(
+        StatusCase{"Imported 3 files (1 MB).", false, false, true, false, false, "Imported 3 files (1 MB).", Tone::Good},
+        StatusCase{"Import cancelled.", true, false, false, false, false, "Import cancelled.", Tone::Bad},
+        StatusCase{"Import cancelled.", true, false, false, false, true, "Import cancelled.", Tone::Quiet},
+        StatusCase{"Could not start the game: x", true, true, true, false, false, "Could not start the game: x",
+                   Tone::Bad},
+        StatusCase{"", false, false, false, true, false, "Importing\u2026", Tone::Quiet},
+        StatusCase{"", false, false, true, true, false, "Importing\u2026", Tone::Quiet},
+        StatusCase{"", true, true, true, false, false, "Orvane is running", Tone::Good},
+        StatusCase{"", false, true, false, false, false, "Orvane is running", Tone::Quiet},
+        StatusCase{"", true, false, true, false, false, "Disc ready", Tone::Good},
+        StatusCase{"", false, false, false, false, false, "No disc imported yet", Tone::Quiet}));
+
+TEST(LauncherGameEndMessage, SaysHowTheGameEndedInOneSentence) {
+  EXPECT_EQ(gameEndMessage({false, 0}), "");
+  EXPECT_EQ(gameEndMessage({false, kRestartStatus}), "");
+  EXPECT_EQ(gameEndMessage({false, 1}), "The game stopped with status 1.");
+  EXPECT_EQ(gameEndMessage({true, 11}), "The game was ended by signal 11 (Segmentation fault).");
+}
 
 TEST(LauncherProgressText, ShowsTheWholePercentCutTowardZero) {
   EXPECT_EQ(progressLineFor(0.4276, "SYSTEM.CNF"), "42%  SYSTEM.CNF");

@@ -19,7 +19,13 @@ namespace {
 struct Shot {
   const char* name;
   QVariantMap state;
+  void (*arrangeView)(QObject& view) = nullptr;  // what the user did in the window once the state was set
+  int height = 0;                  // the window's height when not its own
 };
+
+const QString kNoRuntime = QStringLiteral(
+    "This Orvane has no game runtime: it goes in /Users/you/Applications/Orvane.app/Contents/MacOS/Tessrin, or a run "
+    "script at /Users/you/orvane/runtime/scripts/orvane_run.sh.");
 
 const Shot kShots[] = {
     {"1-first-start", {}},
@@ -30,6 +36,23 @@ const Shot kShots[] = {
      {{"failed", true}, {"message", "This is not Sarvakai: Duskvane (USA, SLUS-29876)."}}},
     {"5-disc-ready", {{"installed", true}}},
     {"6-running", {{"installed", true}, {"running", true}}},
+    {"7-game-error", {{"installed", true}, {"failed", true}, {"logOffered", true},
+                      {"message", "The game was ended by signal 11 (Segmentation fault)."}}},
+    {"8-game-error-log-path",
+     {{"installed", true}, {"failed", true}, {"logOffered", true}, {"logOpens", false},
+      {"runLog", "/Users/you/Library/Application Support/Orvane/logs/run-20250302-140509.log"},
+      {"message", "The game stopped with status 3."}},
+     [](QObject& view) { view.setProperty("showsLogPath", true); }},
+    {"9-no-game-runtime", {{"installed", true}, {"runtimeNote", kNoRuntime}}},
+    {"10-import-cancelled", {{"failed", true}, {"cancelled", true}, {"message", "Import cancelled."}}},
+    {"11-quit-during-import",
+     {{"importing", true}, {"progress", 0.61}, {"currentFile", "DATA/SOUND/BGM.PAK"}},
+     [](QObject& view) { QMetaObject::invokeMethod(&view, "askToStopImport"); }},
+    {"12-long-error",
+     {{"failed", true},
+      {"message", "Could not read the disc image: the image ends at sector 183402 of 412233, so it was cut short "
+                  "or damaged while it was copied; make the image again from your disc."}}},
+    {"13-short-window", {{"installed", true}, {"runtimeNote", kNoRuntime}}, nullptr, 340},
 };
 
 }  // namespace
@@ -53,15 +76,23 @@ int main(int argc, char** argv) {
   if (!window) return 1;
   if (!QTest::qWaitForWindowExposed(window)) return 1;
 
+  QObject* view = window->findChild<QObject*>(QStringLiteral("launcherView"));
+  if (view == nullptr) return 1;
+  const int height = window->height();
   for (const Shot& shot : kShots) {
     model.setState(shot.state);
-    QTest::qWait(200);  // the picture and the new texts are laid out and drawn
+    window->resize(window->width(), shot.height > 0 ? shot.height : height);
+    if (shot.arrangeView != nullptr) shot.arrangeView(*view);
+    QTest::qWait(400);  // the picture and the new texts are laid out and drawn, a dialog has opened
     const QString path = folder.filePath(QString::fromLatin1(shot.name) + QStringLiteral(".png"));
     if (!window->grabWindow().save(path)) {
       std::fprintf(stderr, "could not write %s\n", qPrintable(path));
       return 1;
     }
     std::printf("%s\n", qPrintable(path));
+    if (auto* dialog = view->findChild<QObject*>(QStringLiteral("stopImportDialog"))) {
+      QMetaObject::invokeMethod(dialog, "close");
+    }
   }
   return 0;
 }

@@ -26,6 +26,11 @@ class ScriptedLauncherModel : public LauncherModel {
     setMessage(state.value(QStringLiteral("message")).toString());
     setFailed(state.value(QStringLiteral("failed"), false).toBool());
     setRunning(state.value(QStringLiteral("running"), false).toBool());
+    setLogOffered(state.value(QStringLiteral("logOffered"), false).toBool());
+    setRunLog(state.value(QStringLiteral("runLog")).toString());
+    setRuntimeNote(state.value(QStringLiteral("runtimeNote")).toString());
+    setCancelled(state.value(QStringLiteral("cancelled"), false).toBool());
+    logOpens_ = state.value(QStringLiteral("logOpens"), true).toBool();
     actions_.clear();
     emit actionsChanged();
   }
@@ -36,6 +41,10 @@ class ScriptedLauncherModel : public LauncherModel {
   void importImage(const QUrl& image) override { record(QStringLiteral("import ") + image.toString()); }
   void cancelImport() override { record(QStringLiteral("cancel")); }
   void play() override { record(QStringLiteral("play")); }
+  bool showLog() override {
+    record(QStringLiteral("showLog"));
+    return logOpens_;
+  }
 
  signals:
   void actionsChanged();
@@ -47,6 +56,7 @@ class ScriptedLauncherModel : public LauncherModel {
   }
 
   QStringList actions_;
+  bool logOpens_ = true;  // whether showLog finds a viewer
 };
 
 }  // namespace orvane::testing

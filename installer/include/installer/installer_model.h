@@ -31,6 +31,11 @@ class InstallerModel : public QObject {
   Q_PROPERTY(QString message READ message NOTIFY messageChanged)
   Q_PROPERTY(QUrl appUrl READ appUrl NOTIFY appUrlChanged)
   Q_PROPERTY(orvane::installer::BuildStepList* steps READ steps CONSTANT)
+  // The build ended because the user cancelled it: a neutral outcome, not an error.
+  Q_PROPERTY(bool cancelled READ cancelled NOTIFY cancelledChanged)
+  // What the finished screen says; it tells when the app has no game runtime because the kit had none.
+  Q_PROPERTY(QString resultText READ resultText NOTIFY appUrlChanged)
+  Q_PROPERTY(QString logPath READ logPath CONSTANT)
   Q_PROPERTY(QVariantMap wording READ wording CONSTANT)
   Q_PROPERTY(QStringList imageNameFilters READ imageNameFilters CONSTANT)
   Q_PROPERTY(QString imageFormats READ imageFormats CONSTANT)
@@ -55,6 +60,9 @@ class InstallerModel : public QObject {
   QString detail() const { return detail_; }
   QString message() const { return message_; }
   QUrl appUrl() const { return appUrl_; }
+  bool cancelled() const { return cancelled_; }
+  QString resultText() const;
+  QString logPath() const { return installLogPath(); }
   BuildStepList* steps() { return &steps_; }
   // The platform's texts (PlatformWording) by field name: toolsNeeded, installTools, appReady, about.
   static QVariantMap wording();
@@ -73,6 +81,7 @@ class InstallerModel : public QObject {
   // Builds `image` as soon as the tools are found present (at once when they already were): for an image given
   // on the command line.
   void installWhenReady(const QUrl& image);
+  // Stops the build script and every program it started (they share one process group).
   Q_INVOKABLE void cancel();
   Q_INVOKABLE void openApp() const;
   Q_INVOKABLE void revealLog() const;
@@ -88,6 +97,7 @@ class InstallerModel : public QObject {
   void detailChanged();
   void messageChanged();
   void appUrlChanged();
+  void cancelledChanged();
 
  private:
   void setPhase(Phase phase);
@@ -97,6 +107,8 @@ class InstallerModel : public QObject {
   void setDetail(const QString& detail);
   void setMessage(const QString& message);
   void setAppUrl(const QUrl& url);
+  void setCancelled(bool cancelled);
+  void stopBuild();
 
   void appendToMessage(QStringView line);
 
@@ -116,6 +128,7 @@ class InstallerModel : public QObject {
   QString detail_;
   QString message_;
   QUrl appUrl_;
+  bool cancelled_ = false;
   BuildStepList steps_;
 
   QFutureWatcher<bool> toolsCheck_;

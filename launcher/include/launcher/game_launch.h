@@ -4,9 +4,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
-#include <QProcess>
 #include <QString>
 
+#include "launcher/game_process.h"
 #include "launcher/paths.h"
 
 namespace orvane {
@@ -24,9 +24,10 @@ QString runLogPath(const Paths& paths, const QDateTime& start);
 // Release layout: the bundled runtime with the boot executable as its argument, the data folder as working folder,
 // the launcher's environment completed by the settings table, and both output streams in a fresh run log. Every
 // step that can fail is skipped quietly; without a run log the game's output goes where the launcher's goes.
-void configureBundledGame(QProcess& process, const Paths& paths, const QDateTime& start);
+GameCommand bundledGameCommand(const Paths& paths, const QDateTime& start);
 
-// Development layout: the run script under the Z shell, in the runtime folder, with the launcher's environment.
-void configureDevelopmentGame(QProcess& process, const Paths& paths);
+// Development layout: the run script under the Z shell, in the runtime folder, with the launcher's environment;
+// its output goes to a fresh run log as in the release layout.
+GameCommand developmentGameCommand(const Paths& paths, const QDateTime& start);
 
 }  // namespace orvane

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include "launcher/game_process.h"
 #include "launcher/paths.h"
 
 namespace orvane {
@@ -27,6 +28,11 @@ class LauncherModel : public QObject {
   Q_PROPERTY(QString message READ message NOTIFY messageChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
   Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+  // The game's last start wrote this run log and its end was an error worth showing it for.
+  Q_PROPERTY(bool logOffered READ logOffered NOTIFY logOfferedChanged)
+  Q_PROPERTY(QString runLog READ runLog NOTIFY runLogChanged)
+  // Empty when the app has a game runtime; otherwise what the user needs to know before pressing Play.
+  Q_PROPERTY(QString runtimeNote READ runtimeNote NOTIFY runtimeNoteChanged)
 
   // What the window shows, worked out from the fields above.
   Q_PROPERTY(QString statusText READ statusText NOTIFY presentationChanged)
@@ -45,6 +51,8 @@ class LauncherModel : public QObject {
 
   // Starts the first installed check at once.
   explicit LauncherModel(Paths paths = Paths::forRunningApp(), QObject* parent = nullptr);
+  // A running import is stopped and waited for, so it can clean up; a running game is left running.
+  ~LauncherModel() override;
 
   bool installed() const { return installed_; }
   bool importing() const { return importing_; }
@@ -53,6 +61,9 @@ class LauncherModel : public QObject {
   const QString& message() const { return message_; }
   bool failed() const { return failed_; }
   bool running() const { return running_; }
+  bool logOffered() const { return logOffered_; }
+  const QString& runLog() const { return runLog_; }
+  const QString& runtimeNote() const { return runtimeNote_; }
 
   QString statusText() const;
   StatusTone statusTone() const;
@@ -60,7 +71,7 @@ class LauncherModel : public QObject {
   QString importLabel() const;
   QString playLabel() const;
   bool canImport() const { return !running_; }
-  bool canPlay() const { return installed_ && !running_; }
+  bool canPlay() const { return installed_ && !running_ && runtimeNote_.isEmpty(); }
   static QStringList imageNameFilters();
   static QString imageFormats();  // ".iso, .bin, .cue, .chd or .zso"
   // Where the file chooser opens, and the chosen file whose folder it opens in next time.
@@ -77,6 +88,8 @@ class LauncherModel : public QObject {
   Q_INVOKABLE virtual void cancelImport();
   // Starts the game (the bundled runtime, or the run script in the development layout).
   Q_INVOKABLE virtual void play();
+  // Opens the last start's run log in the desktop's viewer; false when nothing could open it.
+  Q_INVOKABLE virtual bool showLog();
 
  signals:
   void installedChanged();
@@ -86,6 +99,9 @@ class LauncherModel : public QObject {
   void messageChanged();
   void failedChanged();
   void runningChanged();
+  void logOfferedChanged();
+  void runLogChanged();
+  void runtimeNoteChanged();
   void presentationChanged();
 
  protected:
@@ -99,12 +115,18 @@ class LauncherModel : public QObject {
   void setMessage(const QString& value);
   void setFailed(bool value);
   void setRunning(bool value);
+  void setLogOffered(bool value);
+  void setRunLog(const QString& value);
+  void setRuntimeNote(const QString& value);
+  void setCancelled(bool value);
 
  private:
   class ImportRun;
+  template <typename T>
+  void update(T& field, const T& value, void (LauncherModel::*changed)());
   void finishImport(ImportRun* run, QProcess::ExitStatus status);
   void failImportStart(ImportRun* run);
-  void finishGame(QProcess* process, int exitCode, QProcess::ExitStatus status);
+  void finishGame(GameProcess* game, GameEnd end);
 
   Paths paths_;
   bool installed_ = false;
@@ -114,17 +136,35 @@ class LauncherModel : public QObject {
   QString message_;
   bool failed_ = false;
   bool running_ = false;
+  bool logOffered_ = false;
+  bool cancelled_ = false;  // the message reports the user's own cancel
+  QString runLog_;
+  QString runtimeNote_;
   QPointer<QProcess> importProcess_;
-  QPointer<QProcess> gameProcess_;
+  QPointer<GameProcess> gameProcess_;
   quint64 refreshGeneration_ = 0;  // only the latest check's answer is applied
 };
 
 // The window's status line for a given state.
+struct StatusFacts {
+  QString message;
+  bool failed = false;
+  bool running = false;
+  bool installed = false;
+  bool importing = false;
+  bool cancelled = false;
+};
 struct StatusLine {
   QString text;
   LauncherModel::StatusTone tone;
 };
-StatusLine statusLineFor(const QString& message, bool failed, bool running, bool installed);
+StatusLine statusLineFor(const StatusFacts& facts);
+
+// What the window says when an app has no game runtime to start.
+QString noRuntimeNote(const Paths& paths);
+
+// The one sentence for a game that ended with an error, or empty for a normal end (status 0, or a restart request).
+QString gameEndMessage(GameEnd end);
 
 // The line under the import's progress bar: the whole percentage done, "%", two blanks, the current file.
 QString progressLineFor(double progress, const QString& currentFile);

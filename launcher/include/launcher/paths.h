@@ -25,6 +25,7 @@ class Paths {
   QString disc() const;         // the disc folder the importer fills
   QString runScript() const;    // the run script of the development layout
   QString importTool() const;   // the importer inside the bundle
+  bool hasGameRuntime() const;  // the bundle's runtime or, in the development layout, the run script is there
 
  private:
   QString bundle_;

@@ -20,6 +20,19 @@ TestCase {
         InstallerView {}
     }
 
+    Component {
+        id: windowComponent
+        InstallerWindow {}
+    }
+
+    // The WCAG contrast ratio of two opaque colours.
+    function contrast(a, b) {
+        function channel(c) { return c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4) }
+        function luminance(c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b) }
+        const la = luminance(a), lb = luminance(b)
+        return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+    }
+
     // The models of the previous test go once its views are gone.
     function init() {
         Fixture.reset()
@@ -86,7 +99,7 @@ TestCase {
         compareColours(outline.color, Qt.rgba(1, 1, 1, 0.35), "outline")
         verify(Fixture.drag(view, [Fixture.image("a.iso")], false))
         verify(view.targeted)
-        compareColours(outline.color, "#af52de", "outline while targeted")
+        compareColours(outline.color, "#7b3fc4", "outline while targeted")
         Fixture.leave(view)
         verify(!view.targeted)
         compareColours(outline.color, Qt.rgba(1, 1, 1, 0.35), "outline")
@@ -207,5 +220,115 @@ TestCase {
         verify(Fixture.drag(view, [Fixture.image("again.iso")], true))
         compare(view.model.detail, "again.iso")
         tryCompare(view.model, "phase", InstallerModel.Finished)
+    }
+
+    function test_returnPressesTheFocusedButtonAndFocusFollowsThePhase() {
+        const view = makeView("there", sleeping)
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        const choose = part(view, "chooseButton")
+        tryVerify(function() { return choose.activeFocus })
+        keyClick(Qt.Key_Return)
+        const chooser = part(view, "chooser")
+        tryVerify(function() { return chooser.visible })
+        chooser.reject()
+        tryVerify(function() { return !chooser.visible })
+        verify(choose.activeFocus, "focus comes back to the button after the chooser")
+
+        startBuild(view)
+        const cancel = part(view, "cancelButton")
+        verify(cancel.activeFocus, "the chooser's button is gone; Cancel takes the focus")
+        verify(findChild(cancel, "focusRing").visible)
+        keyClick(Qt.Key_Enter)
+        tryCompare(view.model, "phase", InstallerModel.Failed)
+        verify(choose.activeFocus)
+    }
+
+    function test_accentButtonsKeepTheirTextReadable() {
+        const view = makeView("there", "")
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        const choose = part(view, "chooseButton")
+        verify(contrast(choose.palette.buttonText, choose.accent) >= 4.5)
+        verify(contrast(choose.palette.buttonText, Qt.lighter(choose.accent, 1.08)) >= 4.5, "hovered")
+        compareColours(findChild(choose, "buttonBackground").color, choose.accent, "filled with the accent")
+    }
+
+    function test_partsHaveAccessibleNames() {
+        const view = makeView("there", "")
+        compare(part(view, "dropZone").Accessible.name, "Drop area for your disc image")
+        compare(part(view, "buildProgress").Accessible.name, "Build progress")
+    }
+
+    function test_everyEndShowsTheInstallLogsPath_data() {
+        return [ { tag: "finished", script: "print('done /tmp/Orvane.app')", phase: InstallerModel.Finished,
+                   part: "buildResult" },
+                 { tag: "failed", script: "print('error Clean failure.')\nsys.exit(1)", phase: InstallerModel.Failed,
+                   part: "failureDetails" } ]
+    }
+
+    function test_everyEndShowsTheInstallLogsPath(data) {
+        const view = makeView("there", data.script)
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        startBuild(view)
+        tryCompare(view.model, "phase", data.phase)
+        const path = findChild(part(view, data.part), "logPath")
+        verify(path.visible)
+        compare(path.text, "install.log: " + view.model.logPath)
+        verify(view.model.logPath.endsWith("install.log"))
+    }
+
+    function test_finishedWithoutRuntimeSaysSo() {
+        const view = makeView("there", "print('done /nonexistent/Orvane.app')")
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        startBuild(view)
+        tryCompare(view.model, "phase", InstallerModel.Finished)
+        compare(part(view, "resultText").text, view.model.resultText)
+        verify(part(view, "resultText").text.indexOf("without a game runtime") >= 0)
+    }
+
+    function test_ownCancelIsNotShownAsAnError() {
+        const view = makeView("there", sleeping)
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        startBuild(view)
+        view.model.cancel()
+        tryCompare(view.model, "phase", InstallerModel.Failed)
+        compare(view.model.message, "Cancelled.")
+        compareColours(part(view, "failureText").color, Qt.rgba(1, 1, 1, 0.7), "neutral")
+    }
+
+    function test_longErrorsWrapInsideTheWindow() {
+        const view = makeView("there", "print('error ' + 'The disc image could not be read at sector 1234. ' * 6)\nsys.exit(1)")
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        startBuild(view)
+        tryCompare(view.model, "phase", InstallerModel.Failed)
+        const text = part(view, "failureText")
+        verify(text.lineCount > 1)
+        verify(text.mapToItem(view, text.contentWidth, 0).x <= view.width)
+    }
+
+    function test_fitsAShortScreen() {
+        // A screen 800 pixels high at twice the scale leaves less than 400 points below the title bar.
+        const model = Fixture.model("there", "")
+        const view = createTemporaryObject(viewComponent, testCase, { model: model, height: 360 })
+        tryCompare(model, "phase", InstallerModel.Ready)
+        const choose = part(view, "chooseButton")
+        verify(choose.mapToItem(view, 0, choose.height).y <= 360)
+        verify(view.minimumHeight <= 360)
+    }
+
+    function test_closingDuringABuildAsksAndStopsItFirst() {
+        const model = Fixture.model("there", sleeping)
+        const window = createTemporaryObject(windowComponent, testCase, { model: model })
+        window.requestActivate()
+        tryCompare(model, "phase", InstallerModel.Ready)
+        model.install(Fixture.image("disc.iso"))
+        compare(model.phase, InstallerModel.Working)
+        window.close()
+        verify(window.visible, "the window stays while the build runs")
+        const windowView = findChild(window.contentItem, "installerView")
+        const dialog = findChild(windowView, "stopBuildDialog")
+        tryVerify(function() { return dialog.opened })
+        mouseClick(findChild(windowView, "stopBuildButton"))
+        tryCompare(model, "phase", InstallerModel.Failed)
+        tryVerify(function() { return !window.visible })
     }
 }

@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Orvane.Launcher
 import Orvane.LauncherTest
+import Orvane.Logo
 
 Item {
     id: root
@@ -16,6 +17,13 @@ Item {
         anchors.fill: parent
         model: scripted
     }
+
+    Component {
+        id: windowComponent
+        LauncherWindow {}
+    }
+
+    SignalSpy { id: stopConfirmed; target: view; signalName: "stopImportConfirmed" }
 
     TestCase {
         name: "LauncherView"
@@ -38,7 +46,21 @@ Item {
             fuzzyCompare(actual.a, expected.a, 0.01)
         }
 
-        function init() { scripted.setState({}) }
+        function init() {
+            scripted.setState({})
+            root.height = 380
+            // A test that opened a window of its own may have left the test window inactive.
+            root.Window.window.requestActivate()
+            tryVerify(function() { return root.Window.window.active })
+        }
+
+        // The WCAG contrast ratio of two opaque colours.
+        function contrast(a, b) {
+            function channel(c) { return c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4) }
+            function luminance(c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b) }
+            const la = luminance(a), lb = luminance(b)
+            return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+        }
 
         function test_firstStart() {
             compare(part("status").text, "No disc imported yet")
@@ -121,11 +143,14 @@ Item {
             compare(scripted.actions, ["play", "play"])
         }
 
-        function test_returnKeyDoesNothingWhilePlayIsDisabled() {
-            keyClick(Qt.Key_Return)
-            scripted.setState({ installed: true, importing: true })
+        function test_returnKeyDoesNotPlayWhilePlayIsDisabled() {
+            part("importButton").focus = false
             keyClick(Qt.Key_Return)
             compare(scripted.actions, [])
+            scripted.setState({ installed: true, importing: true })
+            tryVerify(function() { return part("cancelButton").activeFocus })
+            keyClick(Qt.Key_Return)  // the only button shown, Cancel, has the focus
+            compare(scripted.actions, ["cancel"])
         }
 
         function test_importButtonOpensTheChooserForDiscImages() {
@@ -137,6 +162,156 @@ Item {
             picker.reject()
             tryVerify(function() { return !picker.visible })
             compare(scripted.actions, [])
+        }
+
+        function test_statusSaysImportingWhileTheImportRuns() {
+            scripted.setState({ importing: true, currentFile: "my disc.iso" })
+            compare(part("status").text, "Importing\u2026")
+            compareColor(part("status").color, quiet)
+        }
+
+        function test_ownCancelIsShownNeutral() {
+            scripted.setState({ failed: true, cancelled: true, message: "Import cancelled." })
+            compare(part("status").text, "Import cancelled.")
+            compareColor(part("status").color, quiet)
+        }
+
+        function test_gameErrorOffersTheRunLog_data() {
+            return [ { tag: "viewer opens it", opens: true }, { tag: "no viewer", opens: false } ]
+        }
+
+        function test_gameErrorOffersTheRunLog(data) {
+            verify(!part("showLogButton").visible)
+            scripted.setState({ installed: true, failed: true, logOffered: true, logOpens: data.opens,
+                                runLog: "/home/you/orvane/logs/run-20250302-140509.log",
+                                message: "The game stopped with status 3." })
+            compare(part("status").text, "The game stopped with status 3.")
+            compareColor(part("status").color, red)
+            verify(part("showLogButton").visible)
+            verify(!part("logPath").visible)
+            mouseClick(part("showLogButton"))
+            compare(scripted.actions, ["showLog"])
+            compare(part("logPath").visible, !data.opens)
+            compare(part("logPath").text, "Run log: /home/you/orvane/logs/run-20250302-140509.log")
+        }
+
+        function test_missingRuntimeIsToldBeforePlay() {
+            verify(!part("runtimeNote").visible)
+            scripted.setState({ installed: true, runtimeNote: "This Orvane has no game runtime: it goes in X." })
+            verify(part("runtimeNote").visible)
+            compare(part("runtimeNote").text, "This Orvane has no game runtime: it goes in X.")
+            verify(!part("playButton").enabled)
+        }
+
+        function test_returnPressesTheFocusedButton() {
+            scripted.setState({ installed: true })
+            part("importButton").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            const picker = part("picker")
+            tryVerify(function() { return picker.visible })
+            compare(scripted.actions, [])
+            picker.reject()
+            tryVerify(function() { return !picker.visible })
+            verify(part("playButton").activeFocus, "focus goes back to the default button")
+            keyClick(Qt.Key_Enter)
+            compare(scripted.actions, ["play"])
+        }
+
+        function test_focusFollowsTheButtonsThatAreShown() {
+            scripted.setState({ installed: true })
+            view.focusDefaultButton()
+            verify(part("playButton").activeFocus)
+            scripted.setState({ installed: true, importing: true })
+            tryVerify(function() { return part("cancelButton").activeFocus })
+            scripted.setState({ installed: false })
+            tryVerify(function() { return part("importButton").activeFocus })
+            scripted.setState({ installed: true })
+            tryVerify(function() { return part("playButton").activeFocus }, 1000, "the check's answer enables Play, which takes the focus")
+        }
+
+        function test_focusRingIsVisible() {
+            scripted.setState({ installed: true })
+            const play = part("playButton")
+            part("importButton").forceActiveFocus(Qt.TabFocusReason)
+            play.forceActiveFocus(Qt.TabFocusReason)
+            const ring = findChild(play, "focusRing")
+            verify(ring.visible)
+            verify(ring.border.width >= 2)
+            verify(contrast(ring.border.color, Qt.rgba(0.05, 0.05, 0.09, 1)) >= 3)
+            part("importButton").forceActiveFocus(Qt.TabFocusReason)
+            verify(!ring.visible)
+        }
+
+        function test_accentButtonTextKeepsItsContrast() {
+            scripted.setState({ installed: true })
+            const play = part("playButton")
+            const text = play.palette.buttonText
+            verify(contrast(text, play.accent) >= 4.5, "at rest")
+            verify(contrast(text, Qt.lighter(play.accent, 1.08)) >= 4.5, "hovered")
+            verify(contrast(text, Qt.darker(play.accent, 1.2)) >= 4.5, "pressed")
+            compareColor(findChild(play, "buttonBackground").color, play.accent)
+        }
+
+        function test_replaceDiscShowsItsIconInTheLabelColour() {
+            scripted.setState({ installed: true })
+            const button = part("importButton")
+            compare(button.text, "Replace Disc\u2026")
+            verify(button.icon.source.toString().endsWith("opticaldisc.png"))
+            compareColor(button.icon.color, button.palette.buttonText)
+            verify(contrast(button.icon.color, Qt.rgba(0.12, 0.08, 0.16, 1)) >= 4.5)
+        }
+
+        function test_partsHaveAccessibleNames() {
+            compare(part("progressBar").Accessible.name, "Import progress")
+            compare(part("logo").Accessible.name, "Orvane")
+        }
+
+        function test_fitsAShortScreen() {
+            // A screen 800 pixels high at twice the scale leaves less than 400 points below the title bar.
+            root.height = 360
+            scripted.setState({ installed: true, runtimeNote: "This Orvane has no game runtime: it goes in X." })
+            const play = part("playButton")
+            verify(play.mapToItem(view, 0, play.height).y <= view.height)
+            verify(view.minimumHeight <= 360)
+        }
+
+        function test_longErrorsWrapInsideTheWindow() {
+            const sentence = "Could not read the disc image: " + "the sector table is damaged and ".repeat(8) + "stops."
+            scripted.setState({ failed: true, message: sentence })
+            const status = part("status")
+            verify(status.lineCount > 1)
+            verify(status.mapToItem(view, status.width, 0).x <= view.width)
+        }
+
+        function test_closingDuringAnImportAsksAndStopsItFirst() {
+            const window = createTemporaryObject(windowComponent, root, { model: scripted })
+            window.requestActivate()
+            tryVerify(function() { return window.active })
+            scripted.setState({ importing: true, currentFile: "my disc.iso" })
+            window.close()
+            verify(window.visible, "the window stays while the import runs")
+            const windowView = findChild(window.contentItem, "launcherView")
+            const dialog = findChild(windowView, "stopImportDialog")
+            tryVerify(function() { return dialog.opened })
+            const keep = findChild(windowView, "keepImportingButton")
+            tryVerify(function() { return keep.activeFocus }, 1000, "focus on " + window.activeFocusItem + " keep " + keep)
+            mouseClick(findChild(windowView, "stopImportButton"))
+            compare(scripted.actions, ["cancel"])
+            verify(window.visible, "the window waits for the importer to end")
+            scripted.setState({})
+            verify(!window.visible)
+        }
+
+        function test_keepImportingLeavesTheImportAlone() {
+            scripted.setState({ importing: true, currentFile: "my disc.iso" })
+            view.askToStopImport()
+            const dialog = part("stopImportDialog")
+            tryVerify(function() { return dialog.opened })
+            keyClick(Qt.Key_Return)  // the focused "Keep Importing"
+            tryVerify(function() { return !dialog.visible })
+            compare(stopConfirmed.count, 0)
+            compare(scripted.actions, [])
+            verify(part("cancelButton").activeFocus)
         }
 
         function test_droppedImageIsImported() {

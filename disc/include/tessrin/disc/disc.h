@@ -14,11 +14,14 @@ namespace tessrin::disc::detail {
 // `result` is overwritten by every call.
 
 // Chooses the format by the path's extension (any letter case): ".cue" a cue sheet, ".bin" and ".iso" a raw
-// file, anything else (no extension included) a CHD image.
+// file, anything else (no extension included) a CHD image. Anything but a regular file (a FIFO, a device, a
+// folder) is refused with code 1 without being opened.
 std::unique_ptr<SectorSource> openImage(const std::string& path, Result& result);
 
-// A plain 2048-byte-sector image, or a bare raw track of 2352-byte Mode 1 sectors when the file size is a
-// multiple of 2352 but not of 2048.
+// A plain 2048-byte-sector image or a bare raw track (2352-byte Mode 1 or Mode 2 sectors, 2336-byte Mode 2
+// sectors). The layout the size suggests (raw Mode 1 when the size is a multiple of 2352 but not of 2048, else
+// 2048-byte sectors) stays when it shows the ISO9660 volume descriptor at sector 16; otherwise the first layout
+// that shows it is taken, in the order 2048, 2352 Mode 1, 2352 Mode 2, 2336; with none, the size's layout.
 std::unique_ptr<SectorSource> openBin(const std::string& path, Result& result);
 
 // The first track of a cue sheet, which must be a data track; the sheet's track file names are resolved

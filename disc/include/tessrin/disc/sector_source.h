@@ -17,6 +17,27 @@ struct Result {
     std::string message;
 };
 
+// The disc library's closed list of opening failures: name, code, sentence.
+#define TESSRIN_DISC_FAILURES(ITEM)                                                                  \
+    ITEM(cannotOpen, 1, "The disc image cannot be opened.")                                          \
+    ITEM(cannotRead, 5, "The disc image cannot be read.")                                            \
+    ITEM(emptyOrMismatched, 5, "The disc image is empty or the cue sheet does not match it.")        \
+    ITEM(cueWithoutDataTrack, 3, "This cue sheet has no data track.")                                \
+    ITEM(cueFirstTrackNotData, 3, "The first track of this cue sheet is not a data track.")          \
+    ITEM(notChd, 2, "This file is not a CHD disc image.")                                            \
+    ITEM(chdVersionUnsupported, 2, "This CHD file uses an unsupported version.")                     \
+    ITEM(chdNeedsParent, 5, "This CHD needs a parent CHD file, which is not supported.")             \
+    ITEM(chdDamaged, 5, "The CHD file is damaged or incomplete.")                                    \
+    ITEM(chdHeaderInvalid, 5, "The CHD file header is invalid.")                                     \
+    ITEM(chdNotCdOrDvd, 3, "This CHD is not a CD or DVD image.")
+
+#define TESSRIN_DISC_FAILURE_NAME(name, code, sentence) name,
+enum class Failure : uint8_t { TESSRIN_DISC_FAILURES(TESSRIN_DISC_FAILURE_NAME) };
+#undef TESSRIN_DISC_FAILURE_NAME
+
+// The report of `failure`: its code and its sentence.
+Result resultOf(Failure failure);
+
 namespace detail {
 
 inline constexpr uint32_t kSectorBytes = 2048;

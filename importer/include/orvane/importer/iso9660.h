@@ -13,12 +13,23 @@ namespace orvane::importer {
 
 using tessrin::disc::detail::SectorSource;
 
+// A run of sectors holding a file's bytes.
+struct Extent {
+    uint32_t lba = 0;   // first sector
+    uint32_t size = 0;  // length in bytes
+};
+
 // One regular file of the disc.
 struct File {
     std::string path;  // relative to the disc root, components joined by "/", version suffix and trailing dot removed
-    uint32_t lba = 0;  // first sector of the file's extent
-    uint32_t size = 0; // length in bytes
+    uint32_t lba = 0;  // first sector of the file's (first) extent
+    uint64_t size = 0; // length in bytes, all extents together
+    // Every extent in order for a file stored in several (over 4 GiB, for one); empty for a file of one extent.
+    std::vector<Extent> extents{};
 };
+
+// The file's extents in order: its list, or the one extent at `lba` of `size` bytes.
+std::vector<Extent> extentsOf(const File& file);
 
 // The root directory's extent, taken from the primary volume descriptor.
 struct RootDirectory {
@@ -34,10 +45,12 @@ std::optional<RootDirectory> checkVolume(SectorSource& source);
 // False, without reading, when the extent runs past the source's end; false at the first unreadable sector.
 bool readExtent(SectorSource& source, uint32_t lba, uint32_t size, std::vector<uint8_t>& buffer);
 
-// Appends every regular file below the directory at `lba` to `files`, depth first in record order. `prefix` is the
-// directory's path followed by "/" (empty for the root, whose depth is 0). False on any malformed record, unsafe
-// name, unreadable sector, directory larger than 8 MiB, tree deeper than 16 levels or directory listed twice;
-// `files` is then not to be used.
+// Appends every regular file below the directory at `lba` to `files`, depth first in record order; the extents of a
+// file stored in several are joined into one entry. `prefix` is the directory's path followed by "/" (empty for the
+// root, whose depth is 0). False on any malformed record, unsafe name (empty, "." or "..", a separator or a control
+// byte after normalising), file and folder of the same name, unfinished run of extents, unreadable sector,
+// directory larger than 8 MiB, tree deeper than 16 levels or directory listed twice; `files` is then not to be
+// used.
 bool walk(SectorSource& source, uint32_t lba, uint32_t size, const std::string& prefix, int depth,
           std::vector<File>& files);
 

@@ -10,8 +10,10 @@ namespace orvane::importer {
 
 // Opens `path` as ".zso", or as ".iso", ".bin", ".cue" or ".chd" through the disc library (extension in any letter
 // case). When that gives nothing, or for any other extension, the first bytes decide: "ZISO" a ZSO image,
-// "MComprHD" a CHD image, anything else a plain (or, by its size, raw 2352-byte) image. Null when nothing opens;
-// the reason is not kept.
-std::unique_ptr<tessrin::disc::detail::SectorSource> openSource(const std::string& path);
+// "MComprHD" a CHD image, the signature of a compressed format that is not read here (CSO, DAX, JSO, archives)
+// nothing, anything else a plain or bare raw image. Null when nothing opens, and at once for anything but a regular
+// file (a FIFO would block), with `result` holding the last reader's reason.
+std::unique_ptr<tessrin::disc::detail::SectorSource> openSource(const std::string& path,
+                                                                 tessrin::disc::Result& result);
 
 }  // namespace orvane::importer

@@ -6,14 +6,12 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include "orvane/app_resources.h"
+
 namespace orvane {
 
 // The wordmark's file in a bundle's resources folder, or an empty URL when it is not there.
 QUrl wordmarkIn(const QString& resourcesDir);
-
-// The resources folder of the running app: "Contents/Resources" beside "Contents/MacOS" in a bundle, else the
-// installed resources ("libexec/orvane" beside "bin").
-QString bundleResourcesDir();
 
 class Wordmark : public QObject {
   Q_OBJECT

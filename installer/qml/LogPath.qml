@@ -1,0 +1,16 @@
+// Where this build's install log is, selectable for copying.
+import QtQuick
+import Orvane.Installer
+
+TextEdit {
+    required property InstallerModel installer
+
+    objectName: "logPath"
+    text: "install.log: " + installer.logPath
+    readOnly: true
+    selectByMouse: true
+    wrapMode: TextEdit.WrapAnywhere
+    horizontalAlignment: TextEdit.AlignHCenter
+    color: Theme.white(0.55)
+    font.pixelSize: Theme.footnote
+}
