@@ -220,7 +220,7 @@ void printKind(uint32_t word, uint32_t vram, TextWriter& out) {
         out.put("0x");
         out.hex(kKind.field.of(word) << 3);
     } else {
-        static_assert(operand == Operand::None || operand == Operand::SyncType, "every kind prints");
+        static_assert(operand == Operand::None || operand == Operand::SyncType, "a kind without names needs its rule here");
     }
 }
 
