@@ -33,8 +33,8 @@ struct Row {
     constexpr Row() = default;
     // Checked while the translators compile: a template whose replacement fields do not match its operand codes,
     // or that uses a field other than {} and {:X}, is not a constant expression and stops the build.
-    consteval Row(std::string_view text, std::string_view operands, std::array<std::string_view, 4> names = {})
-        : text(text), operands(operands), names(names) {
+    consteval Row(std::string_view rowText, std::string_view rowOperands, std::array<std::string_view, 4> rowNames = {})
+        : text(rowText), operands(rowOperands), names(rowNames) {
         if (fieldCount(text) != operandFieldCount(operands, names)) {
             throw "the template's replacement fields do not match its operand codes";
         }

@@ -113,6 +113,7 @@ constexpr std::string_view kStoreQuadIncrement = join<kOpen, kVuAddress, kMasked
 constexpr std::string_view kLoadQuadDecrement = join<kPreDecrement, kVuAddress, kLoadQuad, kMaskIntoVf, kClose>;
 constexpr std::string_view kLoadQuadNoStep = join<kOpen, kVuAddress, kLoadQuad, kMaskIntoVf, kClose>;
 constexpr std::string_view kStoreQuadDecrement = join<kPreDecrement, kVuAddress, kMaskedStoreQuad, kClose>;
+constexpr std::string_view kStoreQuadNoStep = join<kOpen, kVuAddress, kMaskedStoreQuad, kClose>;
 
 constexpr std::string_view kQFromFields =
     "{{ float fs = _mm_cvtss_f32(_mm_shuffle_ps(ctx->vu0_vf[{}], ctx->vu0_vf[{}], _MM_SHUFFLE(0,0,0,{}))); float ft = "
@@ -611,12 +612,13 @@ std::string CodeGenerator::translateVU_VLQD(const Instruction& i) const {
            : i.rd == 0 ? render({kLoadQuadNoStep, "dmtt"}, i)
                        : render({kLoadQuadDecrement, "dddmtt"}, i);
 }
-// VSQI and VSQD store fs (rd) at the address held in it (rt) and step it.
+// VSQI and VSQD store fs (rd) at the address held in it (rt) and step it; a store through vi0 writes slot 0 and
+// steps nothing.
 std::string CodeGenerator::translateVU_VSQI(const Instruction& i) const {
-    return render({kStoreQuadIncrement, "tdmtt"}, i);
+    return i.rt == 0 ? render({kStoreQuadNoStep, "tdm"}, i) : render({kStoreQuadIncrement, "tdmtt"}, i);
 }
 std::string CodeGenerator::translateVU_VSQD(const Instruction& i) const {
-    return render({kStoreQuadDecrement, "tttdm"}, i);
+    return i.rt == 0 ? render({kStoreQuadNoStep, "tdm"}, i) : render({kStoreQuadDecrement, "tttdm"}, i);
 }
 std::string CodeGenerator::translateVU_VILWR(const Instruction& i) const {
     const unsigned offset = (i.vectorField & 8u) ? 0u : (i.vectorField & 4u) ? 4u : (i.vectorField & 2u) ? 8u : 12u;

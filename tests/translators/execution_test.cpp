@@ -919,7 +919,9 @@ TEST_F(TranslatorsVu, ConstantRegistersKeepTheirValues) {
                           {"vlqi vf0, (vi1++)", exec_vlqi_to_vf0},
                           {"vlqi vf2, (vi0++)", exec_vlqi_from_vi0},
                           {"vlqd vf0, (--vi1)", exec_vlqd_to_vf0},
-                          {"vlqd vf2, (--vi0)", exec_vlqd_from_vi0}};
+                          {"vlqd vf2, (--vi0)", exec_vlqd_from_vi0},
+                          {"vsqi vf1, (vi0++)", exec_vsqi_through_vi0},
+                          {"vsqd vf1, (--vi0)", exec_vsqd_through_vi0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset();
@@ -941,6 +943,15 @@ TEST_F(TranslatorsVu, ConstantRegistersKeepTheirValues) {
     reset();
     run(exec_vlqd_to_vf0);
     EXPECT_EQ(ctx->vi[1], 2);
+
+    // The quadword stores through vi0 write slot 0.
+    for (const RecompiledFunction storeThroughVi0 : {exec_vsqi_through_vi0, exec_vsqd_through_vi0}) {
+        reset();
+        run(storeThroughVi0);
+        Floats stored;
+        std::memcpy(stored.data(), guest(vuData), 16);
+        EXPECT_EQ(stored, vf(1));
+    }
 }
 
 TEST_F(TranslatorsVu, RegisterMoves) {
