@@ -157,6 +157,7 @@ void LauncherModel::play() {
   setRunLog(command.log);
   setLogOffered(false);
   setRunning(true);
+  setFailed(false);
   setMessage(QString());
 }
 

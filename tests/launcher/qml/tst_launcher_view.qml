@@ -314,6 +314,17 @@ Item {
             verify(part("cancelButton").activeFocus)
         }
 
+        function test_importEndingByItselfClosesTheStopQuestion() {
+            scripted.setState({ importing: true, currentFile: "my disc.iso" })
+            view.askToStopImport()
+            const dialog = part("stopImportDialog")
+            tryVerify(function() { return dialog.opened })
+            scripted.setState({ installed: true, message: "Imported 12 files (40 MB)." })
+            tryVerify(function() { return !dialog.visible })
+            tryVerify(function() { return part("playButton").activeFocus })
+            compare(stopConfirmed.count, 0)
+        }
+
         function test_droppedImageIsImported() {
             verify(Drops.drop(view, ["file:///discs/my%20disc.chd", "file:///discs/second.iso"]))
             compare(scripted.actions, ["import file:///discs/my disc.chd"])
