@@ -194,6 +194,13 @@ Pane {
         modal: true
         focus: true
         title: "Stop the build?"
+        // A title of one unwrapped line: the style's own, elided, header re-lays out its height whenever the dialog's
+        // width follows the window's, from inside the dialog's height binding, a binding loop.
+        header: Label {
+            text: stopBuildDialog.title
+            font.bold: true
+            padding: 6
+        }
         palette.window: "#241b31"
         palette.windowText: "white"
         palette.text: "white"

@@ -261,6 +261,13 @@ Item {
         width: Math.min(view.width - 32, 400)
         modal: true
         title: "Stop the import?"
+        // A title of one unwrapped line: the style's own, elided, header re-lays out its height whenever the dialog's
+        // width follows the window's, from inside the dialog's height binding, a binding loop.
+        header: Label {
+            text: stopImportDialog.title
+            font.bold: true
+            padding: 6
+        }
         palette.window: "#241b31"
         palette.windowText: "white"
         palette.text: "white"

@@ -379,6 +379,7 @@ TestCase {
     }
 
     function test_closingDuringABuildAsksAndStopsItFirst() {
+        failOnWarning(/Binding loop/)
         const model = Fixture.model("there", sleeping)
         const window = createTemporaryObject(windowComponent, testCase, { model: model })
         window.requestActivate()

@@ -284,6 +284,7 @@ Item {
         }
 
         function test_closingDuringAnImportAsksAndStopsItFirst() {
+            failOnWarning(/Binding loop/)
             const window = createTemporaryObject(windowComponent, root, { model: scripted })
             window.requestActivate()
             tryVerify(function() { return window.active })
