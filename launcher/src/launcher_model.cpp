@@ -157,7 +157,6 @@ void LauncherModel::play() {
   setRunLog(command.log);
   setLogOffered(false);
   setRunning(true);
-  setFailed(false);
   setMessage(QString());
 }
 

@@ -61,7 +61,7 @@ Item {
             keyClick(Qt.Key_Return)
             tryVerify(function() { return model.running }, 5000, "Return starts the game again")
             tryVerify(function() { return !model.running }, 5000)
-            verify(!model.failed)
+            compare(model.statusText, "Disc ready")
             verifyFocusOn("playButton", "game ended normally")
 
             importWith(["result 3 This is not the disc.\\n"])
