@@ -1,38 +1,107 @@
 #!/usr/bin/env python3
-"""Times one guest program under qemu-mipsel and as recompiled native code, and prints both times and the ratio."""
+"""Times guest programs recompiled, under qemu-mipsel and built natively, in alternating runs, and prints the
+ratios; then the CPU cost of compiling the emitted C++ against the original sources, and ee-recompile's speed
+against objdump -d. Times are CPU seconds (user + system) of the child, medians of the runs, so that other work
+on the machine weighs little."""
 import argparse
+import os
+import re
+import shlex
+import statistics
 import subprocess
 import sys
-import time
+import tempfile
 
 
-def timed_run(command, repeats):
-    """Best wall time of several runs, with the output and exit status of the last."""
-    best = float("inf")
-    for _ in range(repeats):
-        start = time.perf_counter()
-        done = subprocess.run(command, stdout=subprocess.PIPE, check=False)
-        best = min(best, time.perf_counter() - start)
-    return best, done.stdout, done.returncode
+def cpu_run(command, stdout=subprocess.PIPE):
+    """Runs a command; returns its CPU seconds, output and exit status."""
+    with tempfile.TemporaryFile() as out:
+        process = subprocess.Popen(command, stdout=out if stdout == subprocess.PIPE else stdout)
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        return usage.ru_utime + usage.ru_stime, out.read(), process.returncode
+
+
+def alternating(commands, rounds):
+    """Median CPU seconds of each command, run in turn round after round; with the output of each's last run."""
+    times = {name: [] for name in commands}
+    results = {}
+    for _ in range(rounds):
+        for name, command in commands.items():
+            seconds, output, status = cpu_run(command)
+            times[name].append(seconds)
+            results[name] = (output, status)
+    return {name: statistics.median(values) for name, values in times.items()}, results
+
+
+def compile_cpu(commands):
+    """CPU seconds to run each compile command once, summed."""
+    total = 0.0
+    for command in commands:
+        seconds, _, status = cpu_run(command, stdout=subprocess.DEVNULL)
+        if status != 0:
+            sys.exit("Compile failed: " + shlex.join(command))
+        total += seconds
+    return total
+
+
+def instruction_count(objdump, elf):
+    text = subprocess.run([objdump, "-d", elf], stdout=subprocess.PIPE, check=True, text=True).stdout
+    return len(re.findall(r"^\s*[0-9a-f]+:\t[0-9a-f]{8}\s", text, re.MULTILINE))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--qemu", required=True, help="qemu-mipsel program")
-    parser.add_argument("--native", required=True, help="recompiled program runner")
-    parser.add_argument("--elf", required=True, help="the guest ELF file")
-    parser.add_argument("--repeats", type=int, default=3, help="runs of each, the best counts")
+    parser.add_argument("--qemu", required=True)
+    parser.add_argument("--ee-recompile", required=True)
+    parser.add_argument("--objdump", required=True)
+    parser.add_argument("--cxx", required=True)
+    parser.add_argument("--cc", required=True)
+    parser.add_argument("--guest-include", required=True)
+    parser.add_argument("--runtime-include", action="append", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--program", nargs=5, action="append", required=True,
+                        metavar=("NAME", "ELF", "RECOMPILED", "NATIVE", "SOURCES"), help="SOURCES joined by ';'")
     args = parser.parse_args()
+    programs = [(name, elf, recompiled, native, sources.split(";"))
+                for name, elf, recompiled, native, sources in args.program]
 
-    qemu_time, qemu_out, qemu_status = timed_run([args.qemu, args.elf], args.repeats)
-    native_time, native_out, native_status = timed_run([args.native, args.elf], args.repeats)
-    if (qemu_out, qemu_status) != (native_out, native_status):
-        print("The recompiled program does not agree with qemu-mipsel.", file=sys.stderr)
-        return 1
-    print(f"qemu-mipsel: {qemu_time:.3f} s")
-    print(f"recompiled:  {native_time:.3f} s")
-    print(f"ratio:       {qemu_time / native_time:.2f}x (target 3x)")
-    return 0
+    failed = False
+    print(f"Run time, CPU seconds, median of {args.rounds} alternating runs")
+    print(f"{'program':<10} {'qemu':>8} {'recompiled':>11} {'native':>8} {'qemu/recompiled':>16} {'recompiled/native':>18}")
+    for name, elf, recompiled, native, _ in programs:
+        times, results = alternating({"qemu": [args.qemu, elf], "recompiled": [recompiled, elf], "native": [native]},
+                                     args.rounds)
+        agrees = results["recompiled"] == results["qemu"] and results["native"] == results["qemu"]
+        failed |= not agrees
+        print(f"{name:<10} {times['qemu']:>8.3f} {times['recompiled']:>11.3f} {times['native']:>8.3f} "
+              f"{times['qemu'] / times['recompiled']:>15.2f}x {times['recompiled'] / times['native']:>17.2f}x"
+              + ("" if agrees else "   OUTPUT DIFFERS FROM QEMU"))
+    print("goals: qemu/recompiled >= 3x, recompiled/native <= 1.5x\n")
+
+    print("Compiling at -O2, CPU seconds; ee-recompile against objdump -d, instructions per CPU second")
+    print(f"{'program':<10} {'instrs':>8} {'C++ KB':>8} {'emitted':>8} {'original':>9} {'ratio':>6} "
+          f"{'ee-recompile/s':>15} {'objdump/s':>11} {'ratio':>6}")
+    for name, elf, _, _, sources in programs:
+        out = os.path.join(args.work, name)
+        times, _ = alternating({"ee-recompile": [args.ee_recompile, elf, out],
+                                "objdump": [args.objdump, "-d", elf]}, args.rounds)
+        emitted = sorted(os.path.join(out, f) for f in os.listdir(out) if f.endswith(".cpp"))
+        includes = [f"-I{path}" for path in [out] + args.runtime_include]
+        cxx = [[args.cxx, "-std=c++20", "-O2", "-msse4.1", "-w", *includes, "-c", f, "-o", os.devnull]
+               for f in emitted]
+        cc = [[args.cc, "-O2", "-ffreestanding", "-w", f"-I{args.guest_include}", "-c", f, "-o", os.devnull]
+              for f in sources + [os.path.join(args.guest_include, "minilib.c")]]
+        emitted_cpu, original_cpu = compile_cpu(cxx), compile_cpu(cc)
+        count = instruction_count(args.objdump, elf)
+        size = sum(os.path.getsize(f) for f in emitted) // 1024
+        print(f"{name:<10} {count:>8} {size:>8} {emitted_cpu:>8.2f} {original_cpu:>9.2f} "
+              f"{emitted_cpu / original_cpu:>5.1f}x {count / times['ee-recompile']:>15,.0f} "
+              f"{count / times['objdump']:>11,.0f} {times['objdump'] / times['ee-recompile']:>5.2f}x")
+    print("goals: compile ratio <= 3x, ee-recompile >= 2,000,000 instructions/s and at least objdump's speed")
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

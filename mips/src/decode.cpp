@@ -17,22 +17,8 @@ constexpr std::size_t kNodeCount = static_cast<std::size_t>(Node::Pmthl) + 1;
 constexpr uint8_t kNoChild = 0xFF;
 constexpr uint32_t kDestBits = 0x01E00000;  // VU destination mask
 
-// A key of up to two bit fields: the high field's bits above the low field's.
-struct Key {
-    uint8_t highShift, highWidth, lowShift, lowWidth;
-    constexpr uint32_t of(uint32_t word) const {
-        uint32_t const high = (word >> highShift) & ((1u << highWidth) - 1);
-        uint32_t const low = (word >> lowShift) & ((1u << lowWidth) - 1);
-        return high << lowWidth | low;
-    }
-    constexpr std::size_t slots() const { return std::size_t{1} << (highWidth + lowWidth); }
-};
-
-constexpr Key kOpcode{26, 6, 0, 0};
-constexpr Key kFunction{0, 6, 0, 0};
-constexpr Key kRsField{21, 5, 0, 0};
-constexpr Key kRtField{16, 5, 0, 0};
-constexpr Key kSaField{6, 5, 0, 0};
+constexpr Key kOpcode{26, 6};
+constexpr Key kFunction{0, 6};
 // Special-2 operation code: bits 10..6, then bits 1..0.
 //   31    26 25 24  21 20  16 15  11 10    6 5  2 1 0
 //   | COP2 | 1 | dest |  ft  |  fs  | code  |1111|code|

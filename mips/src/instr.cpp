@@ -1,44 +1,152 @@
 // One decoded word: its queries, its disassembly text and its line in the reference corpus format.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "table.h"
 
 namespace orvane::mips {
 
 using detail::DecodeTable;
+using detail::FixedText;
+using detail::Operand;
 using detail::Row;
 using detail::TextWriter;
 
 namespace {
 
-constexpr std::size_t kMnemonicColumn = 11;   // operands start one blank after it
-constexpr std::size_t kDataCommentColumn = 40; // where the ".word" form's comment starts
-constexpr std::string_view kDestLetters = "xyzw";  // bits 24, 23, 22, 21
+constexpr std::size_t kMnemonicColumn = 11;     // operands start one blank after it
+constexpr std::size_t kDataCommentColumn = 40;  // where the ".word" form's comment starts
 
-// Mnemonic (with the VU destination suffix) and operands, the form of a valid instruction.
-void writeInstruction(const Row& row, uint32_t word, uint32_t vram, TextWriter& out) {
-    std::size_t const start = out.size();
-    out.put(row.name);
-    uint32_t const dest = (word >> 21) & 0xF;
-    if ((row.shape & detail::kDestSuffix) != 0 && dest != 0) {
-        out.put('.');
-        for (int bit = 3; bit >= 0; --bit)
-            if ((dest >> bit) & 1) out.put(kDestLetters[static_cast<std::size_t>(3 - bit)]);
+// The ".word" form's start: the word's digits go between these two.
+constexpr std::string_view kDataWord = ".word       0x";
+constexpr std::string_view kDataComment = "                   # ";
+static_assert(kDataWord.size() + 8 + kDataComment.size() == kDataCommentColumn + 3);
+
+// Buffer for one text: the longest text (checked when the tables are built) and the writer's slack.
+constexpr std::size_t kTextRoom = 256;
+static_assert(8 + 1 + 8 + 64 + 6 + kTextRoom <= kCorpusLineRoom, "a corpus line fits its announced room");
+
+// VU destination mask suffixes, by the mask of bits 24..21 (x = 8, y = 4, z = 2, w = 1); none for 0.
+constexpr auto kDestSuffixes = [] {
+    constexpr std::string_view kLetters = "xyzw";
+    std::array<FixedText<8>, 16> suffixes{};
+    for (uint32_t dest = 1; dest < 16; ++dest) {
+        suffixes[dest].append(".");
+        for (uint32_t letter = 0; letter < 4; ++letter)
+            if ((dest >> (3 - letter)) & 1) suffixes[dest].append(kLetters.substr(letter, 1));
     }
-    std::size_t const mnemonicEnd = out.size();
-    out.padTo(start + kMnemonicColumn);
-    out.put(' ');
-    bool printed = false;
-    for (detail::Operand operand : row.operands) {
-        std::size_t const before = out.size();
-        if (printed) out.put(", ");
-        if (detail::printOperand(operand, word, vram, out)) {
-            printed = true;
-        } else {
-            out.truncate(before);
+    return suffixes;
+}();
+
+// What printing an id needs, derived once from its row.
+struct IdText {
+    FixedText<16> mnemonic;             // the name, blanks after it
+    detail::OperandsPrinter operands = nullptr;
+    bool hasOperands = false;  // any that print
+    bool destSuffix = false;
+    bool alwaysData = false;  // INVALID and the encodings the GNU assembler rejects
+    uint32_t validBits = 0;
+    std::size_t instructionWidth = 0;  // longest text of the instruction form
+};
+
+// An id's corpus columns after the word: its name, its descriptor flags and a tab.
+using CorpusColumns = FixedText<64>;
+
+struct TextTables {
+    std::vector<IdText> ids;
+    std::vector<CorpusColumns> columns;
+    std::array<FixedText<40>, detail::kDecodeTableCount> tableSuffixes{};  // " <InstrIdType: NAME>"
+    static constexpr std::size_t kLongestTableSuffix = 40;
+
+    TextTables() {
+        for (std::size_t table = 0; table < detail::kDecodeTableCount; ++table)
+            tableSuffixes[table].append(" <InstrIdType: ")
+                .append(detail::decodeTableName(static_cast<DecodeTable>(table)))
+                .append(">");
+        for (std::size_t id = 0; id < instrIdCount(); ++id) {
+            const Row& row = detail::row(static_cast<InstrId>(id));
+            ids.push_back(idText(row));
+            columns.push_back(corpusColumns(row));
+            assert(dataFormWidth(ids.back().instructionWidth, kLongestTableSuffix) + detail::kWriterSlack <= kTextRoom);
         }
     }
-    if (!printed) out.truncate(mnemonicEnd);
+
+    static IdText idText(const Row& row) {
+        // Shorter than the operand column, so that the blanks after a name and its suffix reach it.
+        assert(row.name.size() < kMnemonicColumn);
+        IdText text{FixedText<16>(row.name)};
+        text.destSuffix = (row.shape & detail::kDestSuffix) != 0;
+        text.alwaysData = &row == &detail::kRows[kInvalidId] || (row.shape & detail::kGnuRejects) != 0;
+        text.validBits = detail::validBits(row);
+        text.operands = detail::operandsPrinter(row.operands);
+        assert(text.operands != nullptr);
+        std::size_t operandsWidth = 0;
+        for (Operand operand : row.operands) {
+            if (operand == Operand::None || operand == Operand::SyncType) continue;
+            operandsWidth += (text.hasOperands ? 2 : 0) + detail::operandMaxWidth(operand);
+            text.hasOperands = true;
+        }
+        std::size_t const mnemonicWidth = row.name.size() + (text.destSuffix ? 5 : 0);
+        text.instructionWidth =
+            text.hasOperands ? std::max(mnemonicWidth, kMnemonicColumn) + 1 + operandsWidth : mnemonicWidth;
+        return text;
+    }
+
+    static CorpusColumns corpusColumns(const Row& row) {
+        CorpusColumns columns;
+        columns.append("\t").append(row.name);
+        for (int bit = 0; bit < kDescriptorFlagCount; ++bit) columns.append((row.flags >> bit) & 1 ? "\t1" : "\t0");
+        return columns.append("\t");
+    }
+
+    // The ".word" form: its head, the instruction, " # ", the stray bits and the decode table's suffix.
+    static std::size_t dataFormWidth(std::size_t instructionWidth, std::size_t tableSuffixWidth) {
+        return kDataCommentColumn + 3 + instructionWidth + 3 + 8 + tableSuffixWidth;
+    }
+};
+
+const TextTables& textTables() {
+    static const TextTables tables;
+    return tables;
+}
+
+// False for the ".word" data form.
+bool isValidText(const IdText& text, uint32_t word) { return !text.alwaysData && (word & ~text.validBits) == 0; }
+
+// Mnemonic (with the VU destination suffix) and operands, the form of a valid instruction.
+void writeInstruction(const IdText& text, uint32_t word, uint32_t vram, TextWriter& out) {
+    char* const start = out.cursor();
+    out.put(text.mnemonic);
+    if (text.destSuffix) out.put(kDestSuffixes[(word >> 21) & 0xF]);
+    if (!text.hasOperands) return;
+    // The blanks up to the operand column came with the mnemonic and its suffix.
+    out.moveTo(std::max(out.cursor(), start + kMnemonicColumn) + 1);
+    text.operands(word, vram, out);
+}
+
+// The text of a word: the instruction, or the data form with the instruction it would be, the stray bits and
+// the decode table.
+void writeText(const Instr& instr, const TextTables& tables, TextWriter& out) {
+    const IdText& text = tables.ids[instr.id()];
+    if (isValidText(text, instr.word())) {
+        writeInstruction(text, instr.word(), instr.vram(), out);
+        return;
+    }
+    out.put(kDataWord);
+    out.hex8(instr.word());
+    out.put(kDataComment);
+    writeInstruction(text, instr.word(), instr.vram(), out);
+    out.put(" # ");
+    out.hex8(instr.word() & ~text.validBits);  // INVALID's valid bits are all bits
+    out.put(tables.tableSuffixes[instr.decodeTableIndex()]);
+}
+
+// The text into a buffer of kTextRoom bytes; returns its length.
+std::size_t writeText(const Instr& instr, char* buffer) {
+    TextWriter writer(buffer);
+    writeText(instr, textTables(), writer);
+    return writer.size();
 }
 
 }  // namespace
@@ -61,51 +169,28 @@ Instr::Instr(uint32_t word, uint32_t vram) : word_(word), vram_(vram) {
     isReturn_ = (decoded.shape & detail::kReturnThroughRa) != 0 && ((word >> 21) & 0x1F) == 31;
 }
 
-bool Instr::isValid() const {
-    const Row& row = detail::row(id_);
-    return id_ != kInvalidId && (row.shape & detail::kGnuRejects) == 0 && (word_ & ~detail::validBits(row)) == 0;
-}
+bool Instr::isValid() const { return isValidText(textTables().ids[id_], word_); }
 
 std::string_view Instr::decodeTableName() const { return detail::decodeTableName(static_cast<DecodeTable>(table_)); }
 
 std::size_t Instr::sizeForBuffer() const {
-    const Row& row = detail::row(id_);
-    std::size_t size = kMnemonicColumn + 1 + row.name.size() + 5;
-    for (detail::Operand operand : row.operands) size += detail::operandMaxWidth(operand) + 2;
-    if (!isValid()) {
-        // ".word" column, " # ", the instruction, " # XXXXXXXX", " <InstrIdType: NAME>".
-        size += kDataCommentColumn + 3 + 11 + 16 + decodeTableName().size();
-    }
-    return size;
+    const TextTables& tables = textTables();
+    std::size_t const instruction = tables.ids[id_].instructionWidth;
+    if (isValid()) return instruction;
+    return TextTables::dataFormWidth(instruction, tables.tableSuffixes[table_].length);
 }
 
 std::size_t Instr::disassemble(char* out) const {
-    const Row& row = detail::row(id_);
-    TextWriter text(out);
-    if (isValid()) {
-        writeInstruction(row, word_, vram_, text);
-        return text.finish();
-    }
-    // Data form: ".word 0x...", then the instruction it would be, the stray bits and the decode table.
-    text.put(".word");
-    text.padTo(kMnemonicColumn);
-    text.put(" 0x");
-    text.hex(word_, 8);
-    text.padTo(kDataCommentColumn);
-    text.put(" # ");
-    writeInstruction(row, word_, vram_, text);
-    text.put(" # ");
-    text.hex(id_ == kInvalidId ? 0 : word_ & ~detail::validBits(row), 8);
-    text.put(" <InstrIdType: ");
-    text.put(decodeTableName());
-    text.put('>');
-    return text.finish();
+    char text[kTextRoom];
+    std::size_t const size = writeText(*this, text);
+    std::memcpy(out, text, size);
+    out[size] = '\0';
+    return size;
 }
 
 std::string Instr::disassembly() const {
-    std::string text(sizeForBuffer() + 1, '\0');
-    text.resize(disassemble(text.data()));
-    return text;
+    char text[kTextRoom];
+    return std::string(text, writeText(*this, text));
 }
 
 std::string_view corpusHeader() {
@@ -114,35 +199,25 @@ std::string_view corpusHeader() {
            "hasDelaySlot\ttext";
 }
 
-void appendCorpusLine(std::string& line, uint32_t address, uint32_t word) {
+char* writeCorpusLine(char* out, uint32_t address, uint32_t word) {
     Instr const instr(word, address);
-    // Address, word, id, 17 flag columns, then the text.
-    std::size_t constexpr kFixedColumns = 9 + 9 + 1 + 2 * (kDescriptorFlagCount + 3);
-    std::size_t const lineStart = line.size();
-    line.resize(lineStart + kFixedColumns + instr.name().size() + instr.sizeForBuffer() + 1);
-    TextWriter out(line.data() + lineStart);
-    out.hex(address, 8);
-    out.put('\t');
-    out.hex(word, 8);
-    out.put('\t');
-    out.put(instr.name());
-    auto column = [&out](bool value) {
-        out.put('\t');
-        out.put(value ? '1' : '0');
-    };
-    for (int bit = 0; bit < kDescriptorFlagCount; ++bit) column(instr.has(static_cast<Flag>(1u << bit)));
-    column(instr.isFunctionCall());
-    column(instr.isReturn());
-    column(instr.hasDelaySlot());
-    out.put('\t');
-    std::size_t const textStart = lineStart + out.size();
-    line.resize(textStart + instr.disassemble(line.data() + textStart));
+    const TextTables& tables = textTables();
+    TextWriter line(out);
+    line.hex8(address);
+    line.put('\t');
+    line.hex8(word);
+    line.put(tables.columns[instr.id()]);
+    for (bool const value : {instr.isFunctionCall(), instr.isReturn(), instr.hasDelaySlot()}) {
+        line.put(value ? '1' : '0');
+        line.put('\t');
+    }
+    writeText(instr, tables, line);
+    return line.cursor();
 }
 
 std::string corpusLine(uint32_t address, uint32_t word) {
-    std::string line;
-    appendCorpusLine(line, address, word);
-    return line;
+    char line[kCorpusLineRoom];
+    return std::string(line, writeCorpusLine(line, address, word));
 }
 
 }  // namespace orvane::mips

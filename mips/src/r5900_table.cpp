@@ -1,6 +1,9 @@
 // The R5900 instruction table: one row per encoding, and the pseudo-instructions that refine some of them.
+#include <algorithm>
 #include <array>
+#include <utility>
 
+#include "operands.h"
 #include "table.h"
 
 namespace orvane::mips::detail {
@@ -540,7 +543,32 @@ constexpr Alias kAliasTable[] = {
     {"bgezal", {"bal", regimm(17), kRtMask | 0x03E00000, T::CpuRegimm, {Branch16}, kIsBranch | kDoesLink, 0, Isa::Cpu}},
 };
 
+// Every operand list of the table once, each with the printer made for it.
+constexpr auto kOperandLists = [] {
+    std::array<OperandList, std::size(kTable) + std::size(kAliasTable)> lists{};
+    std::size_t count = 0;
+    auto add = [&](const OperandList& list) {
+        if (std::find(lists.begin(), lists.begin() + count, list) == lists.begin() + count) lists[count++] = list;
+    };
+    for (const Row& row : kTable) add(row.operands);
+    for (const Alias& alias : kAliasTable) add(alias.row.operands);
+    return std::pair{lists, count};
+}();
+
+template <std::size_t... I>
+constexpr std::array<std::pair<OperandList, OperandsPrinter>, sizeof...(I)> listPrinters(std::index_sequence<I...>) {
+    return {std::pair{kOperandLists.first[I], &printOperands<kOperandLists.first[I]>}...};
+}
+
+constexpr auto kListPrinters = listPrinters(std::make_index_sequence<kOperandLists.second>());
+
 }  // namespace
+
+OperandsPrinter operandsPrinter(const OperandList& operands) {
+    for (const auto& [list, printer] : kListPrinters)
+        if (list == operands) return printer;
+    return nullptr;  // not reached: every row's list has its printer
+}
 
 const std::span<const Row> kRows{kTable};
 const std::span<const Alias> kAliases{kAliasTable};

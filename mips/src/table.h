@@ -1,9 +1,13 @@
 // The instruction table's rows, operand kinds and decode tables, shared by the decoder and the printer.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -93,35 +97,110 @@ enum class Operand : uint8_t {
     VuR,
 };
 
+// A field key of up to two bit fields of a word: the high field's bits above the low field's.
+struct Key {
+    uint8_t highShift, highWidth, lowShift = 0, lowWidth = 0;
+
+    constexpr uint32_t of(uint32_t word) const {
+        uint32_t const high = (word >> highShift) & ((1u << highWidth) - 1);
+        uint32_t const low = (word >> lowShift) & ((1u << lowWidth) - 1);
+        return high << lowWidth | low;
+    }
+    constexpr std::size_t slots() const { return std::size_t{1} << (highWidth + lowWidth); }
+    constexpr uint32_t bits() const {
+        return ((1u << highWidth) - 1) << highShift | ((1u << lowWidth) - 1) << lowShift;
+    }
+};
+
+inline constexpr Key kRsField{21, 5};
+inline constexpr Key kRtField{16, 5};
+inline constexpr Key kRdField{11, 5};
+inline constexpr Key kSaField{6, 5};
+
+// A short text in a fixed-size slot padded with blanks. Copying the whole slot is one fixed-size move, so
+// writers copy slots into buffers with room to spare and then advance by the text's length.
+template <std::size_t Size>
+struct FixedText {
+    std::array<char, Size> chars;
+    uint8_t length = 0;
+
+    constexpr FixedText() { chars.fill(' '); }
+    constexpr explicit FixedText(std::string_view text) : FixedText() { append(text); }
+    constexpr FixedText& append(std::string_view text) {
+        assert(length + text.size() <= Size);
+        for (char c : text) chars[length++] = c;
+        return *this;
+    }
+    constexpr std::string_view view() const { return {chars.data(), length}; }
+};
+
 // Bits an operand kind reads (they count as valid bits of the encoding).
 uint32_t operandBits(Operand operand);
 // Longest text an operand kind prints.
 std::size_t operandMaxWidth(Operand operand);
 
-// Appends text to a caller's buffer that is known to be large enough.
+// Room a text writer needs beyond the text it writes: it copies whole fixed-size slots.
+inline constexpr std::size_t kWriterSlack = 64;
+
+// The eight hexadecimal digits of a value as they lie in memory, the most significant first: one nibble per
+// byte, then every byte turned into its digit at once.
+constexpr uint64_t hexDigits(uint32_t value) {
+    static_assert(std::endian::native == std::endian::little, "text order is memory order");
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    uint64_t nibbles = value;
+    nibbles = (nibbles | nibbles << 16) & 0x0000FFFF0000FFFF;
+    nibbles = (nibbles | nibbles << 8) & 0x00FF00FF00FF00FF;
+    nibbles = (nibbles | nibbles << 4) & 0x0F0F0F0F0F0F0F0F;
+    nibbles = __builtin_bswap64(nibbles);
+    uint64_t const letters = ((nibbles + 6 * kOnes) >> 4) & kOnes;  // 1 in the bytes of nibbles 10 to 15
+    return nibbles + '0' * kOnes + ('A' - '0' - 10) * letters;
+}
+
+// Appends text to a caller's buffer that is known to be large enough, kWriterSlack bytes of slack included.
 class TextWriter {
 public:
     explicit TextWriter(char* out) : begin_(out), cursor_(out) {}
     void put(char c) { *cursor_++ = c; }
-    void put(std::string_view text);
-    void decimal(uint32_t value);
-    void hex(uint32_t value, int minDigits = 1);  // upper-case, no prefix
-    void signedHex(int32_t value);                // 0x7FFF, -0x8000
-    void padTo(std::size_t column);
-    std::size_t size() const { return static_cast<std::size_t>(cursor_ - begin_); }
-    void truncate(std::size_t size) { cursor_ = begin_ + size; }
-    std::size_t finish() {
-        *cursor_ = '\0';
-        return size();
+    void put(std::string_view text) {
+        std::memcpy(cursor_, text.data(), text.size());
+        cursor_ += text.size();
     }
+    template <std::size_t Size>
+    void put(const FixedText<Size>& text) {
+        static_assert(Size <= kWriterSlack);
+        std::memcpy(cursor_, text.chars.data(), Size);
+        cursor_ += text.length;
+    }
+    void decimal(uint32_t value);
+    // Upper-case, no prefix, at least minDigits digits.
+    void hex(uint32_t value, int minDigits = 1) {
+        // value | 1: one digit for 0, without a branch for it.
+        int const count = std::max(static_cast<int>(std::bit_width(value | 1) + 3) / 4, minDigits);
+        uint64_t const digits = hexDigits(value) >> 8 * (8 - count);
+        std::memcpy(cursor_, &digits, sizeof digits);
+        cursor_ += count;
+    }
+    void hex8(uint32_t value) {
+        uint64_t const digits = hexDigits(value);
+        std::memcpy(cursor_, &digits, sizeof digits);
+        cursor_ += 8;
+    }
+    void signedHex(int32_t value);  // 0x7FFF, -0x8000
+    char* cursor() const { return cursor_; }
+    void moveTo(char* position) { cursor_ = position; }
+    std::size_t size() const { return static_cast<std::size_t>(cursor_ - begin_); }
 
 private:
     char* begin_;
     char* cursor_;
 };
 
-// Prints one operand of a word; returns false when the kind printed nothing.
-bool printOperand(Operand operand, uint32_t word, uint32_t vram, TextWriter& out);
+// A row's operand kinds in printing order, None for the unused places.
+using OperandList = std::array<Operand, 4>;
+
+// Prints a row's operands of a word; one printer per operand list of the table (r5900_table.cpp).
+using OperandsPrinter = void (*)(uint32_t word, uint32_t vram, TextWriter& out);
+OperandsPrinter operandsPrinter(const OperandList& operands);
 
 enum class Isa : uint8_t { Cpu, R5900, Cop0, Fpu, Vu0, Mmi };
 
@@ -138,7 +217,7 @@ struct Row {
     uint32_t match;
     uint32_t mask;
     DecodeTable table;
-    std::array<Operand, 4> operands;
+    OperandList operands;
     uint32_t flags;
     uint8_t shape;
     Isa isa;

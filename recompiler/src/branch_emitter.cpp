@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "eegen/code_generator.h"
-#include "eegen/ps2_runtime_calls.h"
+#include "branch_kinds.h"
 #include "instruction_comment.h"
 #include "instruction_fields.h"
 
@@ -14,55 +14,9 @@ namespace eegen {
 
 namespace {
 
-constexpr uint32_t kOpRegimm = 1;
-constexpr uint32_t kOpCop1 = 17;
-constexpr uint32_t kOpCop2 = 18;
-constexpr uint32_t kCopBranchFormat = 8;
-
 constexpr std::string_view kIndent4 = "    ";
 constexpr std::string_view kIndent8 = "        ";
 constexpr std::string_view kIndent12 = "            ";
-
-bool isArchitecturalNop(const Instruction& i) {
-    return i.opcode == 0 && i.function == 0 && i.rd == 0 && i.rt == 0 && i.sa == 0;
-}
-
-// The C++ condition under which a conditional branch is taken.
-std::string branchCondition(const Instruction& b) {
-    switch (b.opcode) {
-    case kOpRegimm:
-        switch (b.rt) {
-        case 0: case 2: case 16: case 18: return fmt::format("GPR_S64(ctx, {}) < 0", b.rs);
-        case 1: case 3: case 17: case 19: return fmt::format("GPR_S64(ctx, {}) >= 0", b.rs);
-        default: return "false";
-        }
-    case 4: case 20: return fmt::format("GPR_U64(ctx, {}) == GPR_U64(ctx, {})", b.rs, b.rt);
-    case 5: case 21: return fmt::format("GPR_U64(ctx, {}) != GPR_U64(ctx, {})", b.rs, b.rt);
-    case 6: case 22: return fmt::format("GPR_S64(ctx, {}) <= 0", b.rs);
-    case 7: case 23: return fmt::format("GPR_S64(ctx, {}) > 0", b.rs);
-    case kOpCop1:
-    case kOpCop2:
-        if (b.rs == kCopBranchFormat && b.rt <= 3) {
-            const std::string_view flag = b.opcode == kOpCop1 ? "(ctx->fcr31 & 0x800000)" : "(ctx->vu0_status & 0x1)";
-            return (b.rt & 1) != 0 ? std::string(flag) : "!" + std::string(flag);
-        }
-        return "false";
-    default:
-        return "false";  // COP0 branches and anything unclassified are never taken
-    }
-}
-
-bool isLikelyBranch(const Instruction& b) {
-    if (b.opcode >= 20 && b.opcode <= 23) {
-        return true;
-    }
-    if (b.opcode == kOpRegimm) {
-        return b.rt == 2 || b.rt == 3 || b.rt == 18 || b.rt == 19;
-    }
-    return (b.opcode == kOpCop1 || b.opcode == kOpCop2) && b.rs == kCopBranchFormat && (b.rt == 2 || b.rt == 3);
-}
-
-bool isLinkingBranch(const Instruction& b) { return b.opcode == kOpRegimm && b.rt >= 16 && b.rt <= 19; }
 
 // Appends the text of one branch; holds the addresses and texts shared by its parts.
 class BranchWriter {
@@ -82,6 +36,7 @@ public:
         fmt::format_to(fmt::appender(out_), text, std::forward<Args>(args)...);
     }
     void append(std::string_view text) { out_.append(text); }
+    void appendRoutineCall(const RuntimeRoutine& routine) { appendChargedRoutineCall(out_, kIndent8, routine); }
 
     void writeDelaySlotEntry() {
         if (!hasLabel(d_)) {
@@ -212,29 +167,12 @@ void writeCall(BranchWriter& w, bool jal, std::string_view callee) {
 
 // A call of the runtime's native system call or stub named by a relocation; false when the name is neither.
 bool writeRuntimeRoutineCall(BranchWriter& w, const std::string* relocationName) {
-    if (relocationName == nullptr) {
+    const RuntimeRoutine routine = findRuntimeRoutine(relocationName);
+    if (routine.name.empty()) {
         return false;
     }
-    using ps2_runtime_calls::detail::resolveNameWithOptionalLeadingUnderscoreAlias;
-    std::string_view prefix = "ps2_syscalls::";
-    std::string_view match = resolveNameWithOptionalLeadingUnderscoreAlias(*relocationName, ps2_runtime_calls::kSyscallNames);
-    if (match.empty()) {
-        prefix = "ps2_stubs::";
-        match = resolveNameWithOptionalLeadingUnderscoreAlias(*relocationName, ps2_runtime_calls::kStubNames);
-    }
-    if (match.empty()) {
-        return false;
-    }
-    // sceGsSyncV waits for the vertical blank, so it is charged after the wait instead of before.
-    const bool chargeAfter = prefix == "ps2_stubs::" && match == "sceGsSyncV";
     w.append("    {\n        const uint32_t __entryPc = ctx->pc;\n");
-    if (!chargeAfter) {
-        w.write(FMT_COMPILE("        runtime->gate3ChargeNamedHleV1(ctx, \"{}{}\");\n"), prefix, match);
-    }
-    w.write(FMT_COMPILE("        {}{}(rdram, ctx, runtime);\n"), prefix, match);
-    if (chargeAfter) {
-        w.append("        runtime->gate3ChargeNamedHleV1(ctx, \"ps2_stubs::sceGsSyncV\");\n");
-    }
+    w.appendRoutineCall(routine);
     w.append("        if (ctx->pc == __entryPc) { ctx->pc = getRegU32(ctx, 31); }\n    }\n");
     return true;
 }

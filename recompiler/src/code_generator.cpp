@@ -70,6 +70,8 @@ void CodeGenerator::setBootstrapInfo(const BootstrapInfo& info) { bootstrapInfo 
 
 void CodeGenerator::setEmitInstructionComments(bool emit) { emitInstructionComments = emit; }
 
+void CodeGenerator::setEmissionMode(EmissionMode mode) { emissionMode = mode; }
+
 const Symbol* CodeGenerator::findSymbolByAddress(uint32_t address) const {
     const auto found = symbolsByAddress.find(address);
     return found == symbolsByAddress.end() ? nullptr : &found->second;

@@ -9,25 +9,34 @@
 #include <fmt/format.h>
 
 #include "eegen/code_generator.h"
+#include "function_layout.h"
 #include "instruction_comment.h"
 
 namespace eegen {
 
-namespace {
+void appendFunctionOpening(fmt::memory_buffer& out, const Function& function, const std::string& name) {
+    out.append(std::string_view("// Function: "));
+    out.append(function.name);
+    fmt::format_to(fmt::appender(out),
+                   "\n// Address: 0x{0:x} - 0x{1:x}\n"
+                   "void {2}(uint8_t* rdram, R5900Context* ctx, PS2Runtime *runtime) {{\n"
+                   "#ifdef PS2_FUNCTION_LOG_TRACKER\n"
+                   "    PS_LOG_ENTRY(\"{2}\");\n"
+                   "#endif\n"
+                   "\n",
+                   function.start, function.end, name);
+}
 
-constexpr std::string_view kIncludeBlock =
-    "#include \"ps2_runtime_macros.h\"\n"
-    "#include \"ps2_runtime.h\"\n"
-    "#include \"ps2_recompiled_functions.h\"\n"
-    "#include \"ps2_recompiled_stubs.h\"\n"
-    "\n"
-    "#include \"ps2_syscalls.h\"\n"
-    "#include \"ps2_stubs.h\"\n"
-    "\n"
-    "#ifdef PS2_FUNCTION_LOG_TRACKER\n"
-    "#include \"ps2_log.h\"\n"
-    "#endif\n"
-    "\n";
+std::string emittedName(const CodeGenerator& generator, uint32_t start) {
+    std::string name = generator.getFunctionName(start);
+    return name.empty() ? fmt::format("Errorfunc_{:x}", start) : name;
+}
+
+std::vector<uint32_t> sortedEntries(const AnalysisResult& analysis) {
+    std::vector<uint32_t> entries(analysis.labels.begin(), analysis.labels.end());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
 
 void reportTranslationError(const Function& function, const Instruction& instruction, const std::exception& error) {
     std::cerr << "Error in CodeGenerator::generateFunction while translating instruction\n"
@@ -37,10 +46,20 @@ void reportTranslationError(const Function& function, const Instruction& instruc
               << fmt::format("  Raw: 0x{:x}\n", instruction.raw) << "  What: " << error.what() << std::endl;
 }
 
-}  // namespace
+AnalysisResult CodeGenerator::analyseForEmission(const Function& function,
+                                                 const std::vector<Instruction>& instructions) const {
+    AnalysisResult analysis = collectInternalBranchTargets(function, instructions, nullptr);
+    if (const auto resume = resumeEntryTargets.find(function.start); resume != resumeEntryTargets.end()) {
+        analysis.labels.insert(resume->second.begin(), resume->second.end());
+    }
+    return analysis;
+}
 
 std::string CodeGenerator::generateFunction(const Function& function, const std::vector<Instruction>& instructions,
                                             bool includeHeaders) const {
+    if (emissionMode == EmissionMode::Fast) {
+        return generateFastFunction(function, instructions, includeHeaders);
+    }
     // Emitted text runs to about 300 bytes per instruction; reserving it up front avoids repeated regrowth.
     constexpr std::size_t kBytesPerInstruction = 320;
     fmt::memory_buffer out;
@@ -50,30 +69,9 @@ std::string CodeGenerator::generateFunction(const Function& function, const std:
         out.append(kIncludeBlock);
     }
 
-    AnalysisResult analysis = collectInternalBranchTargets(function, instructions, nullptr);
-    std::vector<uint32_t> entries(analysis.labels.begin(), analysis.labels.end());
-    if (const auto resume = resumeEntryTargets.find(function.start); resume != resumeEntryTargets.end()) {
-        entries.insert(entries.end(), resume->second.begin(), resume->second.end());
-    }
-    std::sort(entries.begin(), entries.end());
-    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-    analysis.labels.insert(entries.begin(), entries.end());
-
-    out.append(std::string_view("// Function: "));
-    out.append(function.name);
-    fmt::format_to(to, "\n// Address: 0x{:x} - 0x{:x}\n", function.start, function.end);
-
-    std::string name = getFunctionName(function.start);
-    if (name.empty()) {
-        name = fmt::format("Errorfunc_{:x}", function.start);
-    }
-    fmt::format_to(to,
-                   "void {0}(uint8_t* rdram, R5900Context* ctx, PS2Runtime *runtime) {{\n"
-                   "#ifdef PS2_FUNCTION_LOG_TRACKER\n"
-                   "    PS_LOG_ENTRY(\"{0}\");\n"
-                   "#endif\n"
-                   "\n",
-                   name);
+    const AnalysisResult analysis = analyseForEmission(function, instructions);
+    const std::vector<uint32_t> entries = sortedEntries(analysis);
+    appendFunctionOpening(out, function, emittedName(*this, function.start));
 
     if (!entries.empty()) {
         out.append(std::string_view("    switch (ctx->pc) {\n"));

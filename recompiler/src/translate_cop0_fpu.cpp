@@ -74,9 +74,9 @@ constexpr std::string_view kCompare =
 constexpr std::string_view kClearCondition = "ctx->fcr31 &= ~0x800000;";
 
 // fd is sa, fs is rd, ft is rt.
-constexpr Row binary(std::string_view name) { return {kBinary, "andt", {name}}; }
-constexpr Row compare(std::string_view name) { return {kCompare, "ndt", {name}}; }
-constexpr Row toWord(std::string_view name) { return {kToWord, "nda", {name}}; }
+consteval Row binary(std::string_view name) { return {kBinary, "andt", {name}}; }
+consteval Row compare(std::string_view name) { return {kCompare, "ndt", {name}}; }
+consteval Row toWord(std::string_view name) { return {kToWord, "nda", {name}}; }
 
 constexpr translate::Table<64> kFormatS = translate::makeTable<64>({
     {0, binary("FPU_ADD_S")},
@@ -125,7 +125,7 @@ std::string translateMfc0(const Instruction& instruction) {
     if (field.empty()) {
         return render({"SET_GPR_S32(ctx, {}, 0);  // Unimplemented COP0 register {}", "td"}, instruction);
     }
-    return render({"SET_GPR_S32(ctx, {}, (int32_t)ctx->{});", "tn", {field}}, instruction);
+    return render({"SET_GPR_S32(ctx, {}, (int32_t)ctx->{});", "tx"}, instruction, {field});
 }
 
 std::string translateMtc0(const Instruction& instruction) {

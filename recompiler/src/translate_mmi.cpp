@@ -16,8 +16,8 @@ constexpr std::string_view kPackedTwo = "SET_GPR_VEC(ctx, {}, {}(GPR_VEC(ctx, {}
 constexpr std::string_view kPackedOne = "SET_GPR_VEC(ctx, {}, {}(GPR_VEC(ctx, {})));";
 constexpr std::string_view kImmediateShift = "SET_GPR_VEC(ctx, {}, {}(GPR_VEC(ctx, {}), {}));";
 
-constexpr Row packed2(std::string_view name) { return {kPackedTwo, "dnst", {name}}; }
-constexpr Row packed1(std::string_view name) { return {kPackedOne, "dnt", {name}}; }
+consteval Row packed2(std::string_view name) { return {kPackedTwo, "dnst", {name}}; }
+consteval Row packed1(std::string_view name) { return {kPackedOne, "dnt", {name}}; }
 
 // ---- Multiply-accumulate into HI/LO through the pipeline-0 or pipeline-1 pair ----
 
@@ -311,7 +311,7 @@ constexpr translate::Table<32> kPmfhl = translate::makeTable<32>({
 // Renders the row a group table holds for the instruction's sa, or the group's "Unhandled" comment.
 template <std::size_t N>
 std::string translateGroup(const translate::Table<N>& table, const Instruction& instruction,
-                           std::string_view unhandled) {
+                           fmt::format_string<uint32_t> unhandled) {
     const Row& row = table[instruction.sa % N];
     return row.empty() ? comment(unhandled, instruction.sa) : render(row, instruction);
 }

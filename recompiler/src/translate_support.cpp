@@ -1,7 +1,7 @@
 // Rendering of template rows: operand codes resolved against the instruction record.
 #include "translate_support.h"
 
-#include <fmt/args.h>
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 namespace eegen::translate {
@@ -37,41 +37,73 @@ std::array<int, 4> laneMask(uint8_t vectorField) {
     return {lane(1), lane(2), lane(4), lane(8)};
 }
 
+namespace {
+
+void appendNumber(std::string& out, int64_t value, bool hex) {
+    if (hex) {
+        fmt::format_to(std::back_inserter(out), FMT_COMPILE("{:X}"), static_cast<uint32_t>(value));
+    } else {
+        fmt::format_to(std::back_inserter(out), FMT_COMPILE("{}"), value);
+    }
+}
+
+}  // namespace
+
+// Rows are checked when compiled (see Row), so the template is walked here without a format parser: literal text
+// is copied, doubled braces become one, and each field takes the next operand.
 std::string render(const Row& row, const Instruction& instruction, std::initializer_list<std::string_view> texts) {
-    fmt::dynamic_format_arg_store<fmt::format_context> args;
+    std::string out;
+    out.reserve(row.text.size() + 32);
     const std::string_view* nextText = texts.begin();
     std::size_t nextName = 0;
-    std::string selector;
-    for (char code : row.operands) {
-        switch (code) {
+    const char* operand = row.operands.data();
+    std::array<int, 4> lanes{};
+    std::size_t lane = lanes.size();
+    const std::string_view text = row.text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '}' || (c == '{' && text[i + 1] == '{')) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (c != '{') {
+            out.push_back(c);
+            continue;
+        }
+        const bool hex = text[i + 1] == ':';
+        i = text.find('}', i);
+        if (lane < lanes.size()) {
+            appendNumber(out, lanes[lane++], hex);
+            continue;
+        }
+        switch (const char code = *operand++) {
             case 'm':
-                for (int lane : laneMask(instruction.vectorField)) {
-                    args.push_back(lane);
-                }
+                lanes = laneMask(instruction.vectorField);
+                lane = 0;
+                appendNumber(out, lanes[lane++], hex);
                 break;
-            case 'c': {
-                const uint32_t bc = instruction.function & 3u;
-                selector = fmt::format("_MM_SHUFFLE({},{},{},{})", bc, bc, bc, bc);
-                args.push_back(std::string_view(selector));
+            case 'c':
+                fmt::format_to(std::back_inserter(out), FMT_COMPILE("_MM_SHUFFLE({0},{0},{0},{0})"),
+                               instruction.function & 3u);
                 break;
-            }
-            case 'n': args.push_back(row.names[nextName++]); break;
-            case 'x': args.push_back(*nextText++); break;
-            default: args.push_back(recordField(instruction, code)); break;
+            case 'n': out.append(row.names[nextName++]); break;
+            case 'x': out.append(*nextText++); break;
+            default: appendNumber(out, recordField(instruction, code), hex); break;
         }
     }
-    return fmt::vformat(row.text, args);
+    return out;
 }
 
+// The rendered destination write is cut from the end of the text, so the row keeps its single checked template.
 std::string renderWithoutDestinationWrite(const Row& row, const Instruction& instruction) {
-    constexpr std::string_view kDestinationWrite = " SET_GPR_S32(ctx, {}, (int32_t)result);";
-    std::string text(row.text);
-    text.erase(text.rfind(kDestinationWrite), kDestinationWrite.size());
-    std::string_view operands = row.operands;
-    operands.remove_suffix(1);  // the destination register is the last operand
-    return render({text, operands, row.names}, instruction);
+    std::string text = render(row, instruction);
+    const std::size_t write = text.rfind(" SET_GPR_S32(ctx, ");
+    const std::size_t end = text.find(';', write);
+    text.erase(write, end + 1 - write);
+    return text;
 }
 
-std::string comment(std::string_view text, uint32_t value) { return fmt::format(fmt::runtime(text), value); }
+std::string comment(fmt::format_string<uint32_t> text, uint32_t value) { return fmt::vformat(text, fmt::make_format_args(value)); }
 
 }  // namespace eegen::translate

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "eegen/instruction.h"
 
 namespace eegen::translate {
@@ -28,7 +30,57 @@ struct Row {
     std::string_view operands;
     std::array<std::string_view, 4> names{};
 
+    constexpr Row() = default;
+    // Checked while the translators compile: a template whose replacement fields do not match its operand codes,
+    // or that uses a field other than {} and {:X}, is not a constant expression and stops the build.
+    consteval Row(std::string_view text, std::string_view operands, std::array<std::string_view, 4> names = {})
+        : text(text), operands(operands), names(names) {
+        if (fieldCount(text) != operandFieldCount(operands, names)) {
+            throw "the template's replacement fields do not match its operand codes";
+        }
+    }
+
     constexpr bool empty() const { return text.empty(); }
+
+private:
+    static consteval std::size_t fieldCount(std::string_view text) {
+        std::size_t fields = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool doubled = i + 1 < text.size() && text[i + 1] == text[i];
+            if ((text[i] == '{' || text[i] == '}') && doubled) {
+                ++i;
+            } else if (text[i] == '{') {
+                const std::size_t close = text.find('}', i);
+                const std::string_view spec = text.substr(i + 1, close - i - 1);
+                if (close == std::string_view::npos || !(spec.empty() || spec == ":X")) {
+                    throw "a template field is neither {} nor {:X}";
+                }
+                ++fields;
+                i = close;
+            } else if (text[i] == '}') {
+                throw "a template has a lone closing brace";
+            }
+        }
+        return fields;
+    }
+
+    // A name may be empty: it then inserts nothing.
+    static consteval std::size_t operandFieldCount(std::string_view operands,
+                                                   const std::array<std::string_view, 4>& names) {
+        std::size_t fields = 0;
+        std::size_t namesUsed = 0;
+        for (char code : operands) {
+            if (std::string_view("stdauiSTAJBCMNhIcmnx").find(code) == std::string_view::npos) {
+                throw "unknown operand code";
+            }
+            fields += code == 'm' ? 4 : 1;
+            namesUsed += code == 'n' ? 1 : 0;
+        }
+        if (namesUsed > names.size()) {
+            throw "a template uses more names than its row gives";
+        }
+        return fields;
+    }
 };
 
 // A table of rows indexed by a selecting field; positions left empty are outside the table.
@@ -72,7 +124,7 @@ constexpr uint32_t special2Index(const Instruction& instruction) {
 std::string render(const Row& row, const Instruction& instruction, std::initializer_list<std::string_view> texts = {});
 
 // Formats a one-operand comment such as "// Unhandled MMI0 instruction: function 0x{:X}".
-std::string comment(std::string_view text, uint32_t value);
+std::string comment(fmt::format_string<uint32_t> text, uint32_t value);
 
 // Renders a multiply row without its final " SET_GPR_S32(ctx, {}, (int32_t)result);", the form used when rd is 0.
 std::string renderWithoutDestinationWrite(const Row& row, const Instruction& instruction);

@@ -70,10 +70,10 @@ constexpr std::string_view kQ = "ctx->vu0_q";
 constexpr std::string_view kI = "ctx->vu0_i";
 
 // fs is rd, ft is rt, fd is sa.
-constexpr Row broadcastToVf(std::string_view op) { return {kBroadcastToVf, "ndttcmaa", {op}}; }
-constexpr Row broadcastMacToVf(std::string_view op) { return {kBroadcastMacToVf, "dttcnmaa", {op}}; }
-constexpr Row scalarToVf(std::string_view op, std::string_view scalar) { return {kScalarToVf, "ndnmaa", {op, scalar}}; }
-constexpr Row scalarMacToVf(std::string_view scalar, std::string_view op) {
+consteval Row broadcastToVf(std::string_view op) { return {kBroadcastToVf, "ndttcmaa", {op}}; }
+consteval Row broadcastMacToVf(std::string_view op) { return {kBroadcastMacToVf, "dttcnmaa", {op}}; }
+consteval Row scalarToVf(std::string_view op, std::string_view scalar) { return {kScalarToVf, "ndnmaa", {op, scalar}}; }
+consteval Row scalarMacToVf(std::string_view scalar, std::string_view op) {
     return {kScalarMacToVf, "dnnmaa", {scalar, op}};
 }
 
@@ -94,8 +94,8 @@ constexpr std::string_view kOuterProductToAcc =
     "fs_v, 0xC9), _mm_shuffle_ps(ft_v, ft_v, 0xD2)); __m128i mask = _mm_set_epi32(0, -1, -1, -1); ctx->vu0_acc = "
     "_mm_blendv_ps(ctx->vu0_acc, res, _mm_castsi128_ps(mask)); }}";
 
-constexpr Row scalarToAcc(std::string_view op, std::string_view scalar) { return {kScalarToAcc, "ndn", {op, scalar}}; }
-constexpr Row scalarMacToAcc(std::string_view scalar, std::string_view op) {
+consteval Row scalarToAcc(std::string_view op, std::string_view scalar) { return {kScalarToAcc, "ndn", {op, scalar}}; }
+consteval Row scalarMacToAcc(std::string_view scalar, std::string_view op) {
     return {kScalarMacToAcc, "dnn", {scalar, op}};
 }
 
@@ -120,7 +120,7 @@ constexpr std::string_view kQFromFields =
     "}}";
 
 constexpr std::string_view kIntegerOperation = "ctx->vi[{}] = ctx->vi[{}] {} ctx->vi[{}];";
-constexpr Row integerOperation(std::string_view op) { return {kIntegerOperation, "adnt", {op}}; }
+consteval Row integerOperation(std::string_view op) { return {kIntegerOperation, "adnt", {op}}; }
 
 constexpr std::string_view kFromR = "{{ __m128 res = ctx->vu0_r;";
 constexpr std::string_view kRGet = join<kFromR, kMaskIntoVf, kClose>;

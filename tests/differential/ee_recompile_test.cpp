@@ -147,6 +147,24 @@ TEST(EeRecompile, SplitsSourcesBySize) {
     }
 }
 
+// The fast mode, the default, keeps registers in locals and leaves out the per-instruction bookkeeping; the exact
+// mode writes the routine generator's text.
+TEST(EeRecompile, WritesTheTextOfTheChosenMode) {
+    const auto image = eerecompile::ElfImage::load(kBinaryDir / "calls_mips2.elf");
+    eerecompile::RecompileOptions exact;
+    exact.mode = eegen::EmissionMode::Exact;
+    for (const auto& [options, fast] : {std::pair{eerecompile::RecompileOptions{}, true}, std::pair{exact, false}}) {
+        SCOPED_TRACE(fast ? "fast" : "exact");
+        const auto files = eerecompile::recompileProgram(image, options);
+        const std::string& functions = files[0].text;
+        const std::string& declarations = files[1].text;
+        EXPECT_EQ(declarations.find("#include \"ps2_gpr_locals.h\"") != std::string::npos, fast);
+        EXPECT_EQ(functions.find("PS2_GPR_LOCAL(29)") != std::string::npos, fast);
+        EXPECT_EQ(functions.find("runtime->gate3BeginInstructionV1(ctx);") != std::string::npos, !fast);
+        EXPECT_EQ(functions.find("runtime->hasFunction(") != std::string::npos, !fast);
+    }
+}
+
 TEST(EeRecompile, GivesStaticFunctionsOfTheSameNameTheirOwnNames) {
     const auto files = eerecompile::recompileProgram(eerecompile::ElfImage::load(kBinaryDir / "names_mips2.elf"), {});
     const std::string& declarations = files[1].text;
@@ -208,6 +226,7 @@ TEST(EeRecompile, ReportsCommandLineMistakes) {
     EXPECT_EQ(runTool("--max-file-bytes -1 a b"), 2);
     EXPECT_EQ(runTool("a b --files"), 2);
     EXPECT_EQ(runTool("--bogus a b"), 2);
+    EXPECT_EQ(runTool("--mode=slow a b"), 2);
     EXPECT_EQ(runTool("a b c"), 2);
     EXPECT_EQ(runTool("--help"), 0);
 }

@@ -6,9 +6,10 @@
 #   path.
 #
 # orvane_guest_program(<name> <isa> <output-variable> SOURCES <files...> [OPTIMIZE <flag>] [FILES <n>]
-#                      [GUEST_FLAGS <flags...>])
-#   The same ELF file, and also the native program target diffrun_<name>_<isa>, recompiled at build time, which
-#   takes that ELF file as its argument.
+#                      [GUEST_FLAGS <flags...>] [MODES <fast|exact>...])
+#   The same ELF file, and also native program targets recompiled at build time that take that ELF file as their
+#   argument, one per ee-recompile emission mode (default: fast): diffrun_<name>_<isa> for the fast mode and
+#   diffrun_<name>_<isa>_exact for the exact mode.
 find_program(ORVANE_MIPSEL_GCC mipsel-linux-gnu-gcc)
 find_program(ORVANE_QEMU_MIPSEL qemu-mipsel)
 
@@ -43,30 +44,40 @@ function(orvane_guest_elf name isa out_elf)
 endfunction()
 
 function(orvane_guest_program name isa out_elf)
-  cmake_parse_arguments(PARSE_ARGV 3 guest "" "OPTIMIZE;FILES" "SOURCES;GUEST_FLAGS")
+  cmake_parse_arguments(PARSE_ARGV 3 guest "" "OPTIMIZE;FILES" "SOURCES;GUEST_FLAGS;MODES")
   if(NOT guest_OPTIMIZE)
     set(guest_OPTIMIZE ${ORVANE_RECOMPILED_OPTIMIZE})
   endif()
   if(NOT guest_FILES)
     set(guest_FILES 1)
   endif()
+  if(NOT guest_MODES)
+    set(guest_MODES fast)
+  endif()
   orvane_guest_elf(${name} ${isa} elf SOURCES ${guest_SOURCES} GUEST_FLAGS ${guest_GUEST_FLAGS})
 
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/recompiled/${name}_${isa})
-  set(sources ${out}/ee_registration.cpp)
-  math(EXPR last "${guest_FILES} - 1")
-  foreach(i RANGE ${last})
-    list(APPEND sources ${out}/ee_functions_${i}.cpp)
-  endforeach()
-  add_custom_command(
-    OUTPUT ${sources} ${out}/ee_functions.h
-    COMMAND ee-recompile --files ${guest_FILES} ${elf} ${out}
-    DEPENDS ee-recompile ${elf}
-    COMMENT "Recompiling ${name} for ${isa}")
-  set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-w;${guest_OPTIMIZE}")
+  foreach(mode IN LISTS guest_MODES)
+    set(target diffrun_${name}_${isa})
+    if(mode STREQUAL "exact")
+      string(APPEND target _exact)
+    endif()
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/recompiled/${target})
+    set(sources ${out}/ee_registration.cpp)
+    math(EXPR last "${guest_FILES} - 1")
+    foreach(i RANGE ${last})
+      list(APPEND sources ${out}/ee_functions_${i}.cpp)
+    endforeach()
+    add_custom_command(
+      OUTPUT ${sources} ${out}/ee_functions.h
+      # The sources are named before the build, so the file count is fixed by FILES alone, never split by size.
+      COMMAND ee-recompile --mode=${mode} --files ${guest_FILES} --max-file-bytes 4294967295 ${elf} ${out}
+      DEPENDS ee-recompile ${elf}
+      COMMENT "Recompiling ${name} for ${isa} in the ${mode} mode")
+    set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-w;${guest_OPTIMIZE}")
 
-  add_executable(diffrun_${name}_${isa} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/runtime/src/run_main.cpp ${sources})
-  target_include_directories(diffrun_${name}_${isa} PRIVATE ${out})
-  target_link_libraries(diffrun_${name}_${isa} PRIVATE differential_runtime)
+    add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/runtime/src/run_main.cpp ${sources})
+    target_include_directories(${target} PRIVATE ${out})
+    target_link_libraries(${target} PRIVATE differential_runtime)
+  endforeach()
   set(${out_elf} ${elf} PARENT_SCOPE)
 endfunction()

@@ -48,8 +48,12 @@ RunResult runQemu(const std::string& program, const std::string& arguments = "")
     return run(quoted(ORVANE_QEMU_MIPSEL) + " " + quoted(elfPath(program, "mips2")) + " " + arguments);
 }
 
-RunResult runRecompiled(const std::string& program, const std::string& isa, const std::string& arguments = "") {
-    return run(eeRun(quoted(elfPath(program, isa)) + " " + arguments));
+// ee-recompile's two emission modes; every program must agree with qemu in both.
+constexpr const char* kModes[] = {"fast", "exact"};
+
+RunResult runRecompiled(const std::string& program, const std::string& isa, const std::string& arguments = "",
+                        const std::string& mode = "fast") {
+    return run(eeRun("--mode=" + mode + " " + quoted(elfPath(program, isa)) + " " + arguments));
 }
 
 class GuestProgram : public testing::TestWithParam<const char*> {};
@@ -59,10 +63,12 @@ TEST_P(GuestProgram, RecompiledBuildsAgreeWithQemu) {
     const RunResult reference = runQemu(program);
     ASSERT_FALSE(reference.output.empty()) << "qemu-mipsel printed nothing for " << program;
     for (const char* isa : {"mips2", "r5900"}) {
-        SCOPED_TRACE(isa);
-        const RunResult native = runRecompiled(program, isa);
-        EXPECT_EQ(native.output, reference.output);
-        EXPECT_EQ(native.status, reference.status);
+        for (const char* mode : kModes) {
+            SCOPED_TRACE(std::string(isa) + ", " + mode);
+            const RunResult native = runRecompiled(program, isa, "", mode);
+            EXPECT_EQ(native.output, reference.output);
+            EXPECT_EQ(native.status, reference.status);
+        }
     }
 }
 
@@ -78,10 +84,12 @@ TEST(Differential, TakenTrapStopsTheProgram) {
     EXPECT_EQ(reference.output, "before the trap\n");
     EXPECT_EQ(reference.status, 128 + SIGTRAP);
     for (const char* isa : {"mips2", "r5900"}) {
-        SCOPED_TRACE(isa);
-        const RunResult native = runRecompiled("trap", isa);
-        EXPECT_EQ(native.output, reference.output);
-        EXPECT_EQ(native.status, kNativeFaultStatus);
+        for (const char* mode : kModes) {
+            SCOPED_TRACE(std::string(isa) + ", " + mode);
+            const RunResult native = runRecompiled("trap", isa, "", mode);
+            EXPECT_EQ(native.output, reference.output);
+            EXPECT_EQ(native.status, kNativeFaultStatus);
+        }
     }
 }
 
@@ -101,7 +109,8 @@ TEST(EeRun, RunsAnUnchangedProgramAgainWithoutCompiling) {
     ASSERT_EQ(runRecompiled("intedge", "mips2").status, runQemu("intedge").status);
     fs::path buildLog;
     for (const fs::directory_entry& entry : fs::directory_iterator(ORVANE_EE_RUN_WORK)) {
-        if (entry.path().filename().string().starts_with("intedge_mips2-")) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("intedge_mips2-") && name.ends_with("-fast")) {
             buildLog = entry.path() / "build.log";
         }
     }

@@ -1,34 +1,39 @@
 // r5900-dump: prints, for each "ADDRESS WORD" line on standard input, the R5900 table's view of the word.
-#include <array>
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "mips/r5900.h"
 
 namespace {
 
-// Digit values of the hexadecimal characters, kNotHex for every other byte.
-constexpr uint8_t kNotHex = 0xFF;
-constexpr std::array<uint8_t, 256> kHexDigits = [] {
-    std::array<uint8_t, 256> digits{};
-    digits.fill(kNotHex);
-    for (int i = 0; i < 10; ++i) digits['0' + i] = uint8_t(i);
-    for (int i = 0; i < 6; ++i) digits['a' + i] = digits['A' + i] = uint8_t(10 + i);
-    return digits;
-}();
-
+// Eight hexadecimal digits (either case) at once: every byte is checked and turned into its value, then the
+// values are gathered into one number.
 std::optional<uint32_t> parseHex8(std::string_view text) {
+    static_assert(std::endian::native == std::endian::little, "text order is memory order");
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHighBits = 0x80 * kOnes;
     if (text.size() != 8) return std::nullopt;
-    uint32_t value = 0;
-    for (char c : text) {
-        uint8_t const digit = kHexDigits[static_cast<unsigned char>(c)];
-        if (digit == kNotHex) return std::nullopt;
-        value = value << 4 | digit;
-    }
-    return value;
+    uint64_t chars;
+    std::memcpy(&chars, text.data(), sizeof chars);
+    // The high bit of every byte from low to high; the bytes are ASCII, so no sum carries into the next byte.
+    auto inRange = [](uint64_t bytes, uint8_t low, uint8_t high) {
+        return (bytes + (0x80 - low) * kOnes) & ~(bytes + (0x7F - high) * kOnes) & kHighBits;
+    };
+    uint64_t const digits = inRange(chars, '0', '9');
+    uint64_t const letters = inRange(chars | 0x20 * kOnes, 'a', 'f');  // 0x20 turns upper case to lower
+    if ((chars & kHighBits) != 0 || (digits | letters) != kHighBits) return std::nullopt;
+    // Byte values with the last digit in the lowest byte, then pairs, quads and all eight joined.
+    uint64_t value = __builtin_bswap64((chars & 0x0F * kOnes) + 9 * (letters >> 7));
+    value = (value | value >> 4) & 0x00FF00FF00FF00FF;
+    value = (value | value >> 8) & 0x0000FFFF0000FFFF;
+    value = (value | value >> 16) & 0xFFFFFFFF;
+    return static_cast<uint32_t>(value);
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -39,27 +44,31 @@ bool isBlankLine(std::string_view line) {
     return true;
 }
 
-// Splits "ADDRESS WORD" (blank-separated, surrounding blanks allowed) into its two values.
-std::optional<std::pair<uint32_t, uint32_t>> parseLine(std::string_view line) {
-    // The usual form, "XXXXXXXX XXXXXXXX" alone on its line, needs no scan for blanks.
-    if (line.size() == 17 && line[8] == ' ') {
-        auto const address = parseHex8(line.substr(0, 8));
-        auto const word = parseHex8(line.substr(9));
-        if (address && word) return std::pair{*address, *word};
-    }
-    std::string_view fields[2];
+// The two blank-separated fields of a line, surrounding blanks allowed; false unless there are exactly two.
+bool splitFields(std::string_view line, std::string_view (&fields)[2]) {
     std::size_t count = 0;
     std::size_t pos = 0;
     for (;;) {
         while (pos < line.size() && isBlank(line[pos])) ++pos;
-        if (pos == line.size()) break;
-        if (count == 2) return std::nullopt;
+        if (pos == line.size()) return count == 2;
+        if (count == 2) return false;
         std::size_t end = pos;
         while (end < line.size() && !isBlank(line[end])) ++end;
         fields[count++] = line.substr(pos, end - pos);
         pos = end;
     }
-    if (count != 2) return std::nullopt;
+}
+
+// Splits "ADDRESS WORD" into its two values.
+std::optional<std::pair<uint32_t, uint32_t>> parseLine(std::string_view line) {
+    std::string_view fields[2];
+    // The usual form, "XXXXXXXX XXXXXXXX" alone on its line, needs no scan for blanks.
+    if (line.size() == 17 && line[8] == ' ') {
+        fields[0] = line.substr(0, 8);
+        fields[1] = line.substr(9);
+    } else if (!splitFields(line, fields)) {
+        return std::nullopt;
+    }
     auto const address = parseHex8(fields[0]);
     auto const word = parseHex8(fields[1]);
     if (!address || !word) return std::nullopt;
@@ -71,18 +80,23 @@ class BlockWriter {
 public:
     static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
 
-    BlockWriter() { buffer_.reserve(2 * kBlockBytes); }
-    std::string& buffer() { return buffer_; }
-    // Writes the buffer once it holds a block; false when standard output fails.
-    bool flushIfFull() { return buffer_.size() < kBlockBytes || flush(); }
+    BlockWriter() : buffer_(std::make_unique_for_overwrite<char[]>(kBlockBytes + orvane::mips::kCorpusLineRoom)) {}
+    void put(std::string_view text) { end_ = std::copy(text.begin(), text.end(), end_); }
+    // Appends a corpus line and its line feed; false when standard output fails.
+    bool putCorpusLine(uint32_t address, uint32_t word) {
+        end_ = orvane::mips::writeCorpusLine(end_, address, word);
+        *end_++ = '\n';
+        return static_cast<std::size_t>(end_ - buffer_.get()) < kBlockBytes || flush();
+    }
     bool flush() {
-        const bool written = std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) == buffer_.size();
-        buffer_.clear();
-        return written && std::fflush(stdout) == 0;
+        std::size_t const size = static_cast<std::size_t>(end_ - buffer_.get());
+        end_ = buffer_.get();
+        return std::fwrite(buffer_.get(), 1, size, stdout) == size && std::fflush(stdout) == 0;
     }
 
 private:
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    char* end_ = buffer_.get();
 };
 
 // Standard input in blocks, handed out line by line; the last line may lack its line feed.
@@ -90,18 +104,20 @@ class LineReader {
 public:
     static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
 
+    LineReader() : data_(std::make_unique_for_overwrite<char[]>(kBlockBytes)), capacity_(kBlockBytes) {}
+
     bool next(std::string_view& line) {
         for (;;) {
-            const std::size_t end = data_.find('\n', start_);
-            if (end != std::string::npos) {
-                line = std::string_view(data_).substr(start_, end - start_);
-                start_ = end + 1;
+            const char* const begin = data_.get() + start_;
+            if (const void* feed = std::memchr(begin, '\n', end_ - start_)) {
+                line = std::string_view(begin, static_cast<const char*>(feed));
+                start_ += line.size() + 1;
                 return true;
             }
             if (atEnd_) {
-                if (start_ == data_.size()) return false;
-                line = std::string_view(data_).substr(start_);
-                start_ = data_.size();
+                if (start_ == end_) return false;
+                line = std::string_view(begin, end_ - start_);
+                start_ = end_;
                 return true;
             }
             refill();
@@ -109,18 +125,29 @@ public:
     }
 
 private:
+    // Moves the unread part to the front and fills the rest; a line longer than the buffer doubles it.
     void refill() {
-        data_.erase(0, start_);
+        std::size_t const kept = end_ - start_;
+        if (kept == capacity_) {
+            capacity_ *= 2;
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity_);
+            std::memcpy(larger.get(), data_.get() + start_, kept);
+            data_ = std::move(larger);
+        } else {
+            std::memmove(data_.get(), data_.get() + start_, kept);
+        }
         start_ = 0;
-        const std::size_t kept = data_.size();
-        data_.resize(kept + kBlockBytes);
-        const std::size_t got = std::fread(data_.data() + kept, 1, kBlockBytes, stdin);
-        data_.resize(kept + got);
-        atEnd_ = got < kBlockBytes;
+        end_ = kept;
+        std::size_t const wanted = capacity_ - end_;
+        std::size_t const got = std::fread(data_.get() + end_, 1, wanted, stdin);
+        end_ += got;
+        atEnd_ = got < wanted;
     }
 
-    std::string data_;
+    std::unique_ptr<char[]> data_;
+    std::size_t capacity_;
     std::size_t start_ = 0;
+    std::size_t end_ = 0;
     bool atEnd_ = false;
 };
 
@@ -137,7 +164,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     BlockWriter out;
-    out.buffer().append(orvane::mips::corpusHeader()).push_back('\n');
+    out.put(orvane::mips::corpusHeader());
+    out.put("\n");
     LineReader in;
     std::string_view line;
     for (unsigned long number = 1; in.next(line); ++number) {
@@ -148,9 +176,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "r5900-dump: line %lu: expected ADDRESS WORD, 8 hex digits each.\n", number);
             return 1;
         }
-        orvane::mips::appendCorpusLine(out.buffer(), pair->first, pair->second);
-        out.buffer().push_back('\n');
-        if (!out.flushIfFull()) return cannotWrite();
+        if (!out.putCorpusLine(pair->first, pair->second)) return cannotWrite();
     }
     return out.flush() ? 0 : cannotWrite();
 }

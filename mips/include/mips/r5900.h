@@ -65,6 +65,8 @@ public:
 
     // Name of the last decode table consulted, as printed in the ".word" form (e.g. "CPU_SPECIAL").
     std::string_view decodeTableName() const;
+    // Index of that decode table among the instruction table's decode tables.
+    uint8_t decodeTableIndex() const { return table_; }
 
     // An upper bound of the text's length, without the terminating zero.
     std::size_t sizeForBuffer() const;
@@ -85,8 +87,12 @@ private:
 // One line of the reference corpus format for a word at an address: address, word, id name, the descriptor
 // flags, isFunctionCall, isReturn, hasDelaySlot and the text, tab-separated, without a line feed.
 std::string corpusLine(uint32_t address, uint32_t word);
-// The same line appended to `out`, for writers of many lines.
-void appendCorpusLine(std::string& out, uint32_t address, uint32_t word);
+
+// Bytes writeCorpusLine may touch: the longest line and room for the fixed-size copies it makes past the text.
+inline constexpr std::size_t kCorpusLineRoom = 512;
+// Writes the same line to `out`, which must have kCorpusLineRoom bytes of room, for writers of many lines;
+// returns the end of the line.
+char* writeCorpusLine(char* out, uint32_t address, uint32_t word);
 // The header line of that format, without a line feed.
 std::string_view corpusHeader();
 

@@ -80,6 +80,13 @@ std::string formatFloatLiteral(float value);
 // Applies the VU0 destination mask of the instruction to a statement that writes the accumulator.
 std::string accDestMask(const Instruction& instruction, std::string statement);
 
+// How generateFunction lays out a function.
+//   Exact: ctx->pc and the accounting calls at every instruction, registers in the context, calls through the
+//          runtime's function table; the text duskvane-effects emits for the game runtime.
+//   Fast:  for whole programs: registers in locals, ctx->pc stored only where it can be observed, direct calls to
+//          known functions and dense entry dispatch. Needs "ps2_gpr_locals.h" after the runtime's macros.
+enum class EmissionMode : uint8_t { Exact, Fast };
+
 class CodeGenerator {
 public:
     // The section list is borrowed and must outlive the generator.
@@ -91,6 +98,7 @@ public:
     void setResumeEntryTargets(const std::unordered_map<uint32_t, std::vector<uint32_t>>& targets);
     void setBootstrapInfo(const BootstrapInfo& info);
     void setEmitInstructionComments(bool emit);
+    void setEmissionMode(EmissionMode mode);
 
     const Symbol* findSymbolByAddress(uint32_t address) const;
     std::string getFunctionName(uint32_t address) const;
@@ -198,6 +206,11 @@ public:
     // ---- End of instruction translators ------------------------------------------------------------------------
 
 private:
+    std::string generateFastFunction(const Function& function, const std::vector<Instruction>& instructions,
+                                     bool includeHeaders) const;
+    // Labels of the function, with its resume entries.
+    AnalysisResult analyseForEmission(const Function& function, const std::vector<Instruction>& instructions) const;
+
     std::unordered_map<uint32_t, Symbol> symbolsByAddress;
     std::unordered_map<uint32_t, std::string> renamedFunctions;
     std::unordered_map<uint32_t, std::string> relocationCallNames;
@@ -206,6 +219,7 @@ private:
     const std::vector<Section>& sections;
     BootstrapInfo bootstrapInfo;
     bool emitInstructionComments = true;
+    EmissionMode emissionMode = EmissionMode::Exact;
 };
 
 }  // namespace eegen

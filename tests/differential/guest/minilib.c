@@ -1,6 +1,9 @@
 /* The freestanding C library of the guest test programs, with the 64-bit division helpers GCC calls. */
 #include "minilib.h"
 
+#if defined(__mips__)
+enum { NR_WRITE = 4004, NR_BRK = 4045, NR_EXIT_GROUP = 4246 };
+
 #define CALL_CLOBBERS "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo", "memory"
 
 static long linux_call3(long number, long a, long b, long c) {
@@ -13,18 +16,33 @@ static long linux_call3(long number, long a, long b, long c) {
     return a3 ? -v0 : v0;
 }
 
+#define START_ATTRIBUTES noreturn
+#elif defined(__x86_64__)
+/* The native build of the same programs, which the benchmarks time against the recompiled and emulated ones. */
+enum { NR_WRITE = 1, NR_BRK = 12, NR_EXIT_GROUP = 231 };
+
+static long linux_call3(long number, long a, long b, long c) {
+    long result;
+    __asm__ volatile("syscall" : "=a"(result) : "a"(number), "D"(a), "S"(b), "d"(c) : "rcx", "r11", "memory");
+    return result;
+}
+
+/* The kernel enters with the stack 16-byte aligned, not 8 past it as after a call. */
+#define START_ATTRIBUTES noreturn, force_align_arg_pointer
+#endif
+
 void sys_exit(int status) {
     out_flush();
-    linux_call3(4246, status, 0, 0);
+    linux_call3(NR_EXIT_GROUP, status, 0, 0);
     for (;;) {
     }
 }
 
-long sys_write(int fd, const void* buffer, size_t length) { return linux_call3(4004, fd, (long)buffer, (long)length); }
+long sys_write(int fd, const void* buffer, size_t length) { return linux_call3(NR_WRITE, fd, (long)buffer, (long)length); }
 
-void* sys_brk(void* address) { return (void*)linux_call3(4045, (long)address, 0, 0); }
+void* sys_brk(void* address) { return (void*)linux_call3(NR_BRK, (long)address, 0, 0); }
 
-void _start(void) __attribute__((noreturn));
+void _start(void) __attribute__((START_ATTRIBUTES));
 void _start(void) { sys_exit(main()); }
 
 static char out_buffer[256];

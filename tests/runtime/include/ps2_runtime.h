@@ -71,9 +71,11 @@ struct GuestMemory {
     uint8_t* rdram() { return bytes.data(); }
 };
 
+// The VU window is one 64 KiB page, so one compare of the page number finds it, kept off the common path.
 inline uint8_t* guestPointer(uint8_t* rdram, uint32_t address) {
-    if (address >= kVuMemoryBase && address - kVuMemoryBase < kVuMemorySize) {
-        return vuMemory() + (address - kVuMemoryBase);
+    static_assert(kVuMemorySize == 0x10000u && (kVuMemoryBase & 0xFFFFu) == 0);
+    if (__builtin_expect((address >> 16) == (kVuMemoryBase >> 16), 0)) {
+        return vuMemory() + (address & 0xFFFFu);
     }
     return rdram + (address & (kMainMemorySize - 1u));
 }

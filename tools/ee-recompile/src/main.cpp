@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,10 +12,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ee-recompile [--files N] [--max-file-bytes BYTES] [--no-comments] <program.elf> <output-folder>\n"
+    "usage: ee-recompile [--mode=fast|exact] [--files N] [--max-file-bytes BYTES] [--comments|--no-comments]\n"
+    "                    <program.elf> <output-folder>\n"
     "Writes ee_functions.h, ee_registration.cpp, ee_functions_0.cpp .. ee_functions_<K-1>.cpp and a CMakeLists.txt\n"
     "that builds them. The functions are spread over at least N files (default 1), and a file that would grow\n"
-    "past BYTES of C++ (default 1048576) is split.\n";
+    "past BYTES of C++ (default 1048576) is split.\n"
+    "--mode=fast (the default) keeps registers in locals and calls known functions directly; --mode=exact writes\n"
+    "the text of the routine generator, which keeps ctx->pc and the accounting calls at every instruction.\n"
+    "Instruction comments are on by default in the exact mode and off in the fast mode.\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "ee-recompile: %s\n%s", message.c_str(), kUsage);
@@ -32,6 +37,7 @@ unsigned long long positiveNumber(const char* text, unsigned long long limit) {
 
 int main(int argc, char** argv) {
     eerecompile::RecompileOptions options;
+    std::optional<bool> comments;
     std::string paths[2];
     int pathCount = 0;
     for (int i = 1; i < argc; ++i) {
@@ -40,8 +46,12 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (argument == "--no-comments") {
-            options.instructionComments = false;
+        if (argument == "--no-comments" || argument == "--comments") {
+            comments = argument == "--comments";
+        } else if (argument == "--mode=fast" || argument == "--mode=exact") {
+            options.mode = argument == "--mode=fast" ? eegen::EmissionMode::Fast : eegen::EmissionMode::Exact;
+        } else if (argument.starts_with("--mode")) {
+            return usageError("--mode is fast or exact.");
         } else if (argument == "--files") {
             const auto count = i + 1 < argc ? positiveNumber(argv[++i], 1000) : 0;
             if (count == 0) {
@@ -65,6 +75,7 @@ int main(int argc, char** argv) {
     if (pathCount != 2) {
         return usageError("an ELF file and an output folder are needed.");
     }
+    options.instructionComments = comments.value_or(options.mode == eegen::EmissionMode::Exact);
     try {
         const auto image = eerecompile::ElfImage::load(paths[0]);
         eerecompile::writeOutputSet(paths[1], eerecompile::recompileProgram(image, options));

@@ -124,10 +124,15 @@ std::unordered_map<uint32_t, std::string> uniqueNames(const eegen::CodeGenerator
     return renamed;
 }
 
-std::string declarationsHeader(const eegen::CodeGenerator& generator, const std::vector<eegen::Function>& functions) {
+std::string declarationsHeader(const eegen::CodeGenerator& generator, const std::vector<eegen::Function>& functions,
+                               eegen::EmissionMode mode) {
     std::string text =
         "// Declarations of every recompiled guest function and of their registration.\n#pragma once\n\n"
-        "#include \"ps2_runtime_macros.h\"\n#include \"ps2_runtime.h\"\n\n";
+        "#include \"ps2_runtime_macros.h\"\n#include \"ps2_runtime.h\"\n";
+    if (mode == eegen::EmissionMode::Fast) {
+        text += "#include \"ps2_gpr_locals.h\"\n";
+    }
+    text += "\n";
     for (const eegen::Function& function : functions) {
         fmt::format_to(std::back_inserter(text), "void {}(uint8_t*, R5900Context*, PS2Runtime*);\n",
                        generator.getFunctionName(function.start));
@@ -237,6 +242,7 @@ std::vector<OutputFile> recompileProgram(const ElfImage& image, const RecompileO
     const std::vector<eegen::Section> sections = generatorSections(image);
     eegen::CodeGenerator generator(generatorSymbols(image), sections);
     generator.setEmitInstructionComments(options.instructionComments);
+    generator.setEmissionMode(options.mode);
 
     std::vector<eegen::Function> functions;
     functions.reserve(symbols.size());
@@ -251,7 +257,7 @@ std::vector<OutputFile> recompileProgram(const ElfImage& image, const RecompileO
 
     std::vector<OutputFile> files = functionSources(generator, functions, options);
     std::string project = cmakeProject(files);
-    files.push_back({kDeclarationsHeader, declarationsHeader(generator, functions)});
+    files.push_back({kDeclarationsHeader, declarationsHeader(generator, functions, options.mode)});
     files.push_back({kRegistrationSource, fmt::format("#include \"{}\"\n", kDeclarationsHeader) +
                                               generator.generateFunctionRegistration(functions, {})});
     files.push_back({kCMakeProject, std::move(project)});

@@ -10,7 +10,6 @@
 #undef PS2Runtime
 
 #include <cstdint>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,10 +54,16 @@ public:
     void gate3ChargeNamedHleV1(R5900Context*, const char*) {}
     bool shouldPreemptGuestExecution() { return false; }
 
-    void registerFunction(uint32_t address, GuestFunction function) { functions_[address] = function; }
-    bool hasFunction(uint32_t address) const { return functions_.count(address) != 0; }
+    void registerFunction(uint32_t address, GuestFunction function);
+    bool hasFunction(uint32_t address) const {
+        const Slot* slot = slotOf(address);
+        return slot != nullptr && slot->startsHere && address % 4 == 0;
+    }
     // The function registered at the address, else the one containing it (its entry dispatch finds the label).
-    GuestFunction lookupFunction(uint32_t address) const;
+    GuestFunction lookupFunction(uint32_t address) const {
+        const Slot* slot = slotOf(address);
+        return slot != nullptr ? slot->function : noCodeAt(address);
+    }
 
     // Sets the program break's first address (the page after the highest loaded byte).
     void setHeapStart(uint32_t address) { heapStart_ = programBreak_ = address; }
@@ -67,11 +72,26 @@ public:
     int run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, const std::vector<std::string>& arguments);
 
 private:
+    // One slot per instruction word from the lowest function start to the highest: the function that holds it.
+    struct Slot {
+        GuestFunction function = nullptr;
+        bool startsHere = false;
+    };
+
+    const Slot* slotOf(uint32_t address) const {
+        if (address < firstStart_) {
+            return nullptr;
+        }
+        const uint32_t index = (address - firstStart_) / 4;
+        return &slots_[index < slots_.size() ? index : slots_.size() - 1];
+    }
+    [[noreturn]] static GuestFunction noCodeAt(uint32_t address);
     [[noreturn]] static void unsupported(const R5900Context* ctx, const char* what);
     static uint32_t pushStartupStack(uint8_t* rdram, const std::vector<std::string>& arguments);
     uint32_t setBreak(uint32_t requested);
 
-    std::map<uint32_t, GuestFunction> functions_;
+    std::vector<Slot> slots_;
+    uint32_t firstStart_ = UINT32_MAX;
     uint32_t heapStart_ = 0;
     uint32_t programBreak_ = 0;
 };

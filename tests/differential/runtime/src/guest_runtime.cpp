@@ -82,13 +82,29 @@ void PS2Runtime::recordRoutineCall(const char* qualifiedName) {
     throw ps2_diff::GuestFault(std::string("the runtime routine ") + qualifiedName + " is not provided");
 }
 
-GuestFunction PS2Runtime::lookupFunction(uint32_t address) const {
-    auto after = functions_.upper_bound(address);
-    if (after == functions_.begin()) {
-        throw ps2_diff::GuestFault("no recompiled code at " + hex(address));
+// Function starts are word-aligned. The words from a start up to the next start belong to that function; words past
+// the highest start belong to the last function, so the table ends there.
+void PS2Runtime::registerFunction(uint32_t address, GuestFunction function) {
+    if (slots_.empty()) {
+        firstStart_ = address;
+        slots_.push_back({function, true});
+        return;
     }
-    return std::prev(after)->second;
+    if (address < firstStart_) {
+        slots_.insert(slots_.begin(), (firstStart_ - address) / 4, Slot{function, false});
+        firstStart_ = address;
+    }
+    const uint32_t index = (address - firstStart_) / 4;
+    if (index >= slots_.size()) {
+        slots_.resize(index + 1, Slot{slots_.back().function, false});
+    }
+    slots_[index] = {function, true};
+    for (uint32_t i = index + 1; i < slots_.size() && !slots_[i].startsHere; ++i) {
+        slots_[i].function = function;
+    }
 }
+
+GuestFunction PS2Runtime::noCodeAt(uint32_t address) { throw ps2_diff::GuestFault("no recompiled code at " + hex(address)); }
 
 // Writes the argument strings just below the stack top, then the start-up words below them; returns the new sp.
 uint32_t PS2Runtime::pushStartupStack(uint8_t* rdram, const std::vector<std::string>& arguments) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "eegen/code_generator.h"
 #include "eerecompile/elf_image.h"
 
 namespace eerecompile {
@@ -15,9 +16,10 @@ namespace eerecompile {
 inline constexpr size_t kDefaultMaxFileBytes = size_t{1} << 20;
 
 struct RecompileOptions {
-    unsigned sourceFiles = 1;                   // the functions are spread over at least this many .cpp files
-    size_t maxFileBytes = kDefaultMaxFileBytes;  // ... and a file that would grow past this is split
-    bool instructionComments = true;            // one comment line with the disassembly per guest instruction
+    unsigned sourceFiles = 1;                              // the functions are spread over at least this many .cpp files
+    size_t maxFileBytes = kDefaultMaxFileBytes;             // ... and a file that would grow past this is split
+    eegen::EmissionMode mode = eegen::EmissionMode::Fast;  // see eegen::EmissionMode
+    bool instructionComments = false;  // one comment line with the disassembly per guest instruction
 };
 
 struct OutputFile {

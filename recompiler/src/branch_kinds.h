@@ -1,0 +1,39 @@
+// Facts about branches and the calls they make that both emission modes share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "eegen/instruction.h"
+
+namespace eegen {
+
+// All of opcode, function, rd, rt and sa zero: an architectural no-op, whatever rs holds.
+inline bool isArchitecturalNop(const Instruction& i) {
+    return i.opcode == 0 && i.function == 0 && i.rd == 0 && i.rt == 0 && i.sa == 0;
+}
+
+// The C++ condition under which a conditional branch is taken.
+std::string branchCondition(const Instruction& b);
+
+bool isLikelyBranch(const Instruction& b);
+
+// BLTZAL, BGEZAL and their likely forms write the return address to $ra whether or not they are taken.
+bool isLinkingBranch(const Instruction& b);
+
+// A runtime routine named by a relocation: "ps2_syscalls::" or "ps2_stubs::" and the table's spelling of the name.
+struct RuntimeRoutine {
+    std::string_view prefix;
+    std::string_view name;
+};
+
+// The routine a relocation names, or an empty name when the name is in neither table.
+RuntimeRoutine findRuntimeRoutine(const std::string* relocationName);
+
+// The routine's call with its accounting, each line at the given indentation.
+void appendChargedRoutineCall(fmt::memory_buffer& out, std::string_view indent, const RuntimeRoutine& routine);
+
+}  // namespace eegen

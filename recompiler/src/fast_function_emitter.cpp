@@ -1,0 +1,296 @@
+// The fast emission mode for whole programs: general registers in locals, ctx->pc stored only where it can be
+// observed, direct calls to functions known when translating, and a dense entry dispatch.
+//
+// The locals are written back to the context (EE_SPILL) before every way out of the function and before anything
+// that reads the context: calls, runtime services, system calls. After a call or a system call they are read again
+// (EE_RELOAD). Each function defines both macros for the registers it names and removes them after its body.
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <string_view>
+
+#include <fmt/compile.h>
+#include <fmt/format.h>
+
+#include "branch_kinds.h"
+#include "eegen/code_generator.h"
+#include "function_layout.h"
+#include "instruction_comment.h"
+#include "instruction_fields.h"
+
+namespace eegen {
+
+namespace {
+
+constexpr uint32_t kFnSyscall = 12;
+
+// The general registers a function may name: every register field of every instruction, and $ra for links. Fields
+// that name FPU or VU registers only add locals that are never read.
+std::set<uint32_t> namedRegisters(const std::vector<Instruction>& instructions) {
+    std::set<uint32_t> registers{kReturnAddressRegister};
+    for (const Instruction& i : instructions) {
+        registers.insert({i.rs, i.rt, i.rd});
+    }
+    registers.erase(0);
+    return registers;
+}
+
+// Statements that hand the context to the runtime must find the registers there.
+bool usesRuntime(std::string_view statement) { return statement.find("runtime->") != std::string_view::npos; }
+
+bool isSyscall(const Instruction& i) { return i.opcode == 0 && i.function == kFnSyscall && !i.isMMI; }
+
+class FastWriter {
+public:
+    FastWriter(const CodeGenerator& generator, const std::unordered_map<uint32_t, std::string>& relocations,
+               fmt::memory_buffer& out, const Function& function, const AnalysisResult& analysis, bool comments)
+        : generator_(generator), relocations_(relocations), out_(out), function_(function), analysis_(analysis),
+          comments_(comments) {}
+
+    template <typename Template, typename... Args>
+    void write(const Template& text, Args&&... args) {
+        fmt::format_to(fmt::appender(out_), text, std::forward<Args>(args)...);
+    }
+    void append(std::string_view text) { out_.append(text); }
+
+    void writeRegisterMacros(const std::set<uint32_t>& registers) {
+        append("#define EE_SPILL");
+        for (uint32_t n : registers) {
+            write(FMT_COMPILE(" PS2_GPR_STORE({})"), n);
+        }
+        append("\n#define EE_RELOAD");
+        for (uint32_t n : registers) {
+            write(FMT_COMPILE(" PS2_GPR_LOAD({})"), n);
+        }
+        append("\n");
+    }
+
+    void writeRegisterLocals(const std::set<uint32_t>& registers) {
+        append("   ");
+        for (uint32_t n : registers) {
+            write(FMT_COMPILE(" PS2_GPR_LOCAL({})"), n);
+        }
+        append("\n");
+    }
+
+    // A switch over addresses of this function, on their word offset from its start rotated right by two bits:
+    // the cases are dense, and a misaligned or outside address becomes large and misses every case.
+    void writeDispatch(std::string_view indent, std::string_view value, const std::vector<uint32_t>& targets) {
+        if (targets.empty()) {
+            return;
+        }
+        write(FMT_COMPILE("{}switch (({} - 0x{:x}u) >> 2 | ({} - 0x{:x}u) << 30) {{\n"), indent, value,
+              function_.start, value, function_.start);
+        for (uint32_t target : targets) {
+            const uint32_t offset = target - function_.start;
+            write(FMT_COMPILE("{}    case {}u: goto label_{:x};\n"), indent, offset >> 2 | offset << 30, target);
+        }
+        write(FMT_COMPILE("{}    default: break;\n{}}}\n"), indent, indent);
+    }
+
+    void writeLabel(uint32_t address) {
+        if (analysis_.labels.contains(address)) {
+            write(FMT_COMPILE("label_{:x}:\n"), address);
+        }
+    }
+
+    void writeComment(const Instruction& i) {
+        if (comments_) {
+            appendInstructionComment(out_, i);
+            out_.push_back('\n');
+        }
+    }
+
+    // One instruction that is not a branch; the context holds the registers whenever the runtime looks at it.
+    void writeInstruction(const Instruction& i) {
+        writeComment(i);
+        if (isArchitecturalNop(i)) {
+            return;
+        }
+        const std::string statement = generator_.translateInstruction(i);
+        if (!usesRuntime(statement)) {
+            write(FMT_COMPILE("    {}\n"), statement);
+            return;
+        }
+        write(FMT_COMPILE("    ctx->pc = 0x{:x}u; EE_SPILL\n    {}\n"), i.address, statement);
+        if (isSyscall(i)) {
+            append("    EE_RELOAD\n");
+        }
+    }
+
+    // Leaves the function for the runtime, which continues at `pc` (a C++ expression).
+    void writeExit(std::string_view indent, std::string_view pc) {
+        write(FMT_COMPILE("{}ctx->pc = {}; EE_SPILL return;\n"), indent, pc);
+    }
+
+    void writeExitTo(std::string_view indent, uint32_t pc) { writeExit(indent, fmt::format(FMT_COMPILE("0x{:x}u"), pc)); }
+
+    // A transfer inside the function goes to its label; a backward one first lets the runtime preempt.
+    void writeTransfer(std::string_view indent, const Instruction& b, uint32_t target, bool links) {
+        if (!analysis_.labels.contains(target)) {
+            writeExitTo(indent, target);
+            return;
+        }
+        if (!links && target <= b.address) {
+            write(FMT_COMPILE("{}if (runtime->shouldPreemptGuestExecution()) {{ ctx->pc = 0x{:x}u; EE_SPILL return; }}\n"),
+                  indent, target);
+        }
+        write(FMT_COMPILE("{}goto label_{:x};\n"), indent, target);
+    }
+
+    // After a call: carry on only when the callee returned here, with the registers it left.
+    void writeCallReturn(const Instruction& b) {
+        write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n    EE_RELOAD\n"), b.address + 8);
+    }
+
+    void writeBranch(const Instruction& b, const Instruction& slot) {
+        writeComment(b);
+        if (isRegisterJump(b)) {
+            writeRegisterJump(b, slot);
+        } else if (isDirectJump(b)) {
+            writeDirectJump(b, slot);
+        } else if (b.isBranch) {
+            writeConditionalBranch(b, slot);
+        } else {
+            writeInstruction(b);
+            writeInstruction(slot);
+        }
+        writeDelaySlotEntry(slot);
+    }
+
+private:
+    // Entering at the delay slot runs it alone and continues after the branch; normal flow steps over it.
+    void writeDelaySlotEntry(const Instruction& slot) {
+        if (!analysis_.labels.contains(slot.address)) {
+            return;
+        }
+        write(FMT_COMPILE("    if (false) {{\nlabel_{:x}:;\n"), slot.address);
+        writeInstruction(slot);
+        append("    }\n");
+    }
+
+    void writeConditionalBranch(const Instruction& b, const Instruction& slot) {
+        write(FMT_COMPILE("    {{\n    const bool taken = {};\n"), branchCondition(b));
+        if (isLinkingBranch(b)) {
+            write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);
+        }
+        if (isLikelyBranch(b)) {
+            append("    if (taken) {\n");
+            writeInstruction(slot);
+        } else {
+            writeInstruction(slot);
+            append("    if (taken) {\n");
+        }
+        writeTransfer("        ", b, branchTarget(b), false);
+        append("    }\n    }\n");
+    }
+
+    void writeDirectJump(const Instruction& b, const Instruction& slot) {
+        const bool jal = b.opcode == kOpJal;
+        const uint32_t target = jumpTarget(b);
+        if (jal) {
+            write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);
+        }
+        writeInstruction(slot);
+        if (analysis_.labels.contains(target)) {
+            writeTransfer("    ", b, target, jal);
+            return;
+        }
+        write(FMT_COMPILE("    ctx->pc = 0x{:x}u; EE_SPILL\n"), target);
+        const std::string name = generator_.getFunctionName(target);
+        const auto relocation = relocations_.find(b.address);
+        const RuntimeRoutine routine =
+            findRuntimeRoutine(relocation == relocations_.end() ? nullptr : &relocation->second);
+        if (!name.empty()) {
+            write(FMT_COMPILE("    {}(rdram, ctx, runtime);\n"), name);
+        } else if (!routine.name.empty()) {
+            appendChargedRoutineCall(out_, "    ", routine);
+            write(FMT_COMPILE("    if (ctx->pc == 0x{:x}u) ctx->pc = getRegU32(ctx, 31);\n"), target);
+        } else {
+            write(FMT_COMPILE("    runtime->lookupFunction(0x{:x}u)(rdram, ctx, runtime);\n"), target);
+        }
+        if (jal) {
+            writeCallReturn(b);
+        } else {
+            append("    return;\n");
+        }
+    }
+
+    void writeRegisterJump(const Instruction& b, const Instruction& slot) {
+        write(FMT_COMPILE("    {{\n    const uint32_t jumpTarget = GPR_U32(ctx, {});\n"), b.rs);
+        const bool jalr = isJalr(b);
+        if (jalr && b.rd != 0) {
+            write(FMT_COMPILE("    SET_GPR_U32(ctx, {}, 0x{:X}u);\n"), b.rd, b.address + 8);
+        }
+        writeInstruction(slot);
+        if (const auto table = analysis_.jumpTableTargets.find(b.address);
+            isIndirectJump(b) && table != analysis_.jumpTableTargets.end()) {
+            std::vector<uint32_t> targets = table->second;
+            std::sort(targets.begin(), targets.end());
+            writeDispatch("    ", "jumpTarget", targets);
+        }
+        if (jalr) {
+            append("    if (jumpTarget != 0u) {\n"
+                   "    ctx->pc = jumpTarget; EE_SPILL\n"
+                   "    runtime->lookupFunction(jumpTarget)(rdram, ctx, runtime);\n");
+            writeCallReturn(b);
+            append("    }\n");
+        } else {
+            writeExit("    ", "jumpTarget");
+        }
+        append("    }\n");
+    }
+
+    const CodeGenerator& generator_;
+    const std::unordered_map<uint32_t, std::string>& relocations_;
+    fmt::memory_buffer& out_;
+    const Function& function_;
+    const AnalysisResult& analysis_;
+    bool comments_;
+};
+
+}  // namespace
+
+std::string CodeGenerator::generateFastFunction(const Function& function, const std::vector<Instruction>& instructions,
+                                                bool includeHeaders) const {
+    // Most instructions take 40 to 70 bytes; reserving avoids regrowing the buffer.
+    constexpr std::size_t kBytesPerInstruction = 80;
+    fmt::memory_buffer out;
+    out.reserve(1024 + instructions.size() * kBytesPerInstruction);
+    if (includeHeaders) {
+        out.append(kIncludeBlock);
+        out.append(std::string_view("#include \"ps2_gpr_locals.h\"\n\n"));
+    }
+    const AnalysisResult analysis = analyseForEmission(function, instructions);
+    const std::set<uint32_t> registers = namedRegisters(instructions);
+    FastWriter w(*this, relocationCallNames, out, function, analysis, emitInstructionComments);
+    w.writeRegisterMacros(registers);
+    appendFunctionOpening(out, function, emittedName(*this, function.start));
+    w.writeRegisterLocals(registers);
+    w.writeDispatch("    ", "ctx->pc", sortedEntries(analysis));
+
+    for (std::size_t j = 0; j < instructions.size();) {
+        const Instruction& instruction = instructions[j];
+        try {
+            w.writeLabel(instruction.address);
+            if (!instruction.hasDelaySlot) {
+                w.writeInstruction(instruction);
+                ++j;
+                continue;
+            }
+            if (j + 1 >= instructions.size() || instructions[j + 1].address != instruction.address + 4) {
+                throw std::runtime_error("Gate-3 accounting requires a decoded delay slot");
+            }
+            w.writeBranch(instruction, instructions[j + 1]);
+            j += 2;
+        } catch (const std::exception& error) {
+            reportTranslationError(function, instruction, error);
+            throw;
+        }
+    }
+    w.writeExitTo("    ", function.end);
+    out.append(std::string_view("}\n#undef EE_SPILL\n#undef EE_RELOAD\n"));
+    return fmt::to_string(out);
+}
+
+}  // namespace eegen
