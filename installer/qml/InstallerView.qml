@@ -23,20 +23,29 @@ Pane {
     implicitWidth: 600
     implicitHeight: Math.max(460, column.implicitHeight + 42)
 
+    // The button that moves the phase on; none while the tools are checked.
+    readonly property Item defaultButton: ({
+        [InstallerModel.NeedsTools]: toolsRequest,
+        [InstallerModel.Ready]: dropZone,
+        [InstallerModel.Failed]: dropZone,
+        [InstallerModel.Working]: buildProgress,
+        [InstallerModel.Finished]: buildResult,
+    })[view.phase]?.defaultButton ?? null
+
+    // The focus stays in the stop dialog or the chooser while one is open; each hands it back when it closes.
     function focusDefaultButton() {
-        const part = {
-            [InstallerModel.NeedsTools]: toolsRequest,
-            [InstallerModel.Ready]: dropZone,
-            [InstallerModel.Failed]: dropZone,
-            [InstallerModel.Working]: buildProgress,
-            [InstallerModel.Finished]: buildResult,
-        }[view.phase]
-        if (part) part.defaultButton.forceActiveFocus(Qt.TabFocusReason)
+        if (defaultButton && !stopBuildDialog.visible && !chooser.visible)
+            defaultButton.forceActiveFocus(Qt.TabFocusReason)
     }
 
     function askToStopBuild() { stopBuildDialog.open() }
 
-    onPhaseChanged: focusDefaultButton()
+    // Once the parts have followed the phase, so the focus goes to a button that is shown. A build that ended by
+    // itself leaves nothing to stop.
+    onPhaseChanged: {
+        if (phase !== InstallerModel.Working) stopBuildDialog.close()
+        Qt.callLater(focusDefaultButton)
+    }
     Component.onCompleted: focusDefaultButton()
 
     palette.button: "#3b3744"
@@ -185,6 +194,13 @@ Pane {
         modal: true
         focus: true
         title: "Stop the build?"
+        // A title of one unwrapped line: the style's own, elided, header re-lays out its height whenever the dialog's
+        // width follows the window's, from inside the dialog's height binding, a binding loop.
+        header: Label {
+            text: stopBuildDialog.title
+            font.bold: true
+            padding: 6
+        }
         palette.window: "#241b31"
         palette.windowText: "white"
         palette.text: "white"

@@ -13,6 +13,9 @@ Button {
 
     palette.buttonText: "white"
     icon.color: palette.buttonText
+    // The ring shows wherever Return goes, unless a click put the focus there. Qt's own visual focus is lost when the
+    // window is activated again or the button is enabled again with the focus kept (such as Play after the game).
+    readonly property bool showsFocus: activeFocus && focusReason !== Qt.MouseFocusReason
     // Fusion draws a button alike whether enabled or not; dimming shows which one can be pressed.
     opacity: enabled ? 1.0 : 0.45
 
@@ -41,7 +44,7 @@ Button {
             color: "transparent"
             border.width: 2
             border.color: "#f5ecff"
-            visible: button.visualFocus
+            visible: button.showsFocus
         }
     }
 }

@@ -1,6 +1,7 @@
 // The launcher's one view: the logo and title, the status line, the import progress or the two buttons. It fits
 // a short window (a screen 800 pixels high at twice the scale) and scrolls when made smaller still. The keyboard
-// focus always rests on a sensible button: Cancel while importing, else Play when it can be pressed, else Import.
+// focus always rests on a sensible button: Cancel while importing, else Play when it can be pressed, else Import,
+// else Show Log.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
@@ -28,20 +29,27 @@ Item {
     readonly property int minimumWidth: 420
     readonly property int minimumHeight: 300
 
+    // The first button that is shown and can be pressed. It follows the buttons' own state rather than the model's
+    // signals: a handler of one model signal runs before the buttons have followed the model's other changes, and
+    // focus handed to a button that is still disabled, or taken from one that becomes disabled, is lost for good.
+    readonly property Item defaultButton:
+        [cancelButton, playButton, importButton, showLogButton].find((button) => button.visible && button.enabled) ?? null
+
+    // The focus stays in the stop dialog or the chooser while one is open; each hands it back when it closes.
     function focusDefaultButton() {
-        const button = model.importing ? cancelButton : playButton.enabled ? playButton : importButton
-        button.forceActiveFocus(Qt.TabFocusReason)
+        if (defaultButton && !stopImportDialog.visible && !picker.visible)
+            defaultButton.forceActiveFocus(Qt.TabFocusReason)
     }
 
     function askToStopImport() { stopImportDialog.open() }
 
     Component.onCompleted: focusDefaultButton()
+    // Once the model's change has been followed through, as a change can come as several signals in a row.
+    onDefaultButtonChanged: Qt.callLater(focusDefaultButton)
     Connections {
         target: view.model
-        function onImportingChanged() { view.focusDefaultButton() }
-        // After the bindings have followed, so Play is enabled when the check says the disc is there.
-        function onInstalledChanged() { Qt.callLater(view.focusDefaultButton) }
-        function onRunningChanged() { view.focusDefaultButton() }
+        // An import that ended by itself leaves nothing to stop.
+        function onImportingChanged() { if (!view.model.importing) stopImportDialog.close() }
         function onLogOfferedChanged() { view.showsLogPath = false }
     }
 
@@ -253,6 +261,13 @@ Item {
         width: Math.min(view.width - 32, 400)
         modal: true
         title: "Stop the import?"
+        // A title of one unwrapped line: the style's own, elided, header re-lays out its height whenever the dialog's
+        // width follows the window's, from inside the dialog's height binding, a binding loop.
+        header: Label {
+            text: stopImportDialog.title
+            font.bold: true
+            padding: 6
+        }
         palette.window: "#241b31"
         palette.windowText: "white"
         palette.text: "white"

@@ -1,9 +1,11 @@
-// Runs the launcher window's Qt Quick tests against the real view with a scripted model, in the Fusion style.
+// Runs the launcher window's Qt Quick tests against the real view, with a scripted model or the real one over the
+// fake scripts, in the Fusion style.
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
+#include "fake_launcher.h"
 #include "scripted_model.h"
 #include "support/file_drop.h"
 
@@ -27,6 +29,7 @@ class LauncherQmlSetup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     qmlRegisterType<orvane::testing::ScriptedLauncherModel>("Orvane.LauncherTest", 1, 0, "ScriptedLauncherModel");
+    qmlRegisterType<orvane::testing::FakeLauncher>("Orvane.LauncherTest", 1, 0, "FakeLauncher");
     qmlRegisterSingletonType<Drops>("Orvane.LauncherTest", 1, 0, "Drops",
                                     [](QQmlEngine*, QJSEngine*) -> QObject* { return new Drops; });
   }

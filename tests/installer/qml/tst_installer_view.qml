@@ -236,11 +236,74 @@ TestCase {
 
         startBuild(view)
         const cancel = part(view, "cancelButton")
-        verify(cancel.activeFocus, "the chooser's button is gone; Cancel takes the focus")
+        tryVerify(function() { return cancel.activeFocus }, 1000, "the chooser's button is gone; Cancel takes the focus")
         verify(findChild(cancel, "focusRing").visible)
         keyClick(Qt.Key_Enter)
         tryCompare(view.model, "phase", InstallerModel.Failed)
-        verify(choose.activeFocus)
+        tryVerify(function() { return choose.activeFocus })
+    }
+
+    // After every change of phase the focus rests on the phase's button, shown, enabled and ringed.
+    function verifyFocusOn(view, name, moment) {
+        const window = view.Window.window
+        tryVerify(function() { return window.activeFocusItem && window.activeFocusItem.objectName === name },
+                  5000, moment + ": the focus is on " + window.activeFocusItem + ", not on " + name)
+        const button = window.activeFocusItem
+        verify(button.enabled && button.visible, moment + ": the focused button can be pressed")
+        verify(findChild(button, "focusRing").visible, moment + ": the focus ring shows")
+    }
+
+    function test_focusFollowsTheToolsCheck() {
+        const view = makeView("missing", "")
+        tryCompare(view.model, "phase", InstallerModel.NeedsTools)
+        verifyFocusOn(view, "installToolsButton", "tools missing")
+        keyClick(Qt.Key_Tab)
+        verifyFocusOn(view, "checkAgainButton", "tabbed")
+        keyClick(Qt.Key_Return)
+        compare(shownParts(view), ["spinner"])
+        tryCompare(view.model, "phase", InstallerModel.NeedsTools)
+        verifyFocusOn(view, "installToolsButton", "checked again")
+    }
+
+    function test_focusFollowsTheBuildsEnds_data() {
+        return [
+            { tag: "finished", script: "print('done /tmp/Orvane.app')", phase: InstallerModel.Finished,
+              button: "openButton" },
+            { tag: "failed", script: "print('error The disc image could not be read.')\nsys.exit(1)",
+              phase: InstallerModel.Failed, button: "chooseButton" },
+        ]
+    }
+
+    function test_focusFollowsTheBuildsEnds(data) {
+        const view = makeView("there", data.script)
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        verifyFocusOn(view, "chooseButton", "ready")
+        for (const round of ["first build", "second build"]) {
+            verify(Fixture.drag(view, [Fixture.image("disc.iso")], true))
+            verifyFocusOn(view, "cancelButton", round + " working")
+            tryCompare(view.model, "phase", data.phase)
+            verifyFocusOn(view, data.button, round + " ended")
+        }
+        keyClick(Qt.Key_Return)
+        if (data.phase === InstallerModel.Finished) {
+            compare(Fixture.opened, 1)
+        } else {
+            const chooser = part(view, "chooser")
+            tryVerify(function() { return chooser.visible })
+            chooser.reject()
+        }
+    }
+
+    function test_buildEndingByItselfClosesTheStopQuestion() {
+        const view = makeView("there", "print('step 0 Import the disc', flush=True)\ntime.sleep(1)\nprint('done /tmp/Orvane.app')")
+        tryCompare(view.model, "phase", InstallerModel.Ready)
+        startBuild(view)
+        view.askToStopBuild()
+        const dialog = part(view, "stopBuildDialog")
+        tryVerify(function() { return dialog.opened })
+        tryCompare(view.model, "phase", InstallerModel.Finished, 5000)
+        tryVerify(function() { return !dialog.visible })
+        verifyFocusOn(view, "openButton", "build ended while asked")
     }
 
     function test_accentButtonsKeepTheirTextReadable() {
@@ -316,6 +379,7 @@ TestCase {
     }
 
     function test_closingDuringABuildAsksAndStopsItFirst() {
+        failOnWarning(/Binding loop/)
         const model = Fixture.model("there", sleeping)
         const window = createTemporaryObject(windowComponent, testCase, { model: model })
         window.requestActivate()

@@ -284,6 +284,7 @@ Item {
         }
 
         function test_closingDuringAnImportAsksAndStopsItFirst() {
+            failOnWarning(/Binding loop/)
             const window = createTemporaryObject(windowComponent, root, { model: scripted })
             window.requestActivate()
             tryVerify(function() { return window.active })
@@ -312,6 +313,17 @@ Item {
             compare(stopConfirmed.count, 0)
             compare(scripted.actions, [])
             verify(part("cancelButton").activeFocus)
+        }
+
+        function test_importEndingByItselfClosesTheStopQuestion() {
+            scripted.setState({ importing: true, currentFile: "my disc.iso" })
+            view.askToStopImport()
+            const dialog = part("stopImportDialog")
+            tryVerify(function() { return dialog.opened })
+            scripted.setState({ installed: true, message: "Imported 12 files (40 MB)." })
+            tryVerify(function() { return !dialog.visible })
+            tryVerify(function() { return part("playButton").activeFocus })
+            compare(stopConfirmed.count, 0)
         }
 
         function test_droppedImageIsImported() {
