@@ -185,35 +185,14 @@ Pane {
         onRejected: view.focusDefaultButton()
     }
 
-    Dialog {
+    StopDialog {
         id: stopBuildDialog
         objectName: "stopBuildDialog"
-        x: (view.width - width) / 2
-        y: Math.max(0, (view.height - height) / 2)
-        width: Math.min(view.width - 32, 420)
-        modal: true
-        focus: true
         title: "Stop the build?"
-        // A title of one unwrapped line: the style's own, elided, header re-lays out its height whenever the dialog's
-        // width follows the window's, from inside the dialog's height binding, a binding loop.
-        header: Label {
-            text: stopBuildDialog.title
-            font.bold: true
-            padding: 6
-        }
-        palette.window: "#241b31"
-        palette.windowText: "white"
-        palette.text: "white"
-        onOpened: keepBuildingButton.forceActiveFocus(Qt.TabFocusReason)
+        message: "Orvane is still being built. If you quit now, the build stops and what it made so far is removed."
+        keepButton: keepBuildingButton
+        widest: 420
         onClosed: view.focusDefaultButton()
-        contentHeight: stopBuildText.implicitHeight
-
-        Label {
-            id: stopBuildText
-            width: stopBuildDialog.availableWidth
-            text: "Orvane is still being built. If you quit now, the build stops and what it made so far is removed."
-            wrapMode: Text.Wrap
-        }
 
         footer: DialogButtonBox {
             StandardButton {

@@ -253,36 +253,13 @@ Item {
         onRejected: view.focusDefaultButton()
     }
 
-    Dialog {
+    StopDialog {
         id: stopImportDialog
         objectName: "stopImportDialog"
-        x: (view.width - width) / 2
-        y: Math.max(0, (view.height - height) / 2)
-        width: Math.min(view.width - 32, 400)
-        modal: true
         title: "Stop the import?"
-        // A title of one unwrapped line: the style's own, elided, header re-lays out its height whenever the dialog's
-        // width follows the window's, from inside the dialog's height binding, a binding loop.
-        header: Label {
-            text: stopImportDialog.title
-            font.bold: true
-            padding: 6
-        }
-        palette.window: "#241b31"
-        palette.windowText: "white"
-        palette.text: "white"
-        focus: true
-        onOpened: keepImportingButton.forceActiveFocus(Qt.TabFocusReason)
+        message: "Orvane is still copying your disc. If you quit now, the import stops and what it has copied is removed."
+        keepButton: keepImportingButton
         onClosed: view.focusDefaultButton()
-
-        contentHeight: stopImportText.implicitHeight
-
-        Label {
-            id: stopImportText
-            width: stopImportDialog.availableWidth
-            text: "Orvane is still copying your disc. If you quit now, the import stops and what it has copied is removed."
-            wrapMode: Text.Wrap
-        }
 
         footer: DialogButtonBox {
             ActionButton {
