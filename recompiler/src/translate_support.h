@@ -50,9 +50,15 @@ private:
             if ((text[i] == '{' || text[i] == '}') && doubled) {
                 ++i;
             } else if (text[i] == '{') {
-                const std::size_t close = text.find('}', i);
-                const std::string_view spec = text.substr(i + 1, close - i - 1);
-                if (close == std::string_view::npos || !(spec.empty() || spec == ":X")) {
+                // Index loops only: the sanitizers' pointer checks inside string_view::find and compare are not
+                // constant expressions under GCC.
+                std::size_t close = i + 1;
+                while (close < text.size() && text[close] != '}') {
+                    ++close;
+                }
+                const bool plain = close == i + 1;
+                const bool upperHex = close == i + 3 && text[i + 1] == ':' && text[i + 2] == 'X';
+                if (close == text.size() || !(plain || upperHex)) {
                     throw "a template field is neither {} nor {:X}";
                 }
                 ++fields;
