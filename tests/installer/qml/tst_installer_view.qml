@@ -169,11 +169,12 @@ TestCase {
         compare(text.text, view.model.message)
         verify(text.text.startsWith("problem line 0\nproblem line 1\n"))
         compare(text.font.family, "monospace")
-        const shown = text.parent.height
-        verify(text.contentHeight > shown, "twelve lines do not all show")
         const metrics = Qt.createQmlObject("import QtQuick; FontMetrics {}", testCase)
         metrics.font = text.font
-        fuzzyCompare(shown, 8 * metrics.lineSpacing, 0.5)
+        // The column lays itself out on the next polish, not when the text changes.
+        tryVerify(() => Math.abs(text.parent.height - 8 * metrics.lineSpacing) <= 0.5, 5000,
+                  "the details show eight lines")
+        verify(text.contentHeight > text.parent.height, "twelve lines do not all show")
 
         text.selectAll()
         compare(text.selectedText, view.model.message)
