@@ -251,12 +251,11 @@ private:
 
 }  // namespace
 
-std::string CodeGenerator::generateFastFunction(const Function& function, const std::vector<Instruction>& instructions,
-                                                bool includeHeaders) const {
+void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& function,
+                                       const std::vector<Instruction>& instructions, bool includeHeaders) const {
     // Most instructions take 40 to 70 bytes; reserving avoids regrowing the buffer.
     constexpr std::size_t kBytesPerInstruction = 80;
-    fmt::memory_buffer out;
-    out.reserve(1024 + instructions.size() * kBytesPerInstruction);
+    out.reserve(out.size() + 1024 + instructions.size() * kBytesPerInstruction);
     if (includeHeaders) {
         out.append(kIncludeBlock);
         out.append(std::string_view("#include \"ps2_gpr_locals.h\"\n\n"));
@@ -290,7 +289,6 @@ std::string CodeGenerator::generateFastFunction(const Function& function, const 
     }
     w.writeExitTo("    ", function.end);
     out.append(std::string_view("}\n#undef EE_SPILL\n#undef EE_RELOAD\n"));
-    return fmt::to_string(out);
 }
 
 }  // namespace eegen

@@ -57,13 +57,20 @@ AnalysisResult CodeGenerator::analyseForEmission(const Function& function,
 
 std::string CodeGenerator::generateFunction(const Function& function, const std::vector<Instruction>& instructions,
                                             bool includeHeaders) const {
+    fmt::memory_buffer out;
+    appendFunction(out, function, instructions, includeHeaders);
+    return fmt::to_string(out);
+}
+
+void CodeGenerator::appendFunction(fmt::memory_buffer& out, const Function& function,
+                                   const std::vector<Instruction>& instructions, bool includeHeaders) const {
     if (emissionMode == EmissionMode::Fast) {
-        return generateFastFunction(function, instructions, includeHeaders);
+        appendFastFunction(out, function, instructions, includeHeaders);
+        return;
     }
     // Emitted text runs to about 300 bytes per instruction; reserving it up front avoids repeated regrowth.
     constexpr std::size_t kBytesPerInstruction = 320;
-    fmt::memory_buffer out;
-    out.reserve(1024 + instructions.size() * kBytesPerInstruction);
+    out.reserve(out.size() + 1024 + instructions.size() * kBytesPerInstruction);
     const auto to = fmt::appender(out);
     if (includeHeaders) {
         out.append(kIncludeBlock);
@@ -127,7 +134,6 @@ std::string CodeGenerator::generateFunction(const Function& function, const std:
         fmt::format_to(to, "    ctx->pc = 0x{:x}u;\n", function.end);
     }
     out.append(std::string_view("}\n"));
-    return fmt::to_string(out);
 }
 
 }  // namespace eegen

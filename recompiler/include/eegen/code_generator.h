@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "eegen/instruction.h"
 
 namespace eegen {
@@ -107,6 +109,9 @@ public:
     // The complete text of one emitted function; throws std::runtime_error on a missing delay slot.
     std::string generateFunction(const Function& function, const std::vector<Instruction>& instructions,
                                  bool includeHeaders) const;
+    // The same text appended to `out`, so a caller emitting many functions reuses one buffer.
+    void appendFunction(fmt::memory_buffer& out, const Function& function,
+                        const std::vector<Instruction>& instructions, bool includeHeaders) const;
 
     // The text standing for a branch or jump together with its delay slot.
     std::string handleBranchDelaySlots(const Instruction& branch, const Instruction& delaySlot,
@@ -206,8 +211,8 @@ public:
     // ---- End of instruction translators ------------------------------------------------------------------------
 
 private:
-    std::string generateFastFunction(const Function& function, const std::vector<Instruction>& instructions,
-                                     bool includeHeaders) const;
+    void appendFastFunction(fmt::memory_buffer& out, const Function& function,
+                            const std::vector<Instruction>& instructions, bool includeHeaders) const;
     // Labels of the function, with its resume entries.
     AnalysisResult analyseForEmission(const Function& function, const std::vector<Instruction>& instructions) const;
 

@@ -78,7 +78,9 @@ int main(int argc, char** argv) {
     options.instructionComments = comments.value_or(options.mode == eegen::EmissionMode::Exact);
     try {
         const auto image = eerecompile::ElfImage::load(paths[0]);
-        eerecompile::writeOutputSet(paths[1], eerecompile::recompileProgram(image, options));
+        eerecompile::OutputFolder output(paths[1]);
+        eerecompile::recompileProgram(image, options, output);
+        output.commit();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ee-recompile: %s\n", error.what());
         return 1;

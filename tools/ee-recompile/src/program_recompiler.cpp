@@ -4,9 +4,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 #include <unordered_map>
@@ -143,51 +144,58 @@ std::string declarationsHeader(const eegen::CodeGenerator& generator, const std:
 
 // Spreads the functions over the source files in address order: first by instruction count over
 // options.sourceFiles groups (a group may stay empty), then within a group a new file starts wherever the next
-// function would carry the current one past options.maxFileBytes.
-std::vector<OutputFile> functionSources(const eegen::CodeGenerator& generator,
-                                        const std::vector<eegen::Function>& functions,
-                                        const RecompileOptions& options) {
+// function would carry the current one past options.maxFileBytes. Each body goes to the sink as soon as it is
+// complete, so one buffer serves the whole program; returns the number of sources.
+unsigned addFunctionSources(const eegen::CodeGenerator& generator, const std::vector<eegen::Function>& functions,
+                            const RecompileOptions& options, OutputSink& sink) {
     size_t total = 0;
     for (const eegen::Function& function : functions) {
         total += function.instructions.size();
     }
     const unsigned groups = options.sourceFiles;
-    std::vector<std::vector<std::string>> bodies(groups, std::vector<std::string>(1));
+    fmt::memory_buffer body;
+    unsigned sources = 0;
+    const auto addBody = [&](size_t length) {
+        sink.addSourceBody(std::string_view(body.data(), length));
+        ++sources;
+        // What follows the added part, the function that did not fit, starts the next body.
+        std::memmove(body.data(), body.data() + length, body.size() - length);
+        body.resize(body.size() - length);
+    };
+    unsigned group = 0;
     size_t done = 0;
     for (const eegen::Function& function : functions) {
-        const auto group =
+        const auto functionGroup =
             static_cast<unsigned>(std::min<size_t>(done * groups / std::max<size_t>(total, 1), groups - 1));
-        std::string text = generator.generateFunction(function, function.instructions, false);
-        text += '\n';
-        std::vector<std::string>& files = bodies[group];
-        if (!files.back().empty() && files.back().size() + text.size() > options.maxFileBytes) {
-            files.emplace_back();
+        for (; group < functionGroup; ++group) {
+            addBody(body.size());
         }
-        files.back() += text;
+        const size_t before = body.size();
+        generator.appendFunction(body, function, function.instructions, false);
+        body.push_back('\n');
+        if (before != 0 && body.size() > options.maxFileBytes) {
+            addBody(before);
+        }
         done += function.instructions.size();
     }
-
-    size_t fileCount = 0;
-    for (const std::vector<std::string>& files : bodies) {
-        fileCount += files.size();
-    }
-    std::vector<OutputFile> sources;
-    sources.reserve(fileCount);
-    for (std::vector<std::string>& files : bodies) {
-        for (std::string& body : files) {
-            const auto index = static_cast<unsigned>(sources.size());
-            std::string text = fmt::format("// Guest functions recompiled to C++, part {} of {}.\n#include \"{}\"\n\n",
-                                           index + 1, fileCount, kDeclarationsHeader);
-            text += body;
-            std::string().swap(body);
-            sources.push_back({functionSourceName(index), std::move(text)});
-        }
+    for (; group < groups; ++group) {
+        addBody(body.size());
     }
     return sources;
 }
 
+std::vector<std::string> sourceHeadings(unsigned sources) {
+    std::vector<std::string> headings;
+    headings.reserve(sources);
+    for (unsigned index = 0; index < sources; ++index) {
+        headings.push_back(fmt::format("// Guest functions recompiled to C++, part {} of {}.\n#include \"{}\"\n\n",
+                                       index + 1, sources, kDeclarationsHeader));
+    }
+    return headings;
+}
+
 // A CMake project that builds the output set into one program with the runtime named by EE_RUNTIME.
-std::string cmakeProject(const std::vector<OutputFile>& functionFiles) {
+std::string cmakeProject(unsigned sources) {
     std::string text = R"(# Written by ee-recompile: builds the recompiled program with a runtime.
 #
 #   cmake -S <this folder> -B <build folder> -G Ninja -DEE_RUNTIME=<runtime.cmake>
@@ -217,8 +225,8 @@ endif()
 add_executable(${EE_PROGRAM_NAME}
 )";
     fmt::format_to(std::back_inserter(text), "  {}\n", kRegistrationSource);
-    for (const OutputFile& file : functionFiles) {
-        fmt::format_to(std::back_inserter(text), "  {}\n", file.name);
+    for (unsigned index = 0; index < sources; ++index) {
+        fmt::format_to(std::back_inserter(text), "  {}\n", functionSourceName(index));
     }
     text += R"()
 target_include_directories(${EE_PROGRAM_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -231,7 +239,7 @@ target_link_libraries(${EE_PROGRAM_NAME} PRIVATE ee_runtime)
 
 std::string functionSourceName(unsigned index) { return fmt::format("ee_functions_{}.cpp", index); }
 
-std::vector<OutputFile> recompileProgram(const ElfImage& image, const RecompileOptions& options) {
+void recompileProgram(const ElfImage& image, const RecompileOptions& options, OutputSink& sink) {
     if (options.sourceFiles == 0) {
         fail("The number of source files must be at least 1.");
     }
@@ -255,51 +263,132 @@ std::vector<OutputFile> recompileProgram(const ElfImage& image, const RecompileO
     bootstrap.entry = image.entry();
     generator.setBootstrapInfo(bootstrap);
 
-    std::vector<OutputFile> files = functionSources(generator, functions, options);
-    std::string project = cmakeProject(files);
-    files.push_back({kDeclarationsHeader, declarationsHeader(generator, functions, options.mode)});
-    files.push_back({kRegistrationSource, fmt::format("#include \"{}\"\n", kDeclarationsHeader) +
-                                              generator.generateFunctionRegistration(functions, {})});
-    files.push_back({kCMakeProject, std::move(project)});
-    return files;
+    const unsigned sources = addFunctionSources(generator, functions, options, sink);
+    sink.finishSources(sourceHeadings(sources));
+    sink.addFile(kDeclarationsHeader, declarationsHeader(generator, functions, options.mode));
+    sink.addFile(kRegistrationSource, fmt::format("#include \"{}\"\n", kDeclarationsHeader) +
+                                          generator.generateFunctionRegistration(functions, {}));
+    sink.addFile(kCMakeProject, cmakeProject(sources));
 }
 
 namespace {
 
-// True when the file at path holds exactly text.
-bool holds(const std::filesystem::path& path, const std::string& text) {
+// Keeps the output set as a list of files.
+class OutputList final : public OutputSink {
+public:
+    void addSourceBody(std::string_view body) override {
+        files.push_back({functionSourceName(static_cast<unsigned>(files.size())), std::string(body)});
+    }
+    void finishSources(const std::vector<std::string>& headings) override {
+        for (size_t index = 0; index < headings.size(); ++index) {
+            files[index].text.insert(0, headings[index]);
+        }
+    }
+    void addFile(const std::string& name, std::string_view text) override { files.push_back({name, std::string(text)}); }
+
+    std::vector<OutputFile> files;
+};
+
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+File openFile(const std::filesystem::path& path, const char* mode) {
+    return File(std::fopen(path.c_str(), mode), &std::fclose);
+}
+
+void writeFile(const std::filesystem::path& path, std::string_view text) {
+    File file = openFile(path, "wb");
+    const bool written = file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+    if (!written || std::fclose(file.release()) != 0) {
+        fail("Cannot write " + path.string() + ".");
+    }
+}
+
+// Appends the whole file at path to text.
+void appendFile(const std::filesystem::path& path, std::string& text) {
+    const size_t size = std::filesystem::file_size(path);
+    const size_t at = text.size();
+    text.resize(at + size);
+    File file = openFile(path, "rb");
+    if (!file || std::fread(text.data() + at, 1, size, file.get()) != size) {
+        fail("Cannot read " + path.string() + ".");
+    }
+}
+
+// True when the file at path holds exactly text; compares piece by piece through `piece`.
+bool holds(const std::filesystem::path& path, std::string_view text, std::string& piece) {
+    constexpr size_t kPieceBytes = size_t{1} << 16;
     std::error_code error;
     if (std::filesystem::file_size(path, error) != text.size() || error) {
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string existing(text.size(), '\0');
-    return in.read(existing.data(), static_cast<std::streamsize>(existing.size())) && existing == text;
+    File file = openFile(path, "rb");
+    piece.resize(kPieceBytes);
+    for (size_t at = 0; file && at < text.size(); at += kPieceBytes) {
+        const size_t length = std::min(kPieceBytes, text.size() - at);
+        if (std::fread(piece.data(), 1, length, file.get()) != length ||
+            std::memcmp(piece.data(), text.data() + at, length) != 0) {
+            return false;
+        }
+    }
+    return file != nullptr;
 }
 
 }  // namespace
 
-void writeOutputSet(const std::filesystem::path& folder, const std::vector<OutputFile>& files) {
-    namespace fs = std::filesystem;
-    const fs::path staging = folder.string() + ".staging";
+std::vector<OutputFile> recompileProgram(const ElfImage& image, const RecompileOptions& options) {
+    OutputList list;
+    recompileProgram(image, options, list);
+    return std::move(list.files);
+}
+
+OutputFolder::OutputFolder(std::filesystem::path folder)
+    : folder_(std::move(folder)), staging_(folder_.string() + ".staging") {
     std::error_code ignored;
-    fs::remove_all(staging, ignored);
-    fs::create_directories(staging);
-    for (const OutputFile& file : files) {
-        std::ofstream out(staging / file.name, std::ios::binary);
-        out << file.text;
-        if (!out.flush()) {
-            fs::remove_all(staging, ignored);
-            fail("Cannot write " + (staging / file.name).string() + ".");
-        }
-        out.close();
-        // A file that did not change keeps its time stamp, so a build of the folder redoes only what changed.
-        if (holds(folder / file.name, file.text)) {
-            fs::last_write_time(staging / file.name, fs::last_write_time(folder / file.name, ignored), ignored);
-        }
+    std::filesystem::remove_all(staging_, ignored);
+    std::filesystem::create_directories(staging_);
+}
+
+OutputFolder::~OutputFolder() {
+    if (!committed_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(staging_, ignored);
     }
-    fs::remove_all(folder, ignored);
-    fs::rename(staging, folder);
+}
+
+void OutputFolder::addSourceBody(std::string_view body) { writeFile(staging_ / functionSourceName(sources_++), body); }
+
+void OutputFolder::finishSources(const std::vector<std::string>& headings) {
+    for (unsigned index = 0; index < sources_; ++index) {
+        const std::string name = functionSourceName(index);
+        text_ = headings[index];
+        appendFile(staging_ / name, text_);
+        addFile(name, text_);
+    }
+}
+
+void OutputFolder::addFile(const std::string& name, std::string_view text) {
+    writeFile(staging_ / name, text);
+    // A file that did not change keeps its time stamp, so a build of the folder redoes only what changed.
+    if (holds(folder_ / name, text, compare_)) {
+        std::error_code ignored;
+        std::filesystem::last_write_time(staging_ / name, std::filesystem::last_write_time(folder_ / name, ignored),
+                                         ignored);
+    }
+}
+
+void OutputFolder::commit() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    std::filesystem::rename(staging_, folder_);
+    committed_ = true;
+}
+
+void writeOutputSet(const std::filesystem::path& folder, const std::vector<OutputFile>& files) {
+    OutputFolder output(folder);
+    for (const OutputFile& file : files) {
+        output.addFile(file.name, file.text);
+    }
+    output.commit();
 }
 
 }  // namespace eerecompile

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "eegen/code_generator.h"
@@ -33,13 +34,52 @@ inline constexpr const char* kCMakeProject = "CMakeLists.txt";
 // The name of the index-th function source ("ee_functions_0.cpp", ...).
 std::string functionSourceName(unsigned index);
 
-// Builds the whole output set in memory: the function sources, the declarations header, the registration source
-// and a CMake project that builds them (see kCMakeProject's text for its settings); throws std::runtime_error with a one-sentence message when the program
-// cannot be translated (no function symbols, a function that leaves its section, a generator failure).
+// Receives the output set as it is made: the function sources one by one, then the other files. A function source
+// arrives as its body alone, because its heading names the number of sources; the headings follow once all bodies
+// are in.
+class OutputSink {
+public:
+    virtual ~OutputSink() = default;
+    virtual void addSourceBody(std::string_view body) = 0;
+    // The heading of each source added so far, in order.
+    virtual void finishSources(const std::vector<std::string>& headings) = 0;
+    virtual void addFile(const std::string& name, std::string_view text) = 0;
+};
+
+// Makes the output set into `sink`: the function sources, the declarations header, the registration source and a
+// CMake project that builds them (see kCMakeProject's text for its settings); throws std::runtime_error with a
+// one-sentence message when the program cannot be translated (no function symbols, a function that leaves its
+// section, a generator failure).
+void recompileProgram(const ElfImage& image, const RecompileOptions& options, OutputSink& sink);
+
+// The same output set in memory, in the order it is made.
 std::vector<OutputFile> recompileProgram(const ElfImage& image, const RecompileOptions& options);
 
-// Writes the set into a staging folder beside `folder` and swaps it into place, so a failure leaves no partial set.
-// A file whose text is unchanged keeps its time stamp, so rebuilding the folder recompiles only what changed.
+// Writes an output set into a staging folder beside `folder` as it is made and swaps it into place on commit(), so
+// a failure leaves no partial set. A file whose text is unchanged keeps its time stamp, so rebuilding the folder
+// recompiles only what changed.
+class OutputFolder final : public OutputSink {
+public:
+    explicit OutputFolder(std::filesystem::path folder);
+    ~OutputFolder() override;  // removes the staging folder unless committed
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+
+    void addSourceBody(std::string_view body) override;
+    void finishSources(const std::vector<std::string>& headings) override;
+    void addFile(const std::string& name, std::string_view text) override;
+    void commit();
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path staging_;
+    unsigned sources_ = 0;
+    std::string text_;     // the file being assembled, reused from file to file
+    std::string compare_;  // a piece of an earlier file, reused likewise
+    bool committed_ = false;
+};
+
+// Writes a ready output set through OutputFolder.
 void writeOutputSet(const std::filesystem::path& folder, const std::vector<OutputFile>& files);
 
 }  // namespace eerecompile
