@@ -90,22 +90,28 @@ std::vector<eegen::Symbol> generatorSymbols(const ElfImage& image) {
     return symbols;
 }
 
-eegen::Function decodeFunction(const ElfImage& image, const ElfSymbol& symbol, bool withText) {
-    const eegen::R5900Decoder decoder;
-    const ElfSection* section = codeSectionHolding(image, symbol.address);
-    const uint8_t* bytes = image.sectionData(*section) + (symbol.address - section->address);
+// A function symbol as the generator's function record; its words are decoded only when it is emitted.
+eegen::Function functionOf(const ElfSymbol& symbol) {
     eegen::Function function;
     function.name = symbol.name;
     function.start = symbol.address;
     function.end = symbol.address + symbol.size;
     function.isRecompiled = true;
-    function.instructions.reserve(symbol.size / 4);
-    for (uint32_t offset = 0; offset < symbol.size; offset += 4) {
+    return function;
+}
+
+// Replaces the contents of `instructions` with the decoded words of the function.
+void decodeFunction(const ElfImage& image, const eegen::Function& function, bool withText,
+                    std::vector<eegen::Instruction>& instructions) {
+    const eegen::R5900Decoder decoder;
+    const ElfSection* section = codeSectionHolding(image, function.start);
+    const uint8_t* bytes = image.sectionData(*section) + (function.start - section->address);
+    instructions.clear();
+    for (uint32_t offset = 0; offset < function.end - function.start; offset += 4) {
         uint32_t word;
         std::memcpy(&word, bytes + offset, 4);
-        function.instructions.push_back(decoder.decodeInstruction(symbol.address + offset, word, withText));
+        instructions.push_back(decoder.decodeInstruction(function.start + offset, word, withText));
     }
-    return function;
 }
 
 // Local symbols of different files may share a name; every emitted function needs its own C++ name.
@@ -146,12 +152,15 @@ std::string declarationsHeader(const eegen::CodeGenerator& generator, const std:
 // options.sourceFiles groups (a group may stay empty), then within a group a new file starts wherever the next
 // function would carry the current one past options.maxFileBytes. Each body goes to the sink as soon as it is
 // complete, so one buffer serves the whole program; returns the number of sources.
-unsigned addFunctionSources(const eegen::CodeGenerator& generator, const std::vector<eegen::Function>& functions,
-                            const RecompileOptions& options, OutputSink& sink) {
+unsigned addFunctionSources(const ElfImage& image, const eegen::CodeGenerator& generator,
+                            const std::vector<eegen::Function>& functions, const RecompileOptions& options,
+                            OutputSink& sink) {
+    const auto instructionCount = [](const eegen::Function& function) { return (function.end - function.start) / 4; };
     size_t total = 0;
     for (const eegen::Function& function : functions) {
-        total += function.instructions.size();
+        total += instructionCount(function);
     }
+    std::vector<eegen::Instruction> instructions;
     const unsigned groups = options.sourceFiles;
     fmt::memory_buffer body;
     unsigned sources = 0;
@@ -171,12 +180,13 @@ unsigned addFunctionSources(const eegen::CodeGenerator& generator, const std::ve
             addBody(body.size());
         }
         const size_t before = body.size();
-        generator.appendFunction(body, function, function.instructions, false);
+        decodeFunction(image, function, options.instructionComments, instructions);
+        generator.appendFunction(body, function, instructions, false);
         body.push_back('\n');
         if (before != 0 && body.size() > options.maxFileBytes) {
             addBody(before);
         }
-        done += function.instructions.size();
+        done += instructionCount(function);
     }
     for (; group < groups; ++group) {
         addBody(body.size());
@@ -255,7 +265,7 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
     std::vector<eegen::Function> functions;
     functions.reserve(symbols.size());
     for (const ElfSymbol& symbol : symbols) {
-        functions.push_back(decodeFunction(image, symbol, options.instructionComments));
+        functions.push_back(functionOf(symbol));
     }
     generator.setRenamedFunctions(uniqueNames(generator, functions));
     eegen::BootstrapInfo bootstrap;
@@ -263,7 +273,7 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
     bootstrap.entry = image.entry();
     generator.setBootstrapInfo(bootstrap);
 
-    const unsigned sources = addFunctionSources(generator, functions, options, sink);
+    const unsigned sources = addFunctionSources(image, generator, functions, options, sink);
     sink.finishSources(sourceHeadings(sources));
     sink.addFile(kDeclarationsHeader, declarationsHeader(generator, functions, options.mode));
     sink.addFile(kRegistrationSource, fmt::format("#include \"{}\"\n", kDeclarationsHeader) +
