@@ -47,6 +47,14 @@ void appendNumber(std::string& out, int64_t value, bool hex) {
     }
 }
 
+// The end of the run of literal text that starts at `from`: the next brace, or the end of the template.
+std::size_t literalEnd(std::string_view text, std::size_t from) {
+    while (from < text.size() && text[from] != '{' && text[from] != '}') {
+        ++from;
+    }
+    return from;
+}
+
 }  // namespace
 
 // Rows are checked when compiled (see Row), so the template is walked here without a format parser: literal text
@@ -61,14 +69,16 @@ std::string render(const Row& row, const Instruction& instruction, std::initiali
     std::size_t lane = lanes.size();
     const std::string_view text = row.text;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t literal = literalEnd(text, i);
+        out.append(text.substr(i, literal - i));
+        i = literal;
+        if (i == text.size()) {
+            break;
+        }
         const char c = text[i];
-        if (c == '}' || (c == '{' && text[i + 1] == '{')) {
+        if (c == '}' || text[i + 1] == '{') {
             out.push_back(c);
             ++i;
-            continue;
-        }
-        if (c != '{') {
-            out.push_back(c);
             continue;
         }
         const bool hex = text[i + 1] == ':';
