@@ -5,7 +5,7 @@
 // that reads the context: calls, runtime services, system calls. After a call or a system call they are read again
 // (EE_RELOAD). Each function defines both macros for the registers it names and removes them after its body.
 #include <algorithm>
-#include <set>
+#include <bitset>
 #include <stdexcept>
 #include <string_view>
 
@@ -24,15 +24,17 @@ namespace {
 
 constexpr uint32_t kFnSyscall = 12;
 
-// The general registers a function may name: every register field of every instruction, and $ra for links. Fields
-// that name FPU or VU registers only add locals that are never read.
-std::set<uint32_t> namedRegisters(const std::vector<Instruction>& instructions) {
-    std::set<uint32_t> registers{kReturnAddressRegister};
+// The general registers a function may name, one bit each: every register field of every instruction, and $ra for
+// links. Fields that name FPU or VU registers only add locals that are never read.
+using RegisterSet = std::bitset<32>;
+
+RegisterSet namedRegisters(const std::vector<Instruction>& instructions) {
+    RegisterSet registers;
+    registers.set(kReturnAddressRegister);
     for (const Instruction& i : instructions) {
-        registers.insert({i.rs, i.rt, i.rd});
+        registers.set(i.rs).set(i.rt).set(i.rd);
     }
-    registers.erase(0);
-    return registers;
+    return registers.reset(0);
 }
 
 // Statements that hand the context to the runtime must find the registers there.
@@ -53,24 +55,28 @@ public:
     }
     void append(std::string_view text) { out_.append(text); }
 
-    void writeRegisterMacros(const std::set<uint32_t>& registers) {
+    void writeRegisterMacros(const RegisterSet& registers) {
         append("#define EE_SPILL");
-        for (uint32_t n : registers) {
-            write(FMT_COMPILE(" PS2_GPR_STORE({})"), n);
-        }
+        writeForEach(registers, FMT_COMPILE(" PS2_GPR_STORE({})"));
         append("\n#define EE_RELOAD");
-        for (uint32_t n : registers) {
-            write(FMT_COMPILE(" PS2_GPR_LOAD({})"), n);
-        }
+        writeForEach(registers, FMT_COMPILE(" PS2_GPR_LOAD({})"));
         append("\n");
     }
 
-    void writeRegisterLocals(const std::set<uint32_t>& registers) {
+    void writeRegisterLocals(const RegisterSet& registers) {
         append("   ");
-        for (uint32_t n : registers) {
-            write(FMT_COMPILE(" PS2_GPR_LOCAL({})"), n);
-        }
+        writeForEach(registers, FMT_COMPILE(" PS2_GPR_LOCAL({})"));
         append("\n");
+    }
+
+    // The text once per register of the set, in ascending order, with the register's number.
+    template <typename Template>
+    void writeForEach(const RegisterSet& registers, const Template& text) {
+        for (uint32_t n = 0; n < registers.size(); ++n) {
+            if (registers.test(n)) {
+                write(text, n);
+            }
+        }
     }
 
     // A switch over addresses of this function, on their word offset from its start rotated right by two bits:
@@ -261,7 +267,7 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
         out.append(std::string_view("#include \"ps2_gpr_locals.h\"\n\n"));
     }
     const AnalysisResult analysis = analyseForEmission(function, instructions);
-    const std::set<uint32_t> registers = namedRegisters(instructions);
+    const RegisterSet registers = namedRegisters(instructions);
     FastWriter w(*this, relocationCallNames, out, function, analysis, emitInstructionComments);
     w.writeRegisterMacros(registers);
     appendFunctionOpening(out, function, emittedName(*this, function.start));

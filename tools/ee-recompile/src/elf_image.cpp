@@ -1,9 +1,9 @@
 // Parses the ELF32 little-endian MIPS headers, section table, program headers and symbol table.
 #include "eerecompile/elf_image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -78,11 +78,18 @@ void checkIdentity(const std::vector<uint8_t>& bytes, const Reader& in) {
 }  // namespace
 
 ElfImage ElfImage::load(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         fail("Cannot open " + path.string() + ".");
     }
-    return parse({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+    // One read of the whole file: a byte-wise copy through stream iterators took a tenth of a whole translation.
+    const std::streamoff size = file.tellg();
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(size, 0)));
+    file.seekg(0);
+    if (size < 0 || !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        fail("Cannot read " + path.string() + ".");
+    }
+    return parse(std::move(bytes));
 }
 
 ElfImage ElfImage::parse(std::vector<uint8_t> bytes) {
