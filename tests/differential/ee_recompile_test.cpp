@@ -248,6 +248,33 @@ TEST(EeRecompile, WritesTheSetItMakesAndKeepsUnchangedSources) {
     }
 }
 
+// A source is written with the heading known at the time; the final heading may keep it, match its length or not.
+TEST(EeRecompile, GivesWrittenSourcesTheirFinalHeadings) {
+    const fs::path output = fs::path(testing::TempDir()) / "ee-recompile-headings";
+    fs::remove_all(output);
+    struct Case {
+        std::string written;
+        std::string final;
+    };
+    const std::vector<Case> cases = {{"// 1 of 9\n", "// 1 of 9\n"},
+                                     {"// 2 of 9\n", "// 2 of 8\n"},
+                                     {"// 3 of 9\n", "// 3 of 10\n"},
+                                     {"// 4 of 10\n", "// 4 of 9\n"}};
+    eerecompile::OutputFolder folder(output);
+    std::vector<std::string> headings;
+    for (const Case& c : cases) {
+        folder.addSource(c.written, "int body" + std::to_string(headings.size()) + ";\n");
+        headings.push_back(c.final);
+    }
+    folder.finishSources(headings);
+    folder.commit();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string text = cases[i].final + "int body" + std::to_string(i) + ";\n";
+        EXPECT_EQ(readFile(output / eerecompile::functionSourceName(static_cast<unsigned>(i))),
+                  std::vector<uint8_t>(text.begin(), text.end()));
+    }
+}
+
 TEST(EeRecompile, ReportsCommandLineMistakes) {
     EXPECT_EQ(runTool(""), 2);
     EXPECT_EQ(runTool("--files 0 a b"), 2);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -148,9 +149,14 @@ std::string declarationsHeader(const eegen::CodeGenerator& generator, const std:
     return text;
 }
 
+std::string sourceHeading(unsigned index, size_t sources) {
+    return fmt::format("// Guest functions recompiled to C++, part {} of {}.\n#include \"{}\"\n\n", index + 1, sources,
+                       kDeclarationsHeader);
+}
+
 // Spreads the functions over the source files in address order: first by instruction count over
 // options.sourceFiles groups (a group may stay empty), then within a group a new file starts wherever the next
-// function would carry the current one past options.maxFileBytes. Each body goes to the sink as soon as it is
+// function would carry the current one past options.maxFileBytes. Each source goes to the sink as soon as it is
 // complete, so one buffer serves the whole program; returns the number of sources.
 unsigned addFunctionSources(const ElfImage& image, const eegen::CodeGenerator& generator,
                             const std::vector<eegen::Function>& functions, const RecompileOptions& options,
@@ -164,32 +170,43 @@ unsigned addFunctionSources(const ElfImage& image, const eegen::CodeGenerator& g
     const unsigned groups = options.sourceFiles;
     fmt::memory_buffer body;
     unsigned sources = 0;
-    const auto addBody = [&](size_t length) {
-        sink.addSourceBody(std::string_view(body.data(), length));
+    size_t done = 0;
+    size_t added = 0;  // bytes of the sources added
+    // The sources the whole program will need at the rate of text per instruction so far, never more than one per
+    // function and group. The heading written with it is final when the guess is right, and costs a rewrite of the
+    // heading when it is not.
+    const auto expectedSources = [&] {
+        const double bytes = static_cast<double>(added + body.size()) * static_cast<double>(total) /
+                             static_cast<double>(std::max<size_t>(done, 1));
+        const auto bySize = static_cast<size_t>(bytes / static_cast<double>(options.maxFileBytes)) + groups;
+        return std::max<size_t>(std::min(bySize, functions.size() + groups), sources + 1);
+    };
+    const auto addSource = [&](size_t length) {
+        sink.addSource(sourceHeading(sources, expectedSources()), std::string_view(body.data(), length));
         ++sources;
+        added += length;
         // What follows the added part, the function that did not fit, starts the next body.
         std::memmove(body.data(), body.data() + length, body.size() - length);
         body.resize(body.size() - length);
     };
     unsigned group = 0;
-    size_t done = 0;
     for (const eegen::Function& function : functions) {
         const auto functionGroup =
             static_cast<unsigned>(std::min<size_t>(done * groups / std::max<size_t>(total, 1), groups - 1));
         for (; group < functionGroup; ++group) {
-            addBody(body.size());
+            addSource(body.size());
         }
         const size_t before = body.size();
         decodeFunction(image, function, options.instructionComments, instructions);
         generator.appendFunction(body, function, instructions, false);
         body.push_back('\n');
-        if (before != 0 && body.size() > options.maxFileBytes) {
-            addBody(before);
-        }
         done += instructionCount(function);
+        if (before != 0 && body.size() > options.maxFileBytes) {
+            addSource(before);
+        }
     }
     for (; group < groups; ++group) {
-        addBody(body.size());
+        addSource(body.size());
     }
     return sources;
 }
@@ -198,8 +215,7 @@ std::vector<std::string> sourceHeadings(unsigned sources) {
     std::vector<std::string> headings;
     headings.reserve(sources);
     for (unsigned index = 0; index < sources; ++index) {
-        headings.push_back(fmt::format("// Guest functions recompiled to C++, part {} of {}.\n#include \"{}\"\n\n",
-                                       index + 1, sources, kDeclarationsHeader));
+        headings.push_back(sourceHeading(index, sources));
     }
     return headings;
 }
@@ -286,17 +302,22 @@ namespace {
 // Keeps the output set as a list of files.
 class OutputList final : public OutputSink {
 public:
-    void addSourceBody(std::string_view body) override {
-        files.push_back({functionSourceName(static_cast<unsigned>(files.size())), std::string(body)});
+    void addSource(std::string_view heading, std::string_view body) override {
+        files.push_back({functionSourceName(static_cast<unsigned>(files.size())), std::string(heading)});
+        files.back().text += body;
+        headingSizes_.push_back(heading.size());
     }
     void finishSources(const std::vector<std::string>& headings) override {
         for (size_t index = 0; index < headings.size(); ++index) {
-            files[index].text.insert(0, headings[index]);
+            files[index].text.replace(0, headingSizes_[index], headings[index]);
         }
     }
     void addFile(const std::string& name, std::string_view text) override { files.push_back({name, std::string(text)}); }
 
     std::vector<OutputFile> files;
+
+private:
+    std::vector<size_t> headingSizes_;
 };
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
@@ -305,42 +326,50 @@ File openFile(const std::filesystem::path& path, const char* mode) {
     return File(std::fopen(path.c_str(), mode), &std::fclose);
 }
 
-void writeFile(const std::filesystem::path& path, std::string_view text) {
-    File file = openFile(path, "wb");
-    const bool written = file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+// Writes the parts one after the other over the start of the file, which `mode` opens.
+void writeFile(const std::filesystem::path& path, const char* mode, std::initializer_list<std::string_view> parts) {
+    File file = openFile(path, mode);
+    bool written = file != nullptr;
+    for (std::string_view part : parts) {
+        written = written && std::fwrite(part.data(), 1, part.size(), file.get()) == part.size();
+    }
     if (!written || std::fclose(file.release()) != 0) {
         fail("Cannot write " + path.string() + ".");
     }
 }
 
-// Appends the whole file at path to text.
-void appendFile(const std::filesystem::path& path, std::string& text) {
-    const size_t size = std::filesystem::file_size(path);
-    const size_t at = text.size();
-    text.resize(at + size);
+// Replaces text with the file at path from byte `from` on.
+void readFile(const std::filesystem::path& path, size_t from, std::string& text) {
     File file = openFile(path, "rb");
-    if (!file || std::fread(text.data() + at, 1, size, file.get()) != size) {
+    const size_t size = std::filesystem::file_size(path) - from;
+    text.resize(size);
+    if (!file || std::fseek(file.get(), static_cast<long>(from), SEEK_SET) != 0 ||
+        std::fread(text.data(), 1, size, file.get()) != size) {
         fail("Cannot read " + path.string() + ".");
     }
 }
 
-// True when the file at path holds exactly text; compares piece by piece through `piece`.
-bool holds(const std::filesystem::path& path, std::string_view text, std::string& piece) {
+// True when both files hold the same bytes; compares piece by piece through `pieces`.
+bool sameFiles(const std::filesystem::path& a, const std::filesystem::path& b, std::string& pieces) {
     constexpr size_t kPieceBytes = size_t{1} << 16;
     std::error_code error;
-    if (std::filesystem::file_size(path, error) != text.size() || error) {
+    const size_t size = std::filesystem::file_size(a, error);
+    if (error || std::filesystem::file_size(b, error) != size || error) {
         return false;
     }
-    File file = openFile(path, "rb");
-    piece.resize(kPieceBytes);
-    for (size_t at = 0; file && at < text.size(); at += kPieceBytes) {
-        const size_t length = std::min(kPieceBytes, text.size() - at);
-        if (std::fread(piece.data(), 1, length, file.get()) != length ||
-            std::memcmp(piece.data(), text.data() + at, length) != 0) {
+    File fileA = openFile(a, "rb");
+    File fileB = openFile(b, "rb");
+    pieces.resize(2 * kPieceBytes);
+    char* pieceA = pieces.data();
+    char* pieceB = pieceA + kPieceBytes;
+    for (size_t at = 0; fileA && fileB && at < size; at += kPieceBytes) {
+        const size_t length = std::min(kPieceBytes, size - at);
+        if (std::fread(pieceA, 1, length, fileA.get()) != length || std::fread(pieceB, 1, length, fileB.get()) != length ||
+            std::memcmp(pieceA, pieceB, length) != 0) {
             return false;
         }
     }
-    return file != nullptr;
+    return fileA && fileB;
 }
 
 }  // namespace
@@ -365,21 +394,40 @@ OutputFolder::~OutputFolder() {
     }
 }
 
-void OutputFolder::addSourceBody(std::string_view body) { writeFile(staging_ / functionSourceName(sources_++), body); }
+void OutputFolder::addSource(std::string_view heading, std::string_view body) {
+    writeFile(staging_ / functionSourceName(static_cast<unsigned>(writtenHeadings_.size())), "wb", {heading, body});
+    writtenHeadings_.emplace_back(heading);
+}
 
 void OutputFolder::finishSources(const std::vector<std::string>& headings) {
-    for (unsigned index = 0; index < sources_; ++index) {
+    for (unsigned index = 0; index < writtenHeadings_.size(); ++index) {
         const std::string name = functionSourceName(index);
-        text_ = headings[index];
-        appendFile(staging_ / name, text_);
-        addFile(name, text_);
+        if (headings[index] != writtenHeadings_[index]) {
+            replaceHeading(name, writtenHeadings_[index], headings[index]);
+        }
+        keepTimeStampIfUnchanged(name);
     }
 }
 
+// A heading of the same length is written over the old one; any other takes a rewrite of the whole file.
+void OutputFolder::replaceHeading(const std::string& name, const std::string& written, const std::string& heading) {
+    const std::filesystem::path path = staging_ / name;
+    if (heading.size() == written.size()) {
+        writeFile(path, "r+b", {heading});
+        return;
+    }
+    readFile(path, written.size(), text_);
+    writeFile(path, "wb", {heading, text_});
+}
+
 void OutputFolder::addFile(const std::string& name, std::string_view text) {
-    writeFile(staging_ / name, text);
-    // A file that did not change keeps its time stamp, so a build of the folder redoes only what changed.
-    if (holds(folder_ / name, text, compare_)) {
+    writeFile(staging_ / name, "wb", {text});
+    keepTimeStampIfUnchanged(name);
+}
+
+// A file that did not change keeps its time stamp, so a build of the folder redoes only what changed.
+void OutputFolder::keepTimeStampIfUnchanged(const std::string& name) {
+    if (sameFiles(staging_ / name, folder_ / name, pieces_)) {
         std::error_code ignored;
         std::filesystem::last_write_time(staging_ / name, std::filesystem::last_write_time(folder_ / name, ignored),
                                          ignored);

@@ -34,14 +34,14 @@ inline constexpr const char* kCMakeProject = "CMakeLists.txt";
 // The name of the index-th function source ("ee_functions_0.cpp", ...).
 std::string functionSourceName(unsigned index);
 
-// Receives the output set as it is made: the function sources one by one, then the other files. A function source
-// arrives as its body alone, because its heading names the number of sources; the headings follow once all bodies
-// are in.
+// Receives the output set as it is made: the function sources one by one, then the other files. A source's heading
+// names the number of sources, known only once all are made: each source arrives with a heading for the number
+// expected at that point, and finishSources gives the final headings.
 class OutputSink {
 public:
     virtual ~OutputSink() = default;
-    virtual void addSourceBody(std::string_view body) = 0;
-    // The heading of each source added so far, in order.
+    virtual void addSource(std::string_view heading, std::string_view body) = 0;
+    // The final heading of each source added so far, in order.
     virtual void finishSources(const std::vector<std::string>& headings) = 0;
     virtual void addFile(const std::string& name, std::string_view text) = 0;
 };
@@ -65,17 +65,20 @@ public:
     OutputFolder(const OutputFolder&) = delete;
     OutputFolder& operator=(const OutputFolder&) = delete;
 
-    void addSourceBody(std::string_view body) override;
+    void addSource(std::string_view heading, std::string_view body) override;
     void finishSources(const std::vector<std::string>& headings) override;
     void addFile(const std::string& name, std::string_view text) override;
     void commit();
 
 private:
+    void replaceHeading(const std::string& name, const std::string& written, const std::string& heading);
+    void keepTimeStampIfUnchanged(const std::string& name);
+
     std::filesystem::path folder_;
     std::filesystem::path staging_;
-    unsigned sources_ = 0;
-    std::string text_;     // the file being assembled, reused from file to file
-    std::string compare_;  // a piece of an earlier file, reused likewise
+    std::vector<std::string> writtenHeadings_;  // of the sources, as first written
+    std::string text_;                          // a file being rewritten, reused from file to file
+    std::string pieces_;                        // two pieces of files being compared, reused likewise
     bool committed_ = false;
 };
 
