@@ -31,11 +31,14 @@ void sortUnique(std::vector<uint32_t>& values) {
 }  // namespace
 
 CodeGenerator::CodeGenerator(const std::vector<Symbol>& symbols, const std::vector<Section>& sectionList)
-    : sections(sectionList) {
-    symbolsByAddress.reserve(symbols.size());
-    for (const Symbol& symbol : symbols) {
-        symbolsByAddress.try_emplace(symbol.address, symbol);  // the first symbol at an address wins
-    }
+    : symbolsByAddress(symbols), sections(sectionList) {
+    // A sorted list rather than a hash map: functions are named in address order, so lookups stay in the cache.
+    const auto byAddress = [](const Symbol& a, const Symbol& b) { return a.address < b.address; };
+    const auto sameAddress = [](const Symbol& a, const Symbol& b) { return a.address == b.address; };
+    std::stable_sort(symbolsByAddress.begin(), symbolsByAddress.end(), byAddress);
+    // The first symbol at an address wins.
+    symbolsByAddress.erase(std::unique(symbolsByAddress.begin(), symbolsByAddress.end(), sameAddress),
+                           symbolsByAddress.end());
 }
 
 void CodeGenerator::setRenamedFunctions(const std::unordered_map<uint32_t, std::string>& names) {
@@ -73,8 +76,9 @@ void CodeGenerator::setEmitInstructionComments(bool emit) { emitInstructionComme
 void CodeGenerator::setEmissionMode(EmissionMode mode) { emissionMode = mode; }
 
 const Symbol* CodeGenerator::findSymbolByAddress(uint32_t address) const {
-    const auto found = symbolsByAddress.find(address);
-    return found == symbolsByAddress.end() ? nullptr : &found->second;
+    const auto found = std::lower_bound(symbolsByAddress.begin(), symbolsByAddress.end(), address,
+                                        [](const Symbol& symbol, uint32_t value) { return symbol.address < value; });
+    return found == symbolsByAddress.end() || found->address != address ? nullptr : &*found;
 }
 
 std::string CodeGenerator::getFunctionName(uint32_t address) const {

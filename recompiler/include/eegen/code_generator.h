@@ -216,7 +216,7 @@ private:
     // Labels of the function, with its resume entries.
     AnalysisResult analyseForEmission(const Function& function, const std::vector<Instruction>& instructions) const;
 
-    std::unordered_map<uint32_t, Symbol> symbolsByAddress;
+    std::vector<Symbol> symbolsByAddress;  // ascending, one per address
     std::unordered_map<uint32_t, std::string> renamedFunctions;
     std::unordered_map<uint32_t, std::string> relocationCallNames;
     std::unordered_map<uint32_t, std::vector<uint32_t>> configuredJumpTables;
