@@ -154,61 +154,98 @@ std::string sourceHeading(unsigned index, size_t sources) {
                        kDeclarationsHeader);
 }
 
+size_t instructionCount(const eegen::Function& function) { return (function.end - function.start) / 4; }
+
+// Fills the function sources from one buffer and hands each to the sink as soon as it is complete, so the memory
+// stays that of one source however large the program.
+class SourceAssembler {
+public:
+    SourceAssembler(OutputSink& sink, const RecompileOptions& options, size_t functions, size_t instructions)
+        : sink_(sink), maxBytes_(options.maxFileBytes), groups_(options.sourceFiles), functions_(functions),
+          instructions_(instructions) {
+        // Room for a source and the function that carries it past the cap, taken once: a buffer that regrows
+        // touches fresh pages at every step. Only what is written is ever touched, so a large cap costs nothing.
+        constexpr size_t kLargestReserve = size_t{64} << 20;
+        body_.reserve(std::min(maxBytes_ + maxBytes_ / 2, kLargestReserve));
+    }
+
+    fmt::memory_buffer& body() { return body_; }
+    unsigned sources() const { return sources_; }
+
+    // After a function of `instructions` was appended to a body that held `before` bytes: a body carried past the
+    // size cap goes to the sink without it, unless the function is alone.
+    void functionAppended(size_t before, size_t instructions) {
+        done_ += instructions;
+        if (before != 0 && body_.size() > maxBytes_) {
+            add(before);
+        }
+    }
+
+    void finishGroup() { add(body_.size()); }
+
+private:
+    void add(size_t length) {
+        sink_.addSource(sourceHeading(sources_, expectedSources()), std::string_view(body_.data(), length));
+        ++sources_;
+        added_ += length;
+        // What follows the added part, the function that did not fit, starts the next body.
+        std::memmove(body_.data(), body_.data() + length, body_.size() - length);
+        body_.resize(body_.size() - length);
+    }
+
+    // The sources the whole program will need at the rate of text per instruction so far, never more than one per
+    // function and group. The heading written with it is final when the guess is right, and costs a rewrite of the
+    // heading when it is not.
+    size_t expectedSources() const {
+        const double bytes = static_cast<double>(added_ + body_.size()) * static_cast<double>(instructions_) /
+                             static_cast<double>(std::max<size_t>(done_, 1));
+        const auto bySize = static_cast<size_t>(bytes / static_cast<double>(maxBytes_)) + groups_;
+        return std::max<size_t>(std::min(bySize, functions_ + groups_), sources_ + 1);
+    }
+
+    OutputSink& sink_;
+    size_t maxBytes_;
+    unsigned groups_;
+    size_t functions_;
+    size_t instructions_;  // of the whole program
+    fmt::memory_buffer body_;
+    unsigned sources_ = 0;
+    size_t done_ = 0;   // instructions appended
+    size_t added_ = 0;  // bytes of the sources added
+};
+
 // Spreads the functions over the source files in address order: first by instruction count over
 // options.sourceFiles groups (a group may stay empty), then within a group a new file starts wherever the next
-// function would carry the current one past options.maxFileBytes. Each source goes to the sink as soon as it is
-// complete, so one buffer serves the whole program; returns the number of sources.
+// function would carry the current one past options.maxFileBytes. Returns the number of sources.
 unsigned addFunctionSources(const ElfImage& image, const eegen::CodeGenerator& generator,
                             const std::vector<eegen::Function>& functions, const RecompileOptions& options,
                             OutputSink& sink) {
-    const auto instructionCount = [](const eegen::Function& function) { return (function.end - function.start) / 4; };
     size_t total = 0;
     for (const eegen::Function& function : functions) {
         total += instructionCount(function);
     }
+    SourceAssembler sources(sink, options, functions.size(), total);
     std::vector<eegen::Instruction> instructions;
     const unsigned groups = options.sourceFiles;
-    fmt::memory_buffer body;
-    unsigned sources = 0;
-    size_t done = 0;
-    size_t added = 0;  // bytes of the sources added
-    // The sources the whole program will need at the rate of text per instruction so far, never more than one per
-    // function and group. The heading written with it is final when the guess is right, and costs a rewrite of the
-    // heading when it is not.
-    const auto expectedSources = [&] {
-        const double bytes = static_cast<double>(added + body.size()) * static_cast<double>(total) /
-                             static_cast<double>(std::max<size_t>(done, 1));
-        const auto bySize = static_cast<size_t>(bytes / static_cast<double>(options.maxFileBytes)) + groups;
-        return std::max<size_t>(std::min(bySize, functions.size() + groups), sources + 1);
-    };
-    const auto addSource = [&](size_t length) {
-        sink.addSource(sourceHeading(sources, expectedSources()), std::string_view(body.data(), length));
-        ++sources;
-        added += length;
-        // What follows the added part, the function that did not fit, starts the next body.
-        std::memmove(body.data(), body.data() + length, body.size() - length);
-        body.resize(body.size() - length);
-    };
     unsigned group = 0;
+    size_t done = 0;
     for (const eegen::Function& function : functions) {
         const auto functionGroup =
             static_cast<unsigned>(std::min<size_t>(done * groups / std::max<size_t>(total, 1), groups - 1));
         for (; group < functionGroup; ++group) {
-            addSource(body.size());
+            sources.finishGroup();
         }
-        const size_t before = body.size();
+        const size_t before = sources.body().size();
         decodeFunction(image, function, options.instructionComments, instructions);
-        generator.appendFunction(body, function, instructions, false);
-        body.push_back('\n');
+        generator.appendFunction(sources.body(), function, instructions, false);
+        sources.body().push_back('\n');
+        sources.functionAppended(before, instructionCount(function));
         done += instructionCount(function);
-        if (before != 0 && body.size() > options.maxFileBytes) {
-            addSource(before);
-        }
     }
     for (; group < groups; ++group) {
-        addSource(body.size());
+        sources.finishGroup();
     }
-    return sources;
+    return sources.sources();
 }
 
 std::vector<std::string> sourceHeadings(unsigned sources) {
