@@ -219,32 +219,36 @@ TEST(EeRecompile, KeepsTheTimeStampsOfUnchangedFiles) {
     EXPECT_EQ(readFile(output / "changed.cpp"), (std::vector<uint8_t>{'i', 'n', 't', ' ', 'a', 'f', 't', 'e', 'r', ';', '\n'}));
 }
 
-// The tool writes each source as it is made and adds its heading last: the folder must hold exactly the set made in
-// memory, and a second run must keep the time stamps of every file, the split sources included.
+// The tool writes each source as it is made, with the heading for the number of sources expected then: the folder
+// must hold exactly the set made in memory, and a second run must keep the time stamps of every file, whether the
+// headings were right at once (three sources) or mended at the end (sources split by a small cap).
 TEST(EeRecompile, WritesTheSetItMakesAndKeepsUnchangedSources) {
     const fs::path elf = kBinaryDir / "strings_mips2.elf";
     const fs::path output = fs::path(testing::TempDir()) / "ee-recompile-streamed";
-    fs::remove_all(output);
-    eerecompile::RecompileOptions options;
-    options.sourceFiles = 2;
-    options.maxFileBytes = 4096;
-    const auto files = eerecompile::recompileProgram(eerecompile::ElfImage::load(elf), options);
-    ASSERT_GT(files.size(), 6u) << "the cap should split the sources";
-    const std::string arguments = "--files 2 --max-file-bytes 4096 '" + elf.string() + "' '" + output.string() + "'";
-    ASSERT_EQ(runTool(arguments), 0);
+    for (const auto& [files, maxBytes] : {std::pair<unsigned, size_t>{2, 4096}, {3, eerecompile::kDefaultMaxFileBytes}}) {
+        SCOPED_TRACE(testing::Message() << files << " files, " << maxBytes << " bytes");
+        fs::remove_all(output);
+        eerecompile::RecompileOptions options;
+        options.sourceFiles = files;
+        options.maxFileBytes = maxBytes;
+        const auto set = eerecompile::recompileProgram(eerecompile::ElfImage::load(elf), options);
+        const std::string arguments = "--files " + std::to_string(files) + " --max-file-bytes " +
+                                      std::to_string(maxBytes) + " '" + elf.string() + "' '" + output.string() + "'";
+        ASSERT_EQ(runTool(arguments), 0);
 
-    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.name);
-        EXPECT_EQ(readFile(output / file.name), std::vector<uint8_t>(file.text.begin(), file.text.end()));
-        fs::last_write_time(output / file.name, past);
-    }
-    EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(output), fs::directory_iterator())),
-              files.size());
+        const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const auto& file : set) {
+            EXPECT_EQ(readFile(output / file.name), std::vector<uint8_t>(file.text.begin(), file.text.end()))
+                << file.name;
+            fs::last_write_time(output / file.name, past);
+        }
+        EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(output), fs::directory_iterator())),
+                  set.size());
 
-    ASSERT_EQ(runTool(arguments), 0);
-    for (const auto& file : files) {
-        EXPECT_EQ(fs::last_write_time(output / file.name), past) << file.name;
+        ASSERT_EQ(runTool(arguments), 0);
+        for (const auto& file : set) {
+            EXPECT_EQ(fs::last_write_time(output / file.name), past) << file.name;
+        }
     }
 }
 

@@ -386,27 +386,29 @@ void readFile(const std::filesystem::path& path, size_t from, std::string& text)
     }
 }
 
-// True when both files hold the same bytes; compares piece by piece through `pieces`.
-bool sameFiles(const std::filesystem::path& a, const std::filesystem::path& b, std::string& pieces) {
+// True when the file at path holds exactly the parts one after the other; compares piece by piece through `piece`.
+bool holds(const std::filesystem::path& path, std::initializer_list<std::string_view> parts, std::string& piece) {
     constexpr size_t kPieceBytes = size_t{1} << 16;
+    size_t size = 0;
+    for (std::string_view part : parts) {
+        size += part.size();
+    }
     std::error_code error;
-    const size_t size = std::filesystem::file_size(a, error);
-    if (error || std::filesystem::file_size(b, error) != size || error) {
+    if (std::filesystem::file_size(path, error) != size || error) {
         return false;
     }
-    File fileA = openFile(a, "rb");
-    File fileB = openFile(b, "rb");
-    pieces.resize(2 * kPieceBytes);
-    char* pieceA = pieces.data();
-    char* pieceB = pieceA + kPieceBytes;
-    for (size_t at = 0; fileA && fileB && at < size; at += kPieceBytes) {
-        const size_t length = std::min(kPieceBytes, size - at);
-        if (std::fread(pieceA, 1, length, fileA.get()) != length || std::fread(pieceB, 1, length, fileB.get()) != length ||
-            std::memcmp(pieceA, pieceB, length) != 0) {
-            return false;
+    File file = openFile(path, "rb");
+    piece.resize(kPieceBytes);
+    for (std::string_view part : parts) {
+        for (size_t at = 0; file && at < part.size(); at += kPieceBytes) {
+            const size_t length = std::min(kPieceBytes, part.size() - at);
+            if (std::fread(piece.data(), 1, length, file.get()) != length ||
+                std::memcmp(piece.data(), part.data() + at, length) != 0) {
+                return false;
+            }
         }
     }
-    return fileA && fileB;
+    return file != nullptr;
 }
 
 }  // namespace
@@ -432,8 +434,10 @@ OutputFolder::~OutputFolder() {
 }
 
 void OutputFolder::addSource(std::string_view heading, std::string_view body) {
-    writeFile(staging_ / functionSourceName(static_cast<unsigned>(writtenHeadings_.size())), "wb", {heading, body});
+    const std::string name = functionSourceName(static_cast<unsigned>(writtenHeadings_.size()));
+    writeFile(staging_ / name, "wb", {heading, body});
     writtenHeadings_.emplace_back(heading);
+    unchanged_.push_back(holds(folder_ / name, {heading, body}, piece_));
 }
 
 void OutputFolder::finishSources(const std::vector<std::string>& headings) {
@@ -441,8 +445,12 @@ void OutputFolder::finishSources(const std::vector<std::string>& headings) {
         const std::string name = functionSourceName(index);
         if (headings[index] != writtenHeadings_[index]) {
             replaceHeading(name, writtenHeadings_[index], headings[index]);
+            readFile(staging_ / name, 0, text_);
+            unchanged_[index] = holds(folder_ / name, {text_}, piece_);
         }
-        keepTimeStampIfUnchanged(name);
+        if (unchanged_[index]) {
+            keepTimeStamp(name);
+        }
     }
 }
 
@@ -459,16 +467,16 @@ void OutputFolder::replaceHeading(const std::string& name, const std::string& wr
 
 void OutputFolder::addFile(const std::string& name, std::string_view text) {
     writeFile(staging_ / name, "wb", {text});
-    keepTimeStampIfUnchanged(name);
+    if (holds(folder_ / name, {text}, piece_)) {
+        keepTimeStamp(name);
+    }
 }
 
 // A file that did not change keeps its time stamp, so a build of the folder redoes only what changed.
-void OutputFolder::keepTimeStampIfUnchanged(const std::string& name) {
-    if (sameFiles(staging_ / name, folder_ / name, pieces_)) {
-        std::error_code ignored;
-        std::filesystem::last_write_time(staging_ / name, std::filesystem::last_write_time(folder_ / name, ignored),
-                                         ignored);
-    }
+void OutputFolder::keepTimeStamp(const std::string& name) {
+    std::error_code ignored;
+    std::filesystem::last_write_time(staging_ / name, std::filesystem::last_write_time(folder_ / name, ignored),
+                                     ignored);
 }
 
 void OutputFolder::commit() {

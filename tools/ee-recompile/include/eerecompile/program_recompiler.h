@@ -72,13 +72,14 @@ public:
 
 private:
     void replaceHeading(const std::string& name, const std::string& written, const std::string& heading);
-    void keepTimeStampIfUnchanged(const std::string& name);
+    void keepTimeStamp(const std::string& name);
 
     std::filesystem::path folder_;
     std::filesystem::path staging_;
     std::vector<std::string> writtenHeadings_;  // of the sources, as first written
+    std::vector<bool> unchanged_;               // of the sources as first written: the earlier file is the same
     std::string text_;                          // a file being rewritten, reused from file to file
-    std::string pieces_;                        // two pieces of files being compared, reused likewise
+    std::string piece_;                         // a piece of an earlier file being compared, reused likewise
     bool committed_ = false;
 };
 
