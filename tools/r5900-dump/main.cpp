@@ -14,13 +14,12 @@ namespace {
 
 // Eight hexadecimal digits (either case) at once: every byte is checked and turned into its value, then the
 // values are gathered into one number.
-std::optional<uint32_t> parseHex8(std::string_view text) {
+std::optional<uint32_t> parseHex8(const char* text) {
     static_assert(std::endian::native == std::endian::little, "text order is memory order");
     constexpr uint64_t kOnes = 0x0101010101010101;
     constexpr uint64_t kHighBits = 0x80 * kOnes;
-    if (text.size() != 8) return std::nullopt;
     uint64_t chars;
-    std::memcpy(&chars, text.data(), sizeof chars);
+    std::memcpy(&chars, text, sizeof chars);
     // The high bit of every byte from low to high; the bytes are ASCII, so no sum carries into the next byte.
     auto inRange = [](uint64_t bytes, uint8_t low, uint8_t high) {
         return (bytes + (0x80 - low) * kOnes) & ~(bytes + (0x7F - high) * kOnes) & kHighBits;
@@ -59,20 +58,28 @@ bool splitFields(std::string_view line, std::string_view (&fields)[2]) {
     }
 }
 
-// Splits "ADDRESS WORD" into its two values.
-std::optional<std::pair<uint32_t, uint32_t>> parseLine(std::string_view line) {
+using AddressWord = std::optional<std::pair<uint32_t, uint32_t>>;
+
+AddressWord parseFields(const char* address, const char* word) {
+    auto const addressValue = parseHex8(address);
+    auto const wordValue = parseHex8(word);
+    if (!addressValue || !wordValue) return std::nullopt;
+    return std::pair{*addressValue, *wordValue};
+}
+
+// The usual line, "XXXXXXXX XXXXXXXX" and its line feed, read without looking for the line's end first.
+constexpr std::size_t kUsualLineBytes = 18;
+
+AddressWord parseUsualLine(const char* text) {
+    if (text[8] != ' ' || text[17] != '\n') return std::nullopt;
+    return parseFields(text, text + 9);
+}
+
+// Splits "ADDRESS WORD", with any blanks around the fields, into its two values.
+AddressWord parseLine(std::string_view line) {
     std::string_view fields[2];
-    // The usual form, "XXXXXXXX XXXXXXXX" alone on its line, needs no scan for blanks.
-    if (line.size() == 17 && line[8] == ' ') {
-        fields[0] = line.substr(0, 8);
-        fields[1] = line.substr(9);
-    } else if (!splitFields(line, fields)) {
-        return std::nullopt;
-    }
-    auto const address = parseHex8(fields[0]);
-    auto const word = parseHex8(fields[1]);
-    if (!address || !word) return std::nullopt;
-    return std::pair{*address, *word};
+    if (!splitFields(line, fields) || fields[0].size() != 8 || fields[1].size() != 8) return std::nullopt;
+    return parseFields(fields[0].data(), fields[1].data());
 }
 
 // Standard output in blocks of about kBlockBytes: one write per line would cost a system call per word.
@@ -105,6 +112,17 @@ public:
     static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
 
     LineReader() : data_(std::make_unique_for_overwrite<char[]>(kBlockBytes)), capacity_(kBlockBytes) {}
+
+    // The next `count` unread bytes, or nullptr when fewer are left.
+    const char* peek(std::size_t count) {
+        if (end_ - start_ < count) {
+            if (atEnd_) return nullptr;
+            refill();
+            if (end_ - start_ < count) return nullptr;
+        }
+        return data_.get() + start_;
+    }
+    void skip(std::size_t count) { start_ += count; }
 
     bool next(std::string_view& line) {
         for (;;) {
@@ -168,7 +186,15 @@ int main(int argc, char** argv) {
     out.put("\n");
     LineReader in;
     std::string_view line;
-    for (unsigned long number = 1; in.next(line); ++number) {
+    for (unsigned long number = 1;; ++number) {
+        if (const char* usual = in.peek(kUsualLineBytes)) {
+            if (auto const pair = parseUsualLine(usual)) {
+                in.skip(kUsualLineBytes);
+                if (!out.putCorpusLine(pair->first, pair->second)) return cannotWrite();
+                continue;
+            }
+        }
+        if (!in.next(line)) break;
         auto const pair = parseLine(line);
         if (!pair && isBlankLine(line)) continue;
         if (!pair) {
