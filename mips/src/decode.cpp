@@ -106,68 +106,80 @@ constexpr TableInfo kTableInfo[] = {
 };
 static_assert(std::size(kTableInfo) == kDecodeTableCount, "one entry per decode table");
 
-// A row a slot may hold, with what decoding needs of it kept together.
-struct Candidate {
+// One entry of a slot: a word takes it when (word & mask) == match. Entries are tried in order, and the last
+// of every slot takes any word: it leads on to the slot's child node, or it is the node's unknown encoding.
+struct Entry {
     uint32_t match;
     uint32_t mask;
     Decoded decoded;
-    uint8_t aliasCount;
-    uint16_t firstAlias;  // into kAliases
-};
-
-struct Slot {
-    uint16_t firstCandidate = 0;
-    uint8_t candidateCount = 0;
     uint8_t child = kNoChild;
 };
 
-// The dispatch arrays, derived from the rows once: every node's slots in one array, and the candidates of
-// each slot in table order.
-struct DecodeTables {
-    std::array<uint16_t, kNodeCount> nodeBase{};
-    std::vector<Slot> slots;
-    std::vector<Candidate> candidates;
-    std::vector<Decoded> aliases;                 // indexed like kAliases
-    std::array<Decoded, kNodeCount> unknown{};    // an unknown encoding at each node
+// A node's key with its masks worked out once, as the walk needs them.
+struct SlotPicker {
+    uint8_t highShift, lowShift, lowWidth;
+    uint32_t highMask, lowMask;
+    uint16_t firstSlot;
 
-    DecodeTables() {
-        for (const NodeDef& def : kNodes)
-            unknown[index(def.node)] = {kRows[kInvalidId].flags, kInvalidId, def.empty, kRows[kInvalidId].shape};
-        for (std::size_t i = 0; i < kAliases.size(); ++i) {
-            const Row& row = kAliases[i].row;
-            aliases.push_back({row.flags, static_cast<InstrId>(kRows.size() + i), row.table, row.shape});
-        }
+    uint32_t slotOf(uint32_t word) const {
+        return firstSlot + (((word >> highShift) & highMask) << lowWidth | ((word >> lowShift) & lowMask));
+    }
+};
+
+// The dispatch arrays, derived from the rows once: every node's slots in one array, each slot the index of its
+// first entry. A row's pseudo-instructions come just before it: each is a narrower form of its row, so trying
+// them first picks the same id as trying them after the row matched.
+struct DecodeTables {
+    std::array<SlotPicker, kNodeCount> pickers{};
+    std::vector<uint16_t> slots;
+    std::vector<Entry> entries;
+
+    // Out of line, so that the walk around its one call keeps no registers for it.
+    [[gnu::noinline]] DecodeTables() {
         for (const NodeDef& def : kNodes) {
-            nodeBase[index(def.node)] = static_cast<uint16_t>(slots.size());
-            slots.resize(slots.size() + def.key.slots());
+            const Key& key = def.key;
+            pickers[index(def.node)] = {key.highShift, key.lowShift, key.lowWidth, (1u << key.highWidth) - 1,
+                                        (1u << key.lowWidth) - 1, static_cast<uint16_t>(slots.size())};
+            slots.resize(slots.size() + key.slots());
         }
+        std::vector<uint8_t> children(slots.size(), kNoChild);
         for (const NodeDef& def : kNodes) {
             if (def.node == Node::Normal) continue;
             for (unsigned key = def.firstKey; key <= def.lastKey; ++key)
-                slots[nodeBase[index(def.parent)] + key].child = static_cast<uint8_t>(def.node);
+                children[pickers[index(def.parent)].firstSlot + key] = static_cast<uint8_t>(def.node);
         }
-        std::vector<std::vector<InstrId>> bySlot(slots.size());
+        std::vector<std::vector<Entry>> bySlot(slots.size());
         for (std::size_t id = 1; id < kRows.size(); ++id) {
-            const NodeDef& def = nodeOf(kRows[id].table);
-            bySlot[nodeBase[index(def.node)] + def.key.of(kRows[id].match)].push_back(static_cast<InstrId>(id));
+            const Row& row = kRows[id];
+            const NodeDef& def = nodeOf(row.table);
+            std::vector<Entry>& slot = bySlot[pickers[index(def.node)].firstSlot + def.key.of(row.match)];
+            for (std::size_t i = 0; i < kAliases.size(); ++i) {
+                if (kAliases[i].canonical != row.name) continue;
+                const Row& pseudo = kAliases[i].row;
+                assert((pseudo.mask & row.mask) == row.mask && (pseudo.match & row.mask) == row.match);
+                slot.push_back(entryOf(pseudo, static_cast<InstrId>(kRows.size() + i)));
+            }
+            slot.push_back(entryOf(row, static_cast<InstrId>(id)));
         }
-        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
-            slots[slot].firstCandidate = static_cast<uint16_t>(candidates.size());
-            slots[slot].candidateCount = static_cast<uint8_t>(bySlot[slot].size());
-            for (InstrId id : bySlot[slot]) candidates.push_back(candidateOf(id));
+        for (const NodeDef& def : kNodes) {
+            Entry const unknown{0, 0, {kRows[kInvalidId].flags, kInvalidId, def.empty, kRows[kInvalidId].shape}};
+            for (std::size_t slot = pickers[index(def.node)].firstSlot, end = slot + def.key.slots(); slot < end;
+                 ++slot) {
+                slots[slot] = static_cast<uint16_t>(entries.size());
+                entries.insert(entries.end(), bySlot[slot].begin(), bySlot[slot].end());
+                entries.push_back(unknown);
+                entries.back().child = children[slot];
+            }
         }
     }
 
-    static Candidate candidateOf(InstrId id) {
-        const Row& row = kRows[id];
-        Candidate candidate{row.match, row.mask, {row.flags, id, row.table, row.shape}, 0, 0};
-        for (std::size_t i = kAliases.size(); i-- > 0;) {
-            if (kAliases[i].canonical != row.name) continue;
-            candidate.firstAlias = static_cast<uint16_t>(i);  // aliases of one row are listed together
-            ++candidate.aliasCount;
-        }
-        return candidate;
+    const Entry* firstEntry(Node node, uint32_t word) const {
+        return &entries[slots[pickers[index(node)].slotOf(word)]];
     }
+    // The first node's slots come first, and its key is known here: one shift.
+    const Entry* firstEntry(uint32_t word) const { return &entries[slots[kNodes[0].key.of(word)]]; }
+
+    static Entry entryOf(const Row& row, InstrId id) { return {row.match, row.mask, {row.flags, id, row.table, row.shape}}; }
     static std::size_t index(Node node) { return static_cast<std::size_t>(node); }
     static const NodeDef& nodeOf(DecodeTable table) {
         return kNodes[index(kTableInfo[static_cast<std::size_t>(table)].node)];
@@ -196,20 +208,11 @@ uint32_t validBits(const Row& row) {
 
 const Decoded& decodeWord(uint32_t word) {
     const DecodeTables& tables = decodeTables();
-    const NodeDef* def = &kNodes[0];
+    const Entry* entry = tables.firstEntry(word);
     for (;;) {
-        const Slot& slot = tables.slots[tables.nodeBase[DecodeTables::index(def->node)] + def->key.of(word)];
-        for (unsigned i = 0; i < slot.candidateCount; ++i) {
-            const Candidate& candidate = tables.candidates[slot.firstCandidate + i];
-            if ((word & candidate.mask) != candidate.match) continue;
-            for (unsigned a = 0; a < candidate.aliasCount; ++a) {
-                const Row& pseudo = kAliases[candidate.firstAlias + a].row;
-                if ((word & pseudo.mask) == pseudo.match) return tables.aliases[candidate.firstAlias + a];
-            }
-            return candidate.decoded;
-        }
-        if (slot.child == kNoChild) return tables.unknown[DecodeTables::index(def->node)];
-        def = &kNodes[slot.child];
+        while ((word & entry->mask) != entry->match) ++entry;
+        if (entry->child == kNoChild) return entry->decoded;
+        entry = tables.firstEntry(static_cast<Node>(entry->child), word);
     }
 }
 

@@ -85,7 +85,7 @@ AddressWord parseLine(std::string_view line) {
 // Standard output in blocks of about kBlockBytes: one write per line would cost a system call per word.
 class BlockWriter {
 public:
-    static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kBlockBytes = std::size_t(1) << 18;
 
     BlockWriter() : buffer_(std::make_unique_for_overwrite<char[]>(kBlockBytes + orvane::mips::kCorpusLineRoom)) {}
     void put(std::string_view text) { end_ = std::copy(text.begin(), text.end(), end_); }
@@ -109,7 +109,7 @@ private:
 // Standard input in blocks, handed out line by line; the last line may lack its line feed.
 class LineReader {
 public:
-    static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kBlockBytes = std::size_t(1) << 18;
 
     LineReader() : data_(std::make_unique_for_overwrite<char[]>(kBlockBytes)), capacity_(kBlockBytes) {}
 
