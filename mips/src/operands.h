@@ -180,7 +180,7 @@ constexpr int32_t imm16(uint32_t word) { return static_cast<int16_t>(word & 0xFF
 
 // One operand of a word, by its kind: the name its field selects, or a number by its own rule.
 template <Operand operand>
-void printKind(uint32_t word, uint32_t vram, TextWriter& out) {
+[[gnu::always_inline]] inline void printKind(uint32_t word, uint32_t vram, TextWriter& out) {
     constexpr OperandKind kKind = kindOf(operand);
     if constexpr (!kKind.names.empty()) {
         out.put(kKind.names[kKind.field.of(word)]);
@@ -226,8 +226,8 @@ void printKind(uint32_t word, uint32_t vram, TextWriter& out) {
 
 // A row's operands, separated by ", " (none after jalr's link register when it is left out).
 template <OperandList kList>
-void printOperands(uint32_t word, uint32_t vram, TextWriter& out) {
-    char* const start = out.cursor();
+char* printOperands(uint32_t word, uint32_t vram, char* const start) {
+    TextWriter out(start);
     auto print = [&]<std::size_t... I>(std::index_sequence<I...>) {
         auto one = [&]<Operand operand>() {
             if constexpr (operand != Operand::None && operand != Operand::SyncType) {
@@ -238,6 +238,7 @@ void printOperands(uint32_t word, uint32_t vram, TextWriter& out) {
         (one.template operator()<kList[I]>(), ...);
     };
     print(std::make_index_sequence<kList.size()>());
+    return out.cursor();
 }
 
 }  // namespace orvane::mips::detail

@@ -185,7 +185,14 @@ public:
         std::memcpy(cursor_, &digits, sizeof digits);
         cursor_ += 8;
     }
-    void signedHex(int32_t value);  // 0x7FFF, -0x8000
+    // 0x7FFF, -0x8000; without branches: the sign of an immediate is as good as random.
+    void signedHex(int32_t value) {
+        static constexpr char kPrefixes[2][4] = {"0x", "-0x"};
+        uint32_t const negative = static_cast<uint32_t>(value) >> 31;
+        std::memcpy(cursor_, kPrefixes[negative], sizeof kPrefixes[0]);
+        cursor_ += 2 + negative;
+        hex((static_cast<uint32_t>(value) ^ (0u - negative)) + negative);
+    }
     char* cursor() const { return cursor_; }
     void moveTo(char* position) { cursor_ = position; }
     std::size_t size() const { return static_cast<std::size_t>(cursor_ - begin_); }
@@ -198,8 +205,9 @@ private:
 // A row's operand kinds in printing order, None for the unused places.
 using OperandList = std::array<Operand, 4>;
 
-// Prints a row's operands of a word; one printer per operand list of the table (r5900_table.cpp).
-using OperandsPrinter = void (*)(uint32_t word, uint32_t vram, TextWriter& out);
+// Prints a row's operands of a word at out and returns the end; one printer per operand list of the table
+// (r5900_table.cpp). The cursor goes in and out by value, so that callers keep their writer in registers.
+using OperandsPrinter = char* (*)(uint32_t word, uint32_t vram, char* out);
 OperandsPrinter operandsPrinter(const OperandList& operands);
 
 enum class Isa : uint8_t { Cpu, R5900, Cop0, Fpu, Vu0, Mmi };
