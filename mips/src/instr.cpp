@@ -112,7 +112,7 @@ struct TextTables {
     }
 };
 
-const TextTables& textTables() {
+[[gnu::always_inline]] inline const TextTables& textTables() {
     static const TextTables tables;
     return tables;
 }

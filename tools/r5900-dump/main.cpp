@@ -12,9 +12,10 @@
 
 namespace {
 
-// Eight hexadecimal digits (either case) at once: every byte is checked and turned into its value, then the
-// values are gathered into one number.
-std::optional<uint32_t> parseHex8(const char* text) {
+// The value of eight hexadecimal digits (either case) in the low 32 bits, and bit 32 set unless all eight are
+// digits, so that one test checks both fields of a line. Every byte is checked and turned into its value at
+// once, then the values are gathered into one number.
+uint64_t hexField(const char* text) {
     static_assert(std::endian::native == std::endian::little, "text order is memory order");
     constexpr uint64_t kOnes = 0x0101010101010101;
     constexpr uint64_t kHighBits = 0x80 * kOnes;
@@ -26,13 +27,13 @@ std::optional<uint32_t> parseHex8(const char* text) {
     };
     uint64_t const digits = inRange(chars, '0', '9');
     uint64_t const letters = inRange(chars | 0x20 * kOnes, 'a', 'f');  // 0x20 turns upper case to lower
-    if ((chars & kHighBits) != 0 || (digits | letters) != kHighBits) return std::nullopt;
+    uint64_t const stray = (chars & kHighBits) | ((digits | letters) ^ kHighBits);
     // Byte values with the last digit in the lowest byte, then pairs, quads and all eight joined.
     uint64_t value = __builtin_bswap64((chars & 0x0F * kOnes) + 9 * (letters >> 7));
     value = (value | value >> 4) & 0x00FF00FF00FF00FF;
     value = (value | value >> 8) & 0x0000FFFF0000FFFF;
     value = (value | value >> 16) & 0xFFFFFFFF;
-    return static_cast<uint32_t>(value);
+    return value | uint64_t{stray != 0} << 32;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -58,25 +59,29 @@ bool splitFields(std::string_view line, std::string_view (&fields)[2]) {
     }
 }
 
-using AddressWord = std::optional<std::pair<uint32_t, uint32_t>>;
+struct AddressWord {
+    uint32_t address;
+    uint32_t word;
+};
 
-AddressWord parseFields(const char* address, const char* word) {
-    auto const addressValue = parseHex8(address);
-    auto const wordValue = parseHex8(word);
-    if (!addressValue || !wordValue) return std::nullopt;
-    return std::pair{*addressValue, *wordValue};
+// Both fields, or nothing unless both are eight hexadecimal digits.
+std::optional<AddressWord> parseFields(const char* address, const char* word) {
+    uint64_t const addressField = hexField(address);
+    uint64_t const wordField = hexField(word);
+    if (((addressField | wordField) >> 32) != 0) return std::nullopt;
+    return AddressWord{static_cast<uint32_t>(addressField), static_cast<uint32_t>(wordField)};
 }
 
 // The usual line, "XXXXXXXX XXXXXXXX" and its line feed, read without looking for the line's end first.
 constexpr std::size_t kUsualLineBytes = 18;
 
-AddressWord parseUsualLine(const char* text) {
+std::optional<AddressWord> parseUsualLine(const char* text) {
     if (text[8] != ' ' || text[17] != '\n') return std::nullopt;
     return parseFields(text, text + 9);
 }
 
 // Splits "ADDRESS WORD", with any blanks around the fields, into its two values.
-AddressWord parseLine(std::string_view line) {
+std::optional<AddressWord> parseLine(std::string_view line) {
     std::string_view fields[2];
     if (!splitFields(line, fields) || fields[0].size() != 8 || fields[1].size() != 8) return std::nullopt;
     return parseFields(fields[0].data(), fields[1].data());
@@ -188,21 +193,21 @@ int main(int argc, char** argv) {
     std::string_view line;
     for (unsigned long number = 1;; ++number) {
         if (const char* usual = in.peek(kUsualLineBytes)) {
-            if (auto const pair = parseUsualLine(usual)) {
+            if (auto const fields = parseUsualLine(usual)) {
                 in.skip(kUsualLineBytes);
-                if (!out.putCorpusLine(pair->first, pair->second)) return cannotWrite();
+                if (!out.putCorpusLine(fields->address, fields->word)) return cannotWrite();
                 continue;
             }
         }
         if (!in.next(line)) break;
-        auto const pair = parseLine(line);
-        if (!pair && isBlankLine(line)) continue;
-        if (!pair) {
+        auto const fields = parseLine(line);
+        if (!fields && isBlankLine(line)) continue;
+        if (!fields) {
             out.flush();
             std::fprintf(stderr, "r5900-dump: line %lu: expected ADDRESS WORD, 8 hex digits each.\n", number);
             return 1;
         }
-        if (!out.putCorpusLine(pair->first, pair->second)) return cannotWrite();
+        if (!out.putCorpusLine(fields->address, fields->word)) return cannotWrite();
     }
     return out.flush() ? 0 : cannotWrite();
 }
