@@ -209,12 +209,17 @@ std::string_view corpusHeader() {
 }
 
 char* writeCorpusLine(char* out, uint32_t address, uint32_t word) {
-    const detail::Decoded& decoded = detail::decodeWord(word);
-    const IdText& text = textTables().ids[decoded.id];
     TextWriter line(out);
     line.hex8(address);
     line.put('\t');
     line.hex8(word);
+    return writeCorpusColumns(line.cursor(), address, word);
+}
+
+char* writeCorpusColumns(char* out, uint32_t address, uint32_t word) {
+    const detail::Decoded& decoded = detail::decodeWord(word);
+    const IdText& text = textTables().ids[decoded.id];
+    TextWriter line(out);
     line.put(text.columns);
     line.cursor()[-static_cast<std::ptrdiff_t>(kReturnDigitFromEnd)] = returnsThroughRa(decoded, word) ? '1' : '0';
     writeText(text, word, address, static_cast<uint8_t>(decoded.table), line);

@@ -12,10 +12,17 @@
 
 namespace {
 
-// The value of eight hexadecimal digits (either case) in the low 32 bits, and bit 32 set unless all eight are
-// digits, so that one test checks both fields of a line. Every byte is checked and turned into its value at
-// once, then the values are gathered into one number.
-uint64_t hexField(const char* text) {
+// A field of eight hexadecimal digits as the output prints it: its value, its text in upper case, and whether
+// every byte is a digit.
+struct HexField {
+    uint64_t text;
+    uint32_t value;
+    bool valid;
+};
+
+// Every byte is checked and turned into its value at once, then the values are gathered into one number. Inlined:
+// a field returned through memory would cost more than reading it.
+[[gnu::always_inline]] inline HexField hexField(const char* text) {
     static_assert(std::endian::native == std::endian::little, "text order is memory order");
     constexpr uint64_t kOnes = 0x0101010101010101;
     constexpr uint64_t kHighBits = 0x80 * kOnes;
@@ -27,13 +34,13 @@ uint64_t hexField(const char* text) {
     };
     uint64_t const digits = inRange(chars, '0', '9');
     uint64_t const letters = inRange(chars | 0x20 * kOnes, 'a', 'f');  // 0x20 turns upper case to lower
-    uint64_t const stray = (chars & kHighBits) | ((digits | letters) ^ kHighBits);
+    bool const valid = (chars & kHighBits) == 0 && (digits | letters) == kHighBits;
     // Byte values with the last digit in the lowest byte, then pairs, quads and all eight joined.
     uint64_t value = __builtin_bswap64((chars & 0x0F * kOnes) + 9 * (letters >> 7));
     value = (value | value >> 4) & 0x00FF00FF00FF00FF;
     value = (value | value >> 8) & 0x0000FFFF0000FFFF;
     value = (value | value >> 16) & 0xFFFFFFFF;
-    return value | uint64_t{stray != 0} << 32;
+    return {chars & ~(letters >> 2), static_cast<uint32_t>(value), valid};  // letters >> 2: their 0x20 bits
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -60,16 +67,15 @@ bool splitFields(std::string_view line, std::string_view (&fields)[2]) {
 }
 
 struct AddressWord {
-    uint32_t address;
-    uint32_t word;
+    HexField address;
+    HexField word;
 };
 
 // Both fields, or nothing unless both are eight hexadecimal digits.
 std::optional<AddressWord> parseFields(const char* address, const char* word) {
-    uint64_t const addressField = hexField(address);
-    uint64_t const wordField = hexField(word);
-    if (((addressField | wordField) >> 32) != 0) return std::nullopt;
-    return AddressWord{static_cast<uint32_t>(addressField), static_cast<uint32_t>(wordField)};
+    AddressWord const fields{hexField(address), hexField(word)};
+    if (!(fields.address.valid & fields.word.valid)) return std::nullopt;
+    return fields;
 }
 
 // The usual line, "XXXXXXXX XXXXXXXX" and its line feed, read without looking for the line's end first.
@@ -94,9 +100,13 @@ public:
 
     BlockWriter() : buffer_(std::make_unique_for_overwrite<char[]>(kBlockBytes + orvane::mips::kCorpusLineRoom)) {}
     void put(std::string_view text) { end_ = std::copy(text.begin(), text.end(), end_); }
-    // Appends a corpus line and its line feed; false when standard output fails.
-    bool putCorpusLine(uint32_t address, uint32_t word) {
-        end_ = orvane::mips::writeCorpusLine(end_, address, word);
+    // Appends a corpus line and its line feed; false when standard output fails. The address and word columns are
+    // the input's fields in upper case.
+    bool putCorpusLine(const AddressWord& fields) {
+        std::memcpy(end_, &fields.address.text, sizeof fields.address.text);
+        end_[8] = '\t';
+        std::memcpy(end_ + 9, &fields.word.text, sizeof fields.word.text);
+        end_ = orvane::mips::writeCorpusColumns(end_ + 17, fields.address.value, fields.word.value);
         *end_++ = '\n';
         return static_cast<std::size_t>(end_ - buffer_.get()) < kBlockBytes || flush();
     }
@@ -195,7 +205,7 @@ int main(int argc, char** argv) {
         if (const char* usual = in.peek(kUsualLineBytes)) {
             if (auto const fields = parseUsualLine(usual)) {
                 in.skip(kUsualLineBytes);
-                if (!out.putCorpusLine(fields->address, fields->word)) return cannotWrite();
+                if (!out.putCorpusLine(*fields)) return cannotWrite();
                 continue;
             }
         }
@@ -207,7 +217,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "r5900-dump: line %lu: expected ADDRESS WORD, 8 hex digits each.\n", number);
             return 1;
         }
-        if (!out.putCorpusLine(fields->address, fields->word)) return cannotWrite();
+        if (!out.putCorpusLine(*fields)) return cannotWrite();
     }
     return out.flush() ? 0 : cannotWrite();
 }
