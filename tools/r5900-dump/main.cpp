@@ -25,22 +25,22 @@ struct HexField {
 [[gnu::always_inline]] inline HexField hexField(const char* text) {
     static_assert(std::endian::native == std::endian::little, "text order is memory order");
     constexpr uint64_t kOnes = 0x0101010101010101;
-    constexpr uint64_t kHighBits = 0x80 * kOnes;
     uint64_t chars;
     std::memcpy(&chars, text, sizeof chars);
-    // The high bit of every byte from low to high; the bytes are ASCII, so no sum carries into the next byte.
-    auto inRange = [](uint64_t bytes, uint8_t low, uint8_t high) {
-        return (bytes + (0x80 - low) * kOnes) & ~(bytes + (0x7F - high) * kOnes) & kHighBits;
-    };
-    uint64_t const digits = inRange(chars, '0', '9');
-    uint64_t const letters = inRange(chars | 0x20 * kOnes, 'a', 'f');  // 0x20 turns upper case to lower
-    bool const valid = (chars & kHighBits) == 0 && (digits | letters) == kHighBits;
-    // Byte values with the last digit in the lowest byte, then pairs, quads and all eight joined.
-    uint64_t value = __builtin_bswap64((chars & 0x0F * kOnes) + 9 * (letters >> 7));
+    // Letters have bit 6 set and digits have it clear. Clearing a letter's 0x20 bit gives its upper case, and
+    // moving "A".."F" down by 7 puts them right after "9": every byte of a field of digits is then a nibble, at
+    // least 10 exactly where bit 6 was set. No byte borrows from the next: a letter is at least 0x40.
+    uint64_t const letters = (chars >> 6) & kOnes;
+    uint64_t const upper = chars & ~(letters << 5);
+    uint64_t const nibbles = (upper - 7 * letters) ^ ('0' * kOnes);
+    uint64_t const atLeastTen = ((nibbles + 6 * kOnes) >> 4) & kOnes;  // no carries while every byte is a nibble
+    bool const valid = ((nibbles & 0xF0 * kOnes) | (atLeastTen ^ letters)) == 0;
+    // The last digit in the lowest byte, then pairs, quads and all eight joined.
+    uint64_t value = __builtin_bswap64(nibbles);
     value = (value | value >> 4) & 0x00FF00FF00FF00FF;
     value = (value | value >> 8) & 0x0000FFFF0000FFFF;
     value = (value | value >> 16) & 0xFFFFFFFF;
-    return {chars & ~(letters >> 2), static_cast<uint32_t>(value), valid};  // letters >> 2: their 0x20 bits
+    return {upper, static_cast<uint32_t>(value), valid};
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
