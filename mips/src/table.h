@@ -10,6 +10,7 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "mips/r5900.h"
 
@@ -112,6 +113,7 @@ struct Key {
     }
 };
 
+inline constexpr Key kOpcodeField{26, 6};
 inline constexpr Key kRsField{21, 5};
 inline constexpr Key kRtField{16, 5};
 inline constexpr Key kRdField{11, 5};
@@ -254,6 +256,54 @@ struct Decoded {
     DecodeTable table;
     uint8_t shape;
 };
-const Decoded& decodeWord(uint32_t word);
+
+// The decoder's dispatch arrays, derived from the rows once (decode.cpp); here, so that decodeWord inlines into
+// the writers of many lines. Decoding walks from the opcode's node down: a node's key picks a slot, each slot is
+// the index of its first entry.
+inline constexpr std::size_t kDecodeNodeCount = 22;
+inline constexpr uint8_t kNoChild = 0xFF;
+
+// One entry of a slot: a word takes it when (word & mask) == match. Entries are tried in order, and the last of
+// every slot takes any word: it leads on to the slot's child node, or it is the node's unknown encoding.
+struct DecodeEntry {
+    uint32_t match;
+    uint32_t mask;
+    Decoded decoded;
+    uint8_t child;
+};
+
+// A node's key with its masks worked out once, as the walk needs them.
+struct SlotPicker {
+    uint8_t highShift, lowShift, lowWidth;
+    uint32_t highMask, lowMask;
+    uint16_t firstSlot;
+
+    uint32_t slotOf(uint32_t word) const {
+        return firstSlot + (((word >> highShift) & highMask) << lowWidth | ((word >> lowShift) & lowMask));
+    }
+};
+
+struct DecodeTables {
+    std::array<SlotPicker, kDecodeNodeCount> pickers{};  // the opcode's node first, its slots first
+    std::vector<uint16_t> slots;
+    std::vector<DecodeEntry> entries;
+
+    DecodeTables();
+};
+
+inline const DecodeTables& decodeTables() {
+    static const DecodeTables tables;
+    return tables;
+}
+
+[[gnu::always_inline]] inline const Decoded& decodeWord(uint32_t word) {
+    const DecodeTables& tables = decodeTables();
+    const DecodeEntry* entry = &tables.entries[tables.slots[kOpcodeField.of(word)]];
+    for (;;) {
+        while ((word & entry->mask) != entry->match) ++entry;
+        if (entry->child == kNoChild) return entry->decoded;
+        entry = &tables.entries[tables.slots[tables.pickers[entry->child].slotOf(word)]];
+    }
+}
 
 }  // namespace orvane::mips::detail
