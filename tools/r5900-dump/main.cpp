@@ -72,7 +72,7 @@ struct AddressWord {
 };
 
 // Both fields, or nothing unless both are eight hexadecimal digits.
-std::optional<AddressWord> parseFields(const char* address, const char* word) {
+[[gnu::always_inline]] inline std::optional<AddressWord> parseFields(const char* address, const char* word) {
     AddressWord const fields{hexField(address), hexField(word)};
     if (!(fields.address.valid & fields.word.valid)) return std::nullopt;
     return fields;
