@@ -41,7 +41,7 @@ constexpr auto kDestSuffixes = [] {
 
 // An id's corpus columns after the word: its name, its descriptor flags, isFunctionCall, isReturn (as if 0) and
 // hasDelaySlot, each after a tab, and the tab before the text.
-using CorpusColumns = FixedText<64>;
+using CorpusColumns = FixedText<48>;
 // isReturn's digit, counted back from the end of the columns ("0\t1\t").
 constexpr std::size_t kReturnDigitFromEnd = 4;
 
@@ -54,7 +54,7 @@ struct IdText {
     bool destSuffix = false;
     bool alwaysData = false;  // INVALID and the encodings the GNU assembler rejects
     uint32_t validBits = 0;
-    std::size_t instructionWidth = 0;  // longest text of the instruction form
+    uint8_t instructionWidth = 0;  // longest text of the instruction form
 };
 
 struct TextTables {
@@ -91,8 +91,10 @@ struct TextTables {
             text.hasOperands = true;
         }
         std::size_t const mnemonicWidth = row.name.size() + (text.destSuffix ? 5 : 0);
-        text.instructionWidth =
+        std::size_t const width =
             text.hasOperands ? std::max(mnemonicWidth, kMnemonicColumn) + 1 + operandsWidth : mnemonicWidth;
+        assert(width <= UINT8_MAX);
+        text.instructionWidth = static_cast<uint8_t>(width);
         return text;
     }
 
