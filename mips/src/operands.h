@@ -185,18 +185,18 @@ template <Operand operand>
     if constexpr (!kKind.names.empty()) {
         out.put(kKind.names[kKind.field.of(word)]);
     } else if constexpr (operand == Operand::Imm16) {
-        out.signedHex(imm16(word));
+        out.signedHex16(imm16(word));
     } else if constexpr (operand == Operand::UImm16) {
         out.put("0x");
-        out.hex(word & 0xFFFF);
+        out.hex16(word & 0xFFFF);
     } else if constexpr (operand == Operand::OffsetBase) {
-        out.signedHex(imm16(word));
+        out.signedHex16(imm16(word));
         out.put('(');
         out.put(kGprNames[kRsField.of(word)]);
         out.put(')');
     } else if constexpr (operand == Operand::Branch16) {
         out.put(". + 4 + (");
-        out.signedHex(imm16(word));
+        out.signedHex16(imm16(word));
         out.put(" << 2)");
     } else if constexpr (operand == Operand::Jump26) {
         // The region of the delay slot; an address of 0 stands for an unknown one, taken as KSEG0.

@@ -158,6 +158,16 @@ constexpr uint64_t hexDigits(uint32_t value) {
     return nibbles + '0' * kOnes + ('A' - '0' - 10) * letters;
 }
 
+// The two upper-case digits of every byte value as they lie in memory, "00".."FF".
+inline constexpr auto kHexPairs = [] {
+    static_assert(std::endian::native == std::endian::little, "text order is memory order");
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::array<uint16_t, 256> pairs{};
+    for (unsigned byte = 0; byte < 256; ++byte)
+        pairs[byte] = static_cast<uint16_t>(kDigits[byte >> 4] | kDigits[byte & 0xF] << 8);
+    return pairs;
+}();
+
 // Appends text to a caller's buffer that is known to be large enough, kWriterSlack bytes of slack included.
 class TextWriter {
 public:
@@ -182,18 +192,28 @@ public:
         std::memcpy(cursor_, &digits, sizeof digits);
         cursor_ += count;
     }
+    // The same for a 16-bit immediate, from two digit pairs.
+    void hex16(uint32_t value) {
+        assert(value <= 0xFFFF);
+        uint32_t const digits = kHexPairs[value >> 8] | uint32_t{kHexPairs[value & 0xFF]} << 16;
+        int const count = (std::bit_width(value | 1) + 3) / 4;
+        uint32_t const shown = digits >> 8 * (4 - count);
+        std::memcpy(cursor_, &shown, sizeof shown);
+        cursor_ += count;
+    }
     void hex8(uint32_t value) {
         uint64_t const digits = hexDigits(value);
         std::memcpy(cursor_, &digits, sizeof digits);
         cursor_ += 8;
     }
-    // 0x7FFF, -0x8000; without branches: the sign of an immediate is as good as random.
-    void signedHex(int32_t value) {
+    // A 16-bit immediate with its sign, 0x7FFF, -0x8000; without branches: the sign of an immediate is as good as
+    // random.
+    void signedHex16(int32_t value) {
         static constexpr char kPrefixes[2][4] = {"0x", "-0x"};
         uint32_t const negative = static_cast<uint32_t>(value) >> 31;
         std::memcpy(cursor_, kPrefixes[negative], sizeof kPrefixes[0]);
         cursor_ += 2 + negative;
-        hex((static_cast<uint32_t>(value) ^ (0u - negative)) + negative);
+        hex16((static_cast<uint32_t>(value) ^ (0u - negative)) + negative);
     }
     char* cursor() const { return cursor_; }
     void moveTo(char* position) { cursor_ = position; }
