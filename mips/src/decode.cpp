@@ -59,6 +59,7 @@ constexpr NodeDef kNodes[] = {
     {Node::Pmthl, kSaField, DecodeTable::R5900MmiPmthl, Node::Mmi, 49, 49},
 };
 static_assert(std::size(kNodes) == kDecodeNodeCount, "one definition per node");
+static_assert(kNodes[0].node == Node::Normal, "the walk starts at the opcode's node, whose slots come first");
 static_assert(
     [] {
         for (std::size_t i = 0; i < kDecodeNodeCount; ++i)

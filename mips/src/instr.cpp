@@ -25,7 +25,6 @@ static_assert(kDataWord.size() + 8 + kDataComment.size() == kDataCommentColumn +
 
 // Buffer for one text: the longest text (checked when the tables are built) and the writer's slack.
 constexpr std::size_t kTextRoom = 256;
-static_assert(8 + 1 + 8 + 64 + 6 + kTextRoom <= kCorpusLineRoom, "a corpus line fits its announced room");
 
 // VU destination mask suffixes, by the mask of bits 24..21 (x = 8, y = 4, z = 2, w = 1); none for 0.
 constexpr auto kDestSuffixes = [] {
@@ -44,6 +43,8 @@ constexpr auto kDestSuffixes = [] {
 using CorpusColumns = FixedText<48>;
 // isReturn's digit, counted back from the end of the columns ("0\t1\t").
 constexpr std::size_t kReturnDigitFromEnd = 4;
+static_assert(8 + 1 + 8 + sizeof(CorpusColumns::chars) + kTextRoom <= kCorpusLineRoom,
+              "a corpus line fits its announced room");
 
 // What printing an id needs, derived once from its row.
 struct IdText {

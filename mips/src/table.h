@@ -304,7 +304,7 @@ struct SlotPicker {
 };
 
 struct DecodeTables {
-    std::array<SlotPicker, kDecodeNodeCount> pickers{};  // the opcode's node first, its slots first
+    std::array<SlotPicker, kDecodeNodeCount> pickers{};  // by node
     std::vector<uint16_t> slots;
     std::vector<DecodeEntry> entries;
 
@@ -318,6 +318,7 @@ inline const DecodeTables& decodeTables() {
 
 [[gnu::always_inline]] inline const Decoded& decodeWord(uint32_t word) {
     const DecodeTables& tables = decodeTables();
+    // The opcode's node is the first, its slots at the start.
     const DecodeEntry* entry = &tables.entries[tables.slots[kOpcodeField.of(word)]];
     for (;;) {
         while ((word & entry->mask) != entry->match) ++entry;
