@@ -20,8 +20,7 @@ struct HexField {
     bool valid;
 };
 
-// Every byte is checked and turned into its value at once, then the values are gathered into one number. Inlined:
-// a field returned through memory would cost more than reading it.
+// Every byte is checked and turned into its value at once, then the values are gathered into one number.
 [[gnu::always_inline]] inline HexField hexField(const char* text) {
     static_assert(std::endian::native == std::endian::little, "text order is memory order");
     constexpr uint64_t kOnes = 0x0101010101010101;
@@ -71,7 +70,8 @@ struct AddressWord {
     HexField word;
 };
 
-// Both fields, or nothing unless both are eight hexadecimal digits.
+// Both fields, or nothing unless both are eight hexadecimal digits. Inlined with hexField into the line loop: fields
+// handed back through memory cost more than reading them.
 [[gnu::always_inline]] inline std::optional<AddressWord> parseFields(const char* address, const char* word) {
     AddressWord const fields{hexField(address), hexField(word)};
     if (!(fields.address.valid & fields.word.valid)) return std::nullopt;
