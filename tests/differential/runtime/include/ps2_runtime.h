@@ -1,42 +1,48 @@
 // The runtime object for whole recompiled programs: Linux o32 system calls, registered functions and a run loop.
 //
-// The context, guest memory and emitted-code vocabulary come from the shared test headers. Their runtime object,
-// which records services instead of performing them, is renamed and serves as the base: its memory accessors
-// stay, and the services a whole program needs are replaced.
+// Every emitted file includes this header, so it names nothing from the standard library beyond fixed-width
+// integers: what the emitted code calls on the hot path is inline here, the rest lives in guest_runtime.cpp.
 #pragma once
 
-#define PS2Runtime Ps2RecordingRuntime
-#include "../../../runtime/include/ps2_runtime.h"
-#undef PS2Runtime
+// Guest memory is a window over the whole guest address space where the system can map one memory object many times.
+#if defined(__linux__) && !defined(PS2_FLAT_GUEST_MEMORY)
+#define PS2_FLAT_GUEST_MEMORY 1
+#endif
 
 #include <cstdint>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
-class PS2Runtime;
-using GuestFunction = void (*)(uint8_t* rdram, R5900Context* ctx, PS2Runtime* runtime);
+#include "../../../runtime/include/ps2_context.h"
+
+using GuestFunction = RecompiledFunction;
 
 namespace ps2_diff {
-
-// The guest program ended through exit or exit_group.
-struct ProgramExit {
-    int status;
-};
-
-// The guest did something this runtime cannot carry out (a trap, a TLB operation, a jump to untranslated code).
-struct GuestFault : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 inline constexpr uint32_t kStackTop = 0x01FF0000u;
 
 }  // namespace ps2_diff
 
-class PS2Runtime : public Ps2RecordingRuntime {
+class PS2Runtime {
 public:
+    PS2Runtime();
+    ~PS2Runtime();
+    PS2Runtime(const PS2Runtime&) = delete;
+    PS2Runtime& operator=(const PS2Runtime&) = delete;
+
+    // Accesses the translator marks as device registers; plain memory here.
+    uint8_t Load8(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint8_t>(rdram, a); }
+    uint16_t Load16(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint16_t>(rdram, a); }
+    uint32_t Load32(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint32_t>(rdram, a); }
+    uint64_t Load64(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint64_t>(rdram, a); }
+    __m128i Load128(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<__m128i>(rdram, a); }
+    void Store8(uint8_t* rdram, R5900Context*, uint32_t a, uint8_t v) { ps2_test::writeGuest(rdram, a, v); }
+    void Store16(uint8_t* rdram, R5900Context*, uint32_t a, uint16_t v) { ps2_test::writeGuest(rdram, a, v); }
+    void Store32(uint8_t* rdram, R5900Context*, uint32_t a, uint32_t v) { ps2_test::writeGuest(rdram, a, v); }
+    void Store64(uint8_t* rdram, R5900Context*, uint32_t a, uint64_t v) { ps2_test::writeGuest(rdram, a, v); }
+    void Store128(uint8_t* rdram, R5900Context*, uint32_t a, __m128i v) { ps2_test::writeGuest(rdram, a, v); }
+
     // Linux o32 calls: v0 holds the number, a0..a2 the arguments; v0 gets the result and a3 the error flag.
     void handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t code);
+    // What a plain Linux program cannot do here ends the run with a fault naming the guest address.
     [[noreturn]] void SignalException(R5900Context* ctx, int code);
     [[noreturn]] void handleBreak(uint8_t* rdram, R5900Context* ctx);
     [[noreturn]] void handleTrap(uint8_t* rdram, R5900Context* ctx);
@@ -48,12 +54,14 @@ public:
     [[noreturn]] void vu0StartMicroProgram(uint8_t*, R5900Context* ctx, uint32_t) { unsupported(ctx, "VCALLMSR"); }
     // Reached by the shared headers' ps2_syscalls:: and ps2_stubs:: routines; a plain Linux program needs none.
     [[noreturn]] void recordRoutineCall(const char* qualifiedName);
+    void clearLLBit(R5900Context* ctx) { ctx->llbit = 0; }
 
     void gate3CheckpointV1(R5900Context*) {}
     void gate3BeginInstructionV1(R5900Context*) {}
     void gate3ChargeNamedHleV1(R5900Context*, const char*) {}
     bool shouldPreemptGuestExecution() { return false; }
 
+    // Notes a function; the table lookups use is built once, when run() starts.
     void registerFunction(uint32_t address, GuestFunction function);
     bool hasFunction(uint32_t address) const {
         const Slot* slot = slotOf(address);
@@ -69,7 +77,7 @@ public:
     void setHeapStart(uint32_t address) { heapStart_ = programBreak_ = address; }
     // Runs from the entry until the program exits; returns its exit status. The stack starts as Linux leaves it
     // for a new o32 process: argc, the argv pointers, a null, an empty environment and an empty auxiliary vector.
-    int run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, const std::vector<std::string>& arguments);
+    int run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, int argumentCount, const char* const* arguments);
 
 private:
     // One slot per instruction word from the lowest function start to the highest: the function that holds it.
@@ -77,20 +85,25 @@ private:
         GuestFunction function = nullptr;
         bool startsHere = false;
     };
+    // The registrations and the slot table's storage, which only guest_runtime.cpp needs to see.
+    struct FunctionTable;
 
     const Slot* slotOf(uint32_t address) const {
         if (address < firstStart_) {
             return nullptr;
         }
         const uint32_t index = (address - firstStart_) / 4;
-        return &slots_[index < slots_.size() ? index : slots_.size() - 1];
+        return &slots_[index < slotCount_ ? index : slotCount_ - 1];
     }
+    void buildSlots();
     [[noreturn]] static GuestFunction noCodeAt(uint32_t address);
     [[noreturn]] static void unsupported(const R5900Context* ctx, const char* what);
-    static uint32_t pushStartupStack(uint8_t* rdram, const std::vector<std::string>& arguments);
+    static uint32_t pushStartupStack(uint8_t* rdram, int argumentCount, const char* const* arguments);
     uint32_t setBreak(uint32_t requested);
 
-    std::vector<Slot> slots_;
+    FunctionTable* functions_;
+    const Slot* slots_ = nullptr;
+    uint32_t slotCount_ = 0;
     uint32_t firstStart_ = UINT32_MAX;
     uint32_t heapStart_ = 0;
     uint32_t programBreak_ = 0;

@@ -1,10 +1,25 @@
 // Carries out the guest's Linux system calls and runs its recompiled functions until it exits.
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ps2_runtime.h"
 
 namespace {
+
+// The guest program ended through exit or exit_group.
+struct ProgramExit {
+    int status;
+};
+
+// The guest did something this runtime cannot carry out (a trap, a TLB operation, a jump to untranslated code).
+struct GuestFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 enum LinuxCall : uint32_t { kExit = 4001, kWrite = 4004, kBrk = 4045, kExitGroup = 4246 };
 constexpr uint64_t kNoSuchCall = 89;  // ENOSYS
@@ -42,7 +57,7 @@ void PS2Runtime::handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t) {
     switch (argument(ctx, kV0)) {
         case kExit:
         case kExitGroup:
-            throw ps2_diff::ProgramExit{static_cast<int>(argument(ctx, kA0) & 0xFFu)};
+            throw ProgramExit{static_cast<int>(argument(ctx, kA0) & 0xFFu)};
         case kWrite: {
             const int64_t written = writeGuestBytes(rdram, argument(ctx, kA0), argument(ctx, kA1), argument(ctx, kA2));
             setResult(ctx, written < 0 ? static_cast<int32_t>(kBadDescriptor) : static_cast<int32_t>(written),
@@ -67,50 +82,65 @@ uint32_t PS2Runtime::setBreak(uint32_t requested) {
 }
 
 void PS2Runtime::SignalException(R5900Context* ctx, int code) {
-    throw ps2_diff::GuestFault("exception " + std::to_string(code) + " at " + hex(ctx->pc));
+    throw GuestFault("exception " + std::to_string(code) + " at " + hex(ctx->pc));
 }
 
-void PS2Runtime::handleBreak(uint8_t*, R5900Context* ctx) { throw ps2_diff::GuestFault("break at " + hex(ctx->pc)); }
+void PS2Runtime::handleBreak(uint8_t*, R5900Context* ctx) { throw GuestFault("break at " + hex(ctx->pc)); }
 
-void PS2Runtime::handleTrap(uint8_t*, R5900Context* ctx) { throw ps2_diff::GuestFault("trap at " + hex(ctx->pc)); }
+void PS2Runtime::handleTrap(uint8_t*, R5900Context* ctx) { throw GuestFault("trap at " + hex(ctx->pc)); }
 
 void PS2Runtime::unsupported(const R5900Context* ctx, const char* what) {
-    throw ps2_diff::GuestFault(std::string(what) + " is not supported (at " + hex(ctx->pc) + ")");
+    throw GuestFault(std::string(what) + " is not supported (at " + hex(ctx->pc) + ")");
 }
 
 void PS2Runtime::recordRoutineCall(const char* qualifiedName) {
-    throw ps2_diff::GuestFault(std::string("the runtime routine ") + qualifiedName + " is not provided");
+    throw GuestFault(std::string("the runtime routine ") + qualifiedName + " is not provided");
+}
+
+struct PS2Runtime::FunctionTable {
+    std::vector<std::pair<uint32_t, GuestFunction>> registered;
+    std::vector<Slot> slots;
+};
+
+PS2Runtime::PS2Runtime() : functions_(new FunctionTable) {}
+
+PS2Runtime::~PS2Runtime() { delete functions_; }
+
+void PS2Runtime::registerFunction(uint32_t address, GuestFunction function) {
+    functions_->registered.emplace_back(address, function);
 }
 
 // Function starts are word-aligned. The words from a start up to the next start belong to that function; words past
-// the highest start belong to the last function, so the table ends there.
-void PS2Runtime::registerFunction(uint32_t address, GuestFunction function) {
-    if (slots_.empty()) {
-        firstStart_ = address;
-        slots_.push_back({function, true});
-        return;
+// the highest start belong to the last function, so the table ends there. A later registration of an address wins.
+void PS2Runtime::buildSlots() {
+    auto& registered = functions_->registered;
+    std::stable_sort(registered.begin(), registered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Slot>& slots = functions_->slots;
+    slots.clear();
+    if (!registered.empty()) {
+        firstStart_ = registered.front().first;
+        slots.resize((registered.back().first - firstStart_) / 4 + 1);
+        for (size_t i = 0; i < registered.size(); ++i) {
+            const uint32_t begin = (registered[i].first - firstStart_) / 4;
+            const uint32_t end = i + 1 < registered.size() ? (registered[i + 1].first - firstStart_) / 4
+                                                           : static_cast<uint32_t>(slots.size());
+            std::fill(slots.begin() + begin, slots.begin() + std::max(begin + 1, end), Slot{registered[i].second, false});
+            slots[begin].startsHere = true;
+        }
     }
-    if (address < firstStart_) {
-        slots_.insert(slots_.begin(), (firstStart_ - address) / 4, Slot{function, false});
-        firstStart_ = address;
-    }
-    const uint32_t index = (address - firstStart_) / 4;
-    if (index >= slots_.size()) {
-        slots_.resize(index + 1, Slot{slots_.back().function, false});
-    }
-    slots_[index] = {function, true};
-    for (uint32_t i = index + 1; i < slots_.size() && !slots_[i].startsHere; ++i) {
-        slots_[i].function = function;
-    }
+    slots_ = slots.data();
+    slotCount_ = static_cast<uint32_t>(slots.size());
 }
 
-GuestFunction PS2Runtime::noCodeAt(uint32_t address) { throw ps2_diff::GuestFault("no recompiled code at " + hex(address)); }
+GuestFunction PS2Runtime::noCodeAt(uint32_t address) { throw GuestFault("no recompiled code at " + hex(address)); }
 
 // Writes the argument strings just below the stack top, then the start-up words below them; returns the new sp.
-uint32_t PS2Runtime::pushStartupStack(uint8_t* rdram, const std::vector<std::string>& arguments) {
+uint32_t PS2Runtime::pushStartupStack(uint8_t* rdram, int argumentCount, const char* const* arguments) {
     uint32_t top = ps2_diff::kStackTop;
     std::vector<uint32_t> pointers;
-    for (const std::string& argument : arguments) {
+    for (int n = 0; n < argumentCount; ++n) {
+        const std::string_view argument = arguments[n];
         top -= static_cast<uint32_t>(argument.size() + 1);
         for (size_t i = 0; i <= argument.size(); ++i) {
             ps2_test::writeGuest<uint8_t>(rdram, top + static_cast<uint32_t>(i),
@@ -119,7 +149,7 @@ uint32_t PS2Runtime::pushStartupStack(uint8_t* rdram, const std::vector<std::str
         pointers.push_back(top);
     }
     // argc, argv[0..n-1], null, envp null, AT_NULL with its value.
-    std::vector<uint32_t> words = {static_cast<uint32_t>(arguments.size())};
+    std::vector<uint32_t> words = {static_cast<uint32_t>(argumentCount)};
     words.insert(words.end(), pointers.begin(), pointers.end());
     words.insert(words.end(), {0, 0, 0, 0});
     uint32_t sp = (top - static_cast<uint32_t>(words.size() * 4)) & ~7u;
@@ -129,14 +159,16 @@ uint32_t PS2Runtime::pushStartupStack(uint8_t* rdram, const std::vector<std::str
     return sp;
 }
 
-int PS2Runtime::run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, const std::vector<std::string>& arguments) {
+int PS2Runtime::run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, int argumentCount,
+                    const char* const* arguments) {
+    buildSlots();
     ctx->pc = entry;
-    ctx->gpr[29][0] = pushStartupStack(rdram, arguments);
+    ctx->gpr[29][0] = pushStartupStack(rdram, argumentCount, arguments);
     try {
         for (;;) {
             lookupFunction(ctx->pc)(rdram, ctx, this);
         }
-    } catch (const ps2_diff::ProgramExit& exit) {
+    } catch (const ProgramExit& exit) {
         std::fflush(stdout);
         return exit.status;
     }
