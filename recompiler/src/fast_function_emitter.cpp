@@ -1,11 +1,16 @@
 // The fast emission mode for whole programs: general registers in locals, ctx->pc stored only where it can be
 // observed, direct calls to functions known when translating, and a dense entry dispatch.
 //
-// The locals are written back to the context (EE_SPILL) before every way out of the function and before anything
-// that reads the context: calls, runtime services, system calls. After a call or a system call they are read again
-// (EE_RELOAD). Each function defines both macros for the registers it names and removes them after its body.
+// The locals are written back to the context before every way out of the function and before anything that reads
+// the context: calls, runtime services, system calls. Only the registers that may differ from the context there are
+// stored: those an instruction names since the last point where every local equalled the context (the function's
+// start, a store, a reload); a label that a branch reaches counts every register. After a call or a system call the
+// locals are read again (EE_RELOAD, defined for the registers the function names and removed after its body). A call's
+// return address is entered through "entry_" just before that reload, so no local is live into it from the entry
+// dispatch and the compiler does not merge the two paths' values there.
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 #include <stdexcept>
 #include <string_view>
 
@@ -35,6 +40,8 @@ std::set<uint32_t> namedRegisters(const std::vector<Instruction>& instructions) 
     return registers;
 }
 
+uint32_t registerBit(uint32_t n) { return n == 0 ? 0u : 1u << n; }
+
 // Statements that hand the context to the runtime must find the registers there.
 bool usesRuntime(std::string_view statement) { return statement.find("runtime->") != std::string_view::npos; }
 
@@ -47,6 +54,31 @@ public:
         : generator_(generator), relocations_(relocations), out_(out), function_(function), analysis_(analysis),
           comments_(comments) {}
 
+    // Notes the labels that branches inside the function reach and the call return addresses entered before their
+    // reload; call before writing the function.
+    void scan(const std::set<uint32_t>& registers, const std::vector<Instruction>& instructions) {
+        for (uint32_t n : registers) {
+            named_ |= registerBit(n);
+        }
+        for (const auto& [jump, targets] : analysis_.jumpTableTargets) {
+            branchTargets_.insert(targets.begin(), targets.end());
+        }
+        for (const Instruction& b : instructions) {
+            if (!b.hasDelaySlot || isRegisterJump(b)) {
+                continue;
+            }
+            if (!isDirectJump(b)) {
+                if (b.isBranch) {
+                    branchTargets_.insert(branchTarget(b));
+                }
+            } else if (analysis_.labels.contains(jumpTarget(b))) {
+                branchTargets_.insert(jumpTarget(b));
+            } else if (b.opcode == kOpJal && analysis_.labels.contains(b.address + 8)) {
+                callReturnEntries_.insert(b.address + 8);
+            }
+        }
+    }
+
     template <typename Template, typename... Args>
     void write(const Template& text, Args&&... args) {
         fmt::format_to(fmt::appender(out_), text, std::forward<Args>(args)...);
@@ -54,11 +86,7 @@ public:
     void append(std::string_view text) { out_.append(text); }
 
     void writeRegisterMacros(const std::set<uint32_t>& registers) {
-        append("#define EE_SPILL");
-        for (uint32_t n : registers) {
-            write(FMT_COMPILE(" PS2_GPR_STORE({})"), n);
-        }
-        append("\n#define EE_RELOAD");
+        append("#define EE_RELOAD");
         for (uint32_t n : registers) {
             write(FMT_COMPILE(" PS2_GPR_LOAD({})"), n);
         }
@@ -75,7 +103,8 @@ public:
 
     // A switch over addresses of this function, on their word offset from its start rotated right by two bits:
     // the cases are dense, and a misaligned or outside address becomes large and misses every case.
-    void writeDispatch(std::string_view indent, std::string_view value, const std::vector<uint32_t>& targets) {
+    void writeDispatch(std::string_view indent, std::string_view value, const std::vector<uint32_t>& targets,
+                       bool entering) {
         if (targets.empty()) {
             return;
         }
@@ -83,7 +112,9 @@ public:
               function_.start, value, function_.start);
         for (uint32_t target : targets) {
             const uint32_t offset = target - function_.start;
-            write(FMT_COMPILE("{}    case {}u: goto label_{:x};\n"), indent, offset >> 2 | offset << 30, target);
+            const bool beforeReload = entering && callReturnEntries_.contains(target);
+            write(FMT_COMPILE("{}    case {}u: goto {}_{:x};\n"), indent, offset >> 2 | offset << 30,
+                  beforeReload ? "entry" : "label", target);
         }
         write(FMT_COMPILE("{}    default: break;\n{}}}\n"), indent, indent);
     }
@@ -91,6 +122,9 @@ public:
     void writeLabel(uint32_t address) {
         if (analysis_.labels.contains(address)) {
             write(FMT_COMPILE("label_{:x}:\n"), address);
+        }
+        if (branchTargets_.contains(address)) {
+            dirty_ = named_;
         }
     }
 
@@ -108,19 +142,36 @@ public:
             return;
         }
         const std::string statement = generator_.translateInstruction(i);
-        if (!usesRuntime(statement)) {
+        if (usesRuntime(statement)) {
+            write(FMT_COMPILE("    ctx->pc = 0x{:x}u;"), i.address);
+            writeStores();
+            dirty_ = 0;
+            write(FMT_COMPILE("\n    {}\n"), statement);
+        } else {
             write(FMT_COMPILE("    {}\n"), statement);
-            return;
         }
-        write(FMT_COMPILE("    ctx->pc = 0x{:x}u; EE_SPILL\n    {}\n"), i.address, statement);
+        // The fields that name general registers cover every register an instruction writes.
+        dirty_ |= (registerBit(i.rs) | registerBit(i.rt) | registerBit(i.rd)) & named_;
         if (isSyscall(i)) {
             append("    EE_RELOAD\n");
+            dirty_ = 0;
+        }
+    }
+
+    // Stores the locals that may differ from the context, on the current line.
+    void writeStores() {
+        for (uint32_t n = 1; n < 32; ++n) {
+            if (dirty_ & (1u << n)) {
+                write(FMT_COMPILE(" PS2_GPR_STORE({})"), n);
+            }
         }
     }
 
     // Leaves the function for the runtime, which continues at `pc` (a C++ expression).
     void writeExit(std::string_view indent, std::string_view pc) {
-        write(FMT_COMPILE("{}ctx->pc = {}; EE_SPILL return;\n"), indent, pc);
+        write(FMT_COMPILE("{}ctx->pc = {};"), indent, pc);
+        writeStores();
+        append(" return;\n");
     }
 
     void writeExitTo(std::string_view indent, uint32_t pc) { writeExit(indent, fmt::format(FMT_COMPILE("0x{:x}u"), pc)); }
@@ -132,15 +183,21 @@ public:
             return;
         }
         if (!links && target <= b.address) {
-            write(FMT_COMPILE("{}if (runtime->shouldPreemptGuestExecution()) {{ ctx->pc = 0x{:x}u; EE_SPILL return; }}\n"),
-                  indent, target);
+            write(FMT_COMPILE("{}if (runtime->shouldPreemptGuestExecution()) {{\n"), indent);
+            writeExitTo(fmt::format(FMT_COMPILE("{}    "), indent), target);
+            write(FMT_COMPILE("{}}}\n"), indent);
         }
         write(FMT_COMPILE("{}goto label_{:x};\n"), indent, target);
     }
 
     // After a call: carry on only when the callee returned here, with the registers it left.
-    void writeCallReturn(const Instruction& b) {
-        write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n    EE_RELOAD\n"), b.address + 8);
+    void writeCallReturn(const Instruction& b, bool entry) {
+        write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n"), b.address + 8);
+        if (entry && callReturnEntries_.contains(b.address + 8)) {
+            write(FMT_COMPILE("entry_{:x}:\n"), b.address + 8);
+        }
+        append("    EE_RELOAD\n");
+        dirty_ = 0;
     }
 
     void writeBranch(const Instruction& b, const Instruction& slot) {
@@ -165,15 +222,21 @@ private:
             return;
         }
         write(FMT_COMPILE("    if (false) {{\nlabel_{:x}:;\n"), slot.address);
+        const uint32_t skipping = dirty_;
+        dirty_ = 0;
         writeInstruction(slot);
         append("    }\n");
+        dirty_ |= skipping;
     }
 
     void writeConditionalBranch(const Instruction& b, const Instruction& slot) {
         write(FMT_COMPILE("    {{\n    const bool taken = {};\n"), branchCondition(b));
         if (isLinkingBranch(b)) {
             write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);
+            dirty_ |= registerBit(kReturnAddressRegister);
         }
+        // A likely branch runs its slot only on the way to the target.
+        const uint32_t notTaken = dirty_;
         if (isLikelyBranch(b)) {
             append("    if (taken) {\n");
             writeInstruction(slot);
@@ -183,6 +246,9 @@ private:
         }
         writeTransfer("        ", b, branchTarget(b), false);
         append("    }\n    }\n");
+        if (isLikelyBranch(b)) {
+            dirty_ = notTaken;
+        }
     }
 
     void writeDirectJump(const Instruction& b, const Instruction& slot) {
@@ -190,13 +256,17 @@ private:
         const uint32_t target = jumpTarget(b);
         if (jal) {
             write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);
+            dirty_ |= registerBit(kReturnAddressRegister);
         }
         writeInstruction(slot);
         if (analysis_.labels.contains(target)) {
             writeTransfer("    ", b, target, jal);
             return;
         }
-        write(FMT_COMPILE("    ctx->pc = 0x{:x}u; EE_SPILL\n"), target);
+        write(FMT_COMPILE("    ctx->pc = 0x{:x}u;"), target);
+        writeStores();
+        append("\n");
+        dirty_ = 0;
         const std::string name = generator_.getFunctionName(target);
         const auto relocation = relocations_.find(b.address);
         const RuntimeRoutine routine =
@@ -210,7 +280,7 @@ private:
             write(FMT_COMPILE("    runtime->lookupFunction(0x{:x}u)(rdram, ctx, runtime);\n"), target);
         }
         if (jal) {
-            writeCallReturn(b);
+            writeCallReturn(b, true);
         } else {
             append("    return;\n");
         }
@@ -221,20 +291,24 @@ private:
         const bool jalr = isJalr(b);
         if (jalr && b.rd != 0) {
             write(FMT_COMPILE("    SET_GPR_U32(ctx, {}, 0x{:X}u);\n"), b.rd, b.address + 8);
+            dirty_ |= registerBit(b.rd) & named_;
         }
         writeInstruction(slot);
         if (const auto table = analysis_.jumpTableTargets.find(b.address);
             isIndirectJump(b) && table != analysis_.jumpTableTargets.end()) {
             std::vector<uint32_t> targets = table->second;
             std::sort(targets.begin(), targets.end());
-            writeDispatch("    ", "jumpTarget", targets);
+            writeDispatch("    ", "jumpTarget", targets, false);
         }
         if (jalr) {
-            append("    if (jumpTarget != 0u) {\n"
-                   "    ctx->pc = jumpTarget; EE_SPILL\n"
-                   "    runtime->lookupFunction(jumpTarget)(rdram, ctx, runtime);\n");
-            writeCallReturn(b);
+            // A jump to address zero calls nothing and carries on with the registers as they are.
+            const uint32_t skipping = dirty_;
+            append("    if (jumpTarget != 0u) {\n    ctx->pc = jumpTarget;");
+            writeStores();
+            append("\n    runtime->lookupFunction(jumpTarget)(rdram, ctx, runtime);\n");
+            writeCallReturn(b, false);
             append("    }\n");
+            dirty_ = skipping;
         } else {
             writeExit("    ", "jumpTarget");
         }
@@ -247,6 +321,10 @@ private:
     const Function& function_;
     const AnalysisResult& analysis_;
     bool comments_;
+    uint32_t named_ = 0;  // one bit per register the function keeps in a local
+    uint32_t dirty_ = 0;  // locals that may differ from the context at this point of the text
+    std::unordered_set<uint32_t> branchTargets_;
+    std::unordered_set<uint32_t> callReturnEntries_;
 };
 
 }  // namespace
@@ -264,10 +342,11 @@ std::string CodeGenerator::generateFastFunction(const Function& function, const 
     const AnalysisResult analysis = analyseForEmission(function, instructions);
     const std::set<uint32_t> registers = namedRegisters(instructions);
     FastWriter w(*this, relocationCallNames, out, function, analysis, emitInstructionComments);
+    w.scan(registers, instructions);
     w.writeRegisterMacros(registers);
     appendFunctionOpening(out, function, emittedName(*this, function.start));
     w.writeRegisterLocals(registers);
-    w.writeDispatch("    ", "ctx->pc", sortedEntries(analysis));
+    w.writeDispatch("    ", "ctx->pc", sortedEntries(analysis), true);
 
     for (std::size_t j = 0; j < instructions.size();) {
         const Instruction& instruction = instructions[j];
@@ -289,7 +368,7 @@ std::string CodeGenerator::generateFastFunction(const Function& function, const 
         }
     }
     w.writeExitTo("    ", function.end);
-    out.append(std::string_view("}\n#undef EE_SPILL\n#undef EE_RELOAD\n"));
+    out.append(std::string_view("}\n#undef EE_RELOAD\n"));
     return fmt::to_string(out);
 }
 
