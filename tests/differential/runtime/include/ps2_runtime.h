@@ -61,16 +61,16 @@ public:
     void gate3ChargeNamedHleV1(R5900Context*, const char*) {}
     bool shouldPreemptGuestExecution() { return false; }
 
-    // Notes a function; the table lookups use is built once, when run() starts.
+    // Notes a function; the index lookups use is built once, when run() starts.
     void registerFunction(uint32_t address, GuestFunction function);
     bool hasFunction(uint32_t address) const {
-        const Slot* slot = slotOf(address);
-        return slot != nullptr && slot->startsHere && address % 4 == 0;
+        const Start* start = containing(address);
+        return start != nullptr && start->address == address;
     }
     // The function registered at the address, else the one containing it (its entry dispatch finds the label).
     GuestFunction lookupFunction(uint32_t address) const {
-        const Slot* slot = slotOf(address);
-        return slot != nullptr ? slot->function : noCodeAt(address);
+        const Start* start = containing(address);
+        return start != nullptr ? start->function : noCodeAt(address);
     }
 
     // Sets the program break's first address (the page after the highest loaded byte).
@@ -80,30 +80,40 @@ public:
     int run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, int argumentCount, const char* const* arguments);
 
 private:
-    // One slot per instruction word from the lowest function start to the highest: the function that holds it.
-    struct Slot {
-        GuestFunction function = nullptr;
-        bool startsHere = false;
+    // The functions by ascending start. The code from a start up to the next start belongs to that function; code
+    // past the highest start belongs to the last function.
+    struct Start {
+        uint32_t address;
+        GuestFunction function;
     };
-    // The registrations and the slot table's storage, which only guest_runtime.cpp needs to see.
+    // The registrations and the index's storage, which only guest_runtime.cpp needs to see.
     struct FunctionTable;
+    // The index has one entry per block of guest code from the lowest start: the last start at or before the block.
+    static constexpr uint32_t kBlockShift = 8;
 
-    const Slot* slotOf(uint32_t address) const {
+    // The function whose code holds the address: the block's entry, then the few starts inside the block.
+    const Start* containing(uint32_t address) const {
         if (address < firstStart_) {
             return nullptr;
         }
-        const uint32_t index = (address - firstStart_) / 4;
-        return &slots_[index < slotCount_ ? index : slotCount_ - 1];
+        const uint32_t block = (address - firstStart_) >> kBlockShift;
+        uint32_t index = blocks_[block < blockCount_ ? block : blockCount_ - 1];
+        while (index + 1 < startCount_ && starts_[index + 1].address <= address) {
+            ++index;
+        }
+        return &starts_[index];
     }
-    void buildSlots();
+    void buildIndex();
     [[noreturn]] static GuestFunction noCodeAt(uint32_t address);
     [[noreturn]] static void unsupported(const R5900Context* ctx, const char* what);
     static uint32_t pushStartupStack(uint8_t* rdram, int argumentCount, const char* const* arguments);
     uint32_t setBreak(uint32_t requested);
 
     FunctionTable* functions_;
-    const Slot* slots_ = nullptr;
-    uint32_t slotCount_ = 0;
+    const Start* starts_ = nullptr;
+    uint32_t startCount_ = 0;
+    const uint32_t* blocks_ = nullptr;
+    uint32_t blockCount_ = 0;
     uint32_t firstStart_ = UINT32_MAX;
     uint32_t heapStart_ = 0;
     uint32_t programBreak_ = 0;

@@ -98,8 +98,8 @@ void PS2Runtime::recordRoutineCall(const char* qualifiedName) {
 }
 
 struct PS2Runtime::FunctionTable {
-    std::vector<std::pair<uint32_t, GuestFunction>> registered;
-    std::vector<Slot> slots;
+    std::vector<Start> starts;
+    std::vector<uint32_t> blocks;
 };
 
 PS2Runtime::PS2Runtime() : functions_(new FunctionTable) {}
@@ -107,30 +107,34 @@ PS2Runtime::PS2Runtime() : functions_(new FunctionTable) {}
 PS2Runtime::~PS2Runtime() { delete functions_; }
 
 void PS2Runtime::registerFunction(uint32_t address, GuestFunction function) {
-    functions_->registered.emplace_back(address, function);
+    functions_->starts.push_back({address, function});
 }
 
-// Function starts are word-aligned. The words from a start up to the next start belong to that function; words past
-// the highest start belong to the last function, so the table ends there. A later registration of an address wins.
-void PS2Runtime::buildSlots() {
-    auto& registered = functions_->registered;
-    std::stable_sort(registered.begin(), registered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Slot>& slots = functions_->slots;
-    slots.clear();
-    if (!registered.empty()) {
-        firstStart_ = registered.front().first;
-        slots.resize((registered.back().first - firstStart_) / 4 + 1);
-        for (size_t i = 0; i < registered.size(); ++i) {
-            const uint32_t begin = (registered[i].first - firstStart_) / 4;
-            const uint32_t end = i + 1 < registered.size() ? (registered[i + 1].first - firstStart_) / 4
-                                                           : static_cast<uint32_t>(slots.size());
-            std::fill(slots.begin() + begin, slots.begin() + std::max(begin + 1, end), Slot{registered[i].second, false});
-            slots[begin].startsHere = true;
+// Sorts the starts (a later registration of an address wins) and notes, per block, the last start at or before it.
+void PS2Runtime::buildIndex() {
+    std::vector<Start>& starts = functions_->starts;
+    std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) { return a.address < b.address; });
+    const auto later = std::unique(starts.rbegin(), starts.rend(),
+                                   [](const Start& a, const Start& b) { return a.address == b.address; });
+    starts.erase(starts.begin(), later.base());
+    std::vector<uint32_t>& blocks = functions_->blocks;
+    blocks.clear();
+    if (!starts.empty()) {
+        firstStart_ = starts.front().address;
+        blocks.resize(((starts.back().address - firstStart_) >> kBlockShift) + 1);
+        uint32_t index = 0;
+        for (uint32_t block = 0; block < blocks.size(); ++block) {
+            const uint32_t blockStart = firstStart_ + (block << kBlockShift);
+            while (index + 1 < starts.size() && starts[index + 1].address <= blockStart) {
+                ++index;
+            }
+            blocks[block] = index;
         }
     }
-    slots_ = slots.data();
-    slotCount_ = static_cast<uint32_t>(slots.size());
+    starts_ = starts.data();
+    startCount_ = static_cast<uint32_t>(starts.size());
+    blocks_ = blocks.data();
+    blockCount_ = static_cast<uint32_t>(blocks.size());
 }
 
 GuestFunction PS2Runtime::noCodeAt(uint32_t address) { throw GuestFault("no recompiled code at " + hex(address)); }
@@ -161,7 +165,7 @@ uint32_t PS2Runtime::pushStartupStack(uint8_t* rdram, int argumentCount, const c
 
 int PS2Runtime::run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, int argumentCount,
                     const char* const* arguments) {
-    buildSlots();
+    buildIndex();
     ctx->pc = entry;
     ctx->gpr[29][0] = pushStartupStack(rdram, argumentCount, arguments);
     try {
