@@ -13,11 +13,9 @@ enum class Node : uint8_t {
     Normal, Special, Regimm, Cop0, Bc0, Tlb, Cop1, Bc1, FpuS, FpuW, Cop2, Bc2, Vu1, Vu2, Viwr,
     Mmi, Mmi0, Mmi1, Mmi2, Mmi3, Pmfhl, Pmthl,
 };
-constexpr std::size_t kNodeCount = static_cast<std::size_t>(Node::Pmthl) + 1;
-constexpr uint8_t kNoChild = 0xFF;
+static_assert(static_cast<std::size_t>(Node::Pmthl) + 1 == kDecodeNodeCount, "one picker per node");
 constexpr uint32_t kDestBits = 0x01E00000;  // VU destination mask
 
-constexpr Key kOpcode{26, 6};
 constexpr Key kFunction{0, 6};
 // Special-2 operation code: bits 10..6, then bits 1..0.
 //   31    26 25 24  21 20  16 15  11 10    6 5  2 1 0
@@ -37,7 +35,7 @@ struct NodeDef {
 // Tried in this order from the opcode: COP2 rs 16..31 are macro operations, special-1 functions 60..63
 // lead to the special-2 codes, whose codes 62 and 63 split by destination mask.
 constexpr NodeDef kNodes[] = {
-    {Node::Normal, kOpcode, DecodeTable::CpuNormal, Node::Normal, 0, 0},
+    {Node::Normal, kOpcodeField, DecodeTable::CpuNormal, Node::Normal, 0, 0},
     {Node::Special, kFunction, DecodeTable::CpuSpecial, Node::Normal, 0, 0},
     {Node::Regimm, kRtField, DecodeTable::CpuRegimm, Node::Normal, 1, 1},
     {Node::Cop0, kRsField, DecodeTable::R5900Cop0, Node::Normal, 16, 16},
@@ -60,10 +58,11 @@ constexpr NodeDef kNodes[] = {
     {Node::Pmfhl, kSaField, DecodeTable::R5900MmiPmfhl, Node::Mmi, 48, 48},
     {Node::Pmthl, kSaField, DecodeTable::R5900MmiPmthl, Node::Mmi, 49, 49},
 };
-static_assert(std::size(kNodes) == kNodeCount, "one definition per node");
+static_assert(std::size(kNodes) == kDecodeNodeCount, "one definition per node");
+static_assert(kNodes[0].node == Node::Normal, "the walk starts at the opcode's node, whose slots come first");
 static_assert(
     [] {
-        for (std::size_t i = 0; i < kNodeCount; ++i)
+        for (std::size_t i = 0; i < kDecodeNodeCount; ++i)
             if (static_cast<std::size_t>(kNodes[i].node) != i) return false;
         return true;
     }(),
@@ -106,80 +105,53 @@ constexpr TableInfo kTableInfo[] = {
 };
 static_assert(std::size(kTableInfo) == kDecodeTableCount, "one entry per decode table");
 
-// A row a slot may hold, with what decoding needs of it kept together.
-struct Candidate {
-    uint32_t match;
-    uint32_t mask;
-    Decoded decoded;
-    uint8_t aliasCount;
-    uint16_t firstAlias;  // into kAliases
-};
+std::size_t index(Node node) { return static_cast<std::size_t>(node); }
 
-struct Slot {
-    uint16_t firstCandidate = 0;
-    uint8_t candidateCount = 0;
-    uint8_t child = kNoChild;
-};
+const NodeDef& nodeOf(DecodeTable table) { return kNodes[index(kTableInfo[static_cast<std::size_t>(table)].node)]; }
 
-// The dispatch arrays, derived from the rows once: every node's slots in one array, and the candidates of
-// each slot in table order.
-struct DecodeTables {
-    std::array<uint16_t, kNodeCount> nodeBase{};
-    std::vector<Slot> slots;
-    std::vector<Candidate> candidates;
-    std::vector<Decoded> aliases;                 // indexed like kAliases
-    std::array<Decoded, kNodeCount> unknown{};    // an unknown encoding at each node
-
-    DecodeTables() {
-        for (const NodeDef& def : kNodes)
-            unknown[index(def.node)] = {kRows[kInvalidId].flags, kInvalidId, def.empty, kRows[kInvalidId].shape};
-        for (std::size_t i = 0; i < kAliases.size(); ++i) {
-            const Row& row = kAliases[i].row;
-            aliases.push_back({row.flags, static_cast<InstrId>(kRows.size() + i), row.table, row.shape});
-        }
-        for (const NodeDef& def : kNodes) {
-            nodeBase[index(def.node)] = static_cast<uint16_t>(slots.size());
-            slots.resize(slots.size() + def.key.slots());
-        }
-        for (const NodeDef& def : kNodes) {
-            if (def.node == Node::Normal) continue;
-            for (unsigned key = def.firstKey; key <= def.lastKey; ++key)
-                slots[nodeBase[index(def.parent)] + key].child = static_cast<uint8_t>(def.node);
-        }
-        std::vector<std::vector<InstrId>> bySlot(slots.size());
-        for (std::size_t id = 1; id < kRows.size(); ++id) {
-            const NodeDef& def = nodeOf(kRows[id].table);
-            bySlot[nodeBase[index(def.node)] + def.key.of(kRows[id].match)].push_back(static_cast<InstrId>(id));
-        }
-        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
-            slots[slot].firstCandidate = static_cast<uint16_t>(candidates.size());
-            slots[slot].candidateCount = static_cast<uint8_t>(bySlot[slot].size());
-            for (InstrId id : bySlot[slot]) candidates.push_back(candidateOf(id));
-        }
-    }
-
-    static Candidate candidateOf(InstrId id) {
-        const Row& row = kRows[id];
-        Candidate candidate{row.match, row.mask, {row.flags, id, row.table, row.shape}, 0, 0};
-        for (std::size_t i = kAliases.size(); i-- > 0;) {
-            if (kAliases[i].canonical != row.name) continue;
-            candidate.firstAlias = static_cast<uint16_t>(i);  // aliases of one row are listed together
-            ++candidate.aliasCount;
-        }
-        return candidate;
-    }
-    static std::size_t index(Node node) { return static_cast<std::size_t>(node); }
-    static const NodeDef& nodeOf(DecodeTable table) {
-        return kNodes[index(kTableInfo[static_cast<std::size_t>(table)].node)];
-    }
-};
-
-const DecodeTables& decodeTables() {
-    static const DecodeTables tables;
-    return tables;
+DecodeEntry entryOf(const Row& row, InstrId id) {
+    return {row.match, row.mask, {row.flags, id, row.table, row.shape}, kNoChild};
 }
 
 }  // namespace
+
+// A row's pseudo-instructions come just before it: each is a narrower form of its row, so trying them first picks
+// the same id as trying them after the row matched.
+DecodeTables::DecodeTables() {
+    for (const NodeDef& def : kNodes) {
+        const Key& key = def.key;
+        pickers[index(def.node)] = {key.highShift, key.lowShift, key.lowWidth, (1u << key.highWidth) - 1,
+                                    (1u << key.lowWidth) - 1, static_cast<uint16_t>(slots.size())};
+        slots.resize(slots.size() + key.slots());
+    }
+    std::vector<uint8_t> children(slots.size(), kNoChild);
+    for (const NodeDef& def : kNodes) {
+        if (def.node == Node::Normal) continue;
+        for (unsigned key = def.firstKey; key <= def.lastKey; ++key)
+            children[pickers[index(def.parent)].firstSlot + key] = static_cast<uint8_t>(def.node);
+    }
+    std::vector<std::vector<DecodeEntry>> bySlot(slots.size());
+    for (std::size_t id = 1; id < kRows.size(); ++id) {
+        const Row& row = kRows[id];
+        const NodeDef& def = nodeOf(row.table);
+        std::vector<DecodeEntry>& slot = bySlot[pickers[index(def.node)].firstSlot + def.key.of(row.match)];
+        for (std::size_t i = 0; i < kAliases.size(); ++i) {
+            if (kAliases[i].canonical != row.name) continue;
+            const Row& pseudo = kAliases[i].row;
+            assert((pseudo.mask & row.mask) == row.mask && (pseudo.match & row.mask) == row.match);
+            slot.push_back(entryOf(pseudo, static_cast<InstrId>(kRows.size() + i)));
+        }
+        slot.push_back(entryOf(row, static_cast<InstrId>(id)));
+    }
+    for (const NodeDef& def : kNodes) {
+        Decoded const unknown{kRows[kInvalidId].flags, kInvalidId, def.empty, kRows[kInvalidId].shape};
+        for (std::size_t slot = pickers[index(def.node)].firstSlot, end = slot + def.key.slots(); slot < end; ++slot) {
+            slots[slot] = static_cast<uint16_t>(entries.size());
+            entries.insert(entries.end(), bySlot[slot].begin(), bySlot[slot].end());
+            entries.push_back({0, 0, unknown, children[slot]});
+        }
+    }
+}
 
 std::string_view decodeTableName(DecodeTable table) { return kTableInfo[static_cast<std::size_t>(table)].name; }
 
@@ -192,25 +164,6 @@ uint32_t validBits(const Row& row) {
     if ((row.shape & kDestSuffix) != 0) bits |= kDestBits;
     for (Operand operand : row.operands) bits |= operandBits(operand);
     return bits;
-}
-
-const Decoded& decodeWord(uint32_t word) {
-    const DecodeTables& tables = decodeTables();
-    const NodeDef* def = &kNodes[0];
-    for (;;) {
-        const Slot& slot = tables.slots[tables.nodeBase[DecodeTables::index(def->node)] + def->key.of(word)];
-        for (unsigned i = 0; i < slot.candidateCount; ++i) {
-            const Candidate& candidate = tables.candidates[slot.firstCandidate + i];
-            if ((word & candidate.mask) != candidate.match) continue;
-            for (unsigned a = 0; a < candidate.aliasCount; ++a) {
-                const Row& pseudo = kAliases[candidate.firstAlias + a].row;
-                if ((word & pseudo.mask) == pseudo.match) return tables.aliases[candidate.firstAlias + a];
-            }
-            return candidate.decoded;
-        }
-        if (slot.child == kNoChild) return tables.unknown[DecodeTables::index(def->node)];
-        def = &kNodes[slot.child];
-    }
 }
 
 }  // namespace orvane::mips::detail

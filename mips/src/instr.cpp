@@ -25,7 +25,6 @@ static_assert(kDataWord.size() + 8 + kDataComment.size() == kDataCommentColumn +
 
 // Buffer for one text: the longest text (checked when the tables are built) and the writer's slack.
 constexpr std::size_t kTextRoom = 256;
-static_assert(8 + 1 + 8 + 64 + 6 + kTextRoom <= kCorpusLineRoom, "a corpus line fits its announced room");
 
 // VU destination mask suffixes, by the mask of bits 24..21 (x = 8, y = 4, z = 2, w = 1); none for 0.
 constexpr auto kDestSuffixes = [] {
@@ -39,27 +38,33 @@ constexpr auto kDestSuffixes = [] {
     return suffixes;
 }();
 
+// An id's corpus columns after the word: its name, its descriptor flags, isFunctionCall, isReturn (as if 0) and
+// hasDelaySlot, each after a tab, and the tab before the text.
+using CorpusColumns = FixedText<48>;
+// isReturn's digit, counted back from the end of the columns ("0\t1\t").
+constexpr std::size_t kReturnDigitFromEnd = 4;
+static_assert(8 + 1 + 8 + sizeof(CorpusColumns::chars) + kTextRoom <= kCorpusLineRoom,
+              "a corpus line fits its announced room");
+
 // What printing an id needs, derived once from its row.
 struct IdText {
+    CorpusColumns columns;
     FixedText<16> mnemonic;             // the name, blanks after it
     detail::OperandsPrinter operands = nullptr;
     bool hasOperands = false;  // any that print
     bool destSuffix = false;
     bool alwaysData = false;  // INVALID and the encodings the GNU assembler rejects
     uint32_t validBits = 0;
-    std::size_t instructionWidth = 0;  // longest text of the instruction form
+    uint8_t instructionWidth = 0;  // longest text of the instruction form
 };
-
-// An id's corpus columns after the word: its name, its descriptor flags and a tab.
-using CorpusColumns = FixedText<64>;
 
 struct TextTables {
     std::vector<IdText> ids;
-    std::vector<CorpusColumns> columns;
     std::array<FixedText<40>, detail::kDecodeTableCount> tableSuffixes{};  // " <InstrIdType: NAME>"
     static constexpr std::size_t kLongestTableSuffix = 40;
 
-    TextTables() {
+    // Out of line, so that the writers around its one call keep no registers for it.
+    [[gnu::noinline]] TextTables() {
         for (std::size_t table = 0; table < detail::kDecodeTableCount; ++table)
             tableSuffixes[table].append(" <InstrIdType: ")
                 .append(detail::decodeTableName(static_cast<DecodeTable>(table)))
@@ -67,7 +72,6 @@ struct TextTables {
         for (std::size_t id = 0; id < instrIdCount(); ++id) {
             const Row& row = detail::row(static_cast<InstrId>(id));
             ids.push_back(idText(row));
-            columns.push_back(corpusColumns(row));
             assert(dataFormWidth(ids.back().instructionWidth, kLongestTableSuffix) + detail::kWriterSlack <= kTextRoom);
         }
     }
@@ -75,7 +79,7 @@ struct TextTables {
     static IdText idText(const Row& row) {
         // Shorter than the operand column, so that the blanks after a name and its suffix reach it.
         assert(row.name.size() < kMnemonicColumn);
-        IdText text{FixedText<16>(row.name)};
+        IdText text{corpusColumns(row), FixedText<16>(row.name)};
         text.destSuffix = (row.shape & detail::kDestSuffix) != 0;
         text.alwaysData = &row == &detail::kRows[kInvalidId] || (row.shape & detail::kGnuRejects) != 0;
         text.validBits = detail::validBits(row);
@@ -88,8 +92,10 @@ struct TextTables {
             text.hasOperands = true;
         }
         std::size_t const mnemonicWidth = row.name.size() + (text.destSuffix ? 5 : 0);
-        text.instructionWidth =
+        std::size_t const width =
             text.hasOperands ? std::max(mnemonicWidth, kMnemonicColumn) + 1 + operandsWidth : mnemonicWidth;
+        assert(width <= UINT8_MAX);
+        text.instructionWidth = static_cast<uint8_t>(width);
         return text;
     }
 
@@ -97,6 +103,9 @@ struct TextTables {
         CorpusColumns columns;
         columns.append("\t").append(row.name);
         for (int bit = 0; bit < kDescriptorFlagCount; ++bit) columns.append((row.flags >> bit) & 1 ? "\t1" : "\t0");
+        columns.append((row.flags & kDoesLink) != 0 ? "\t1" : "\t0");
+        columns.append("\t0");
+        columns.append((row.flags & (kIsBranch | kIsJump)) != 0 ? "\t1" : "\t0");
         return columns.append("\t");
     }
 
@@ -106,7 +115,7 @@ struct TextTables {
     }
 };
 
-const TextTables& textTables() {
+[[gnu::always_inline]] inline const TextTables& textTables() {
     static const TextTables tables;
     return tables;
 }
@@ -114,38 +123,41 @@ const TextTables& textTables() {
 // False for the ".word" data form.
 bool isValidText(const IdText& text, uint32_t word) { return !text.alwaysData && (word & ~text.validBits) == 0; }
 
-// Mnemonic (with the VU destination suffix) and operands, the form of a valid instruction.
-void writeInstruction(const IdText& text, uint32_t word, uint32_t vram, TextWriter& out) {
+// jr through $ra.
+bool returnsThroughRa(const detail::Decoded& decoded, uint32_t word) {
+    return (decoded.shape & detail::kReturnThroughRa) != 0 && ((word >> 21) & 0x1F) == 31;
+}
+
+// The text of a word: the instruction, mnemonic (with the VU destination suffix) and operands, or the data form
+// with the instruction it would be, the stray bits and the decode table. Inlined into its few callers, so that
+// the writer's cursor stays in a register.
+[[gnu::always_inline]] inline void writeText(const IdText& text, uint32_t word, uint32_t vram, uint8_t table,
+                                             TextWriter& out) {
+    bool const valid = isValidText(text, word);
+    if (!valid) {
+        out.put(kDataWord);
+        out.hex8(word);
+        out.put(kDataComment);
+    }
     char* const start = out.cursor();
     out.put(text.mnemonic);
     if (text.destSuffix) out.put(kDestSuffixes[(word >> 21) & 0xF]);
-    if (!text.hasOperands) return;
-    // The blanks up to the operand column came with the mnemonic and its suffix.
-    out.moveTo(std::max(out.cursor(), start + kMnemonicColumn) + 1);
-    text.operands(word, vram, out);
-}
-
-// The text of a word: the instruction, or the data form with the instruction it would be, the stray bits and
-// the decode table.
-void writeText(const Instr& instr, const TextTables& tables, TextWriter& out) {
-    const IdText& text = tables.ids[instr.id()];
-    if (isValidText(text, instr.word())) {
-        writeInstruction(text, instr.word(), instr.vram(), out);
-        return;
+    if (text.hasOperands) {
+        // The blanks up to the operand column came with the mnemonic and its suffix.
+        out.moveTo(text.operands(word, vram, std::max(out.cursor(), start + kMnemonicColumn) + 1));
     }
-    out.put(kDataWord);
-    out.hex8(instr.word());
-    out.put(kDataComment);
-    writeInstruction(text, instr.word(), instr.vram(), out);
-    out.put(" # ");
-    out.hex8(instr.word() & ~text.validBits);  // INVALID's valid bits are all bits
-    out.put(tables.tableSuffixes[instr.decodeTableIndex()]);
+    if (!valid) {
+        const TextTables& tables = textTables();
+        out.put(" # ");
+        out.hex8(word & ~text.validBits);  // INVALID's valid bits are all bits
+        out.put(tables.tableSuffixes[table]);
+    }
 }
 
 // The text into a buffer of kTextRoom bytes; returns its length.
 std::size_t writeText(const Instr& instr, char* buffer) {
     TextWriter writer(buffer);
-    writeText(instr, textTables(), writer);
+    writeText(textTables().ids[instr.id()], instr.word(), instr.vram(), instr.decodeTableIndex(), writer);
     return writer.size();
 }
 
@@ -166,7 +178,7 @@ Instr::Instr(uint32_t word, uint32_t vram) : word_(word), vram_(vram) {
     flags_ = decoded.flags;
     id_ = decoded.id;
     table_ = static_cast<uint8_t>(decoded.table);
-    isReturn_ = (decoded.shape & detail::kReturnThroughRa) != 0 && ((word >> 21) & 0x1F) == 31;
+    isReturn_ = returnsThroughRa(decoded, word);
 }
 
 bool Instr::isValid() const { return isValidText(textTables().ids[id_], word_); }
@@ -200,18 +212,20 @@ std::string_view corpusHeader() {
 }
 
 char* writeCorpusLine(char* out, uint32_t address, uint32_t word) {
-    Instr const instr(word, address);
-    const TextTables& tables = textTables();
     TextWriter line(out);
     line.hex8(address);
     line.put('\t');
     line.hex8(word);
-    line.put(tables.columns[instr.id()]);
-    for (bool const value : {instr.isFunctionCall(), instr.isReturn(), instr.hasDelaySlot()}) {
-        line.put(value ? '1' : '0');
-        line.put('\t');
-    }
-    writeText(instr, tables, line);
+    return writeCorpusColumns(line.cursor(), address, word);
+}
+
+char* writeCorpusColumns(char* out, uint32_t address, uint32_t word) {
+    const detail::Decoded& decoded = detail::decodeWord(word);
+    const IdText& text = textTables().ids[decoded.id];
+    TextWriter line(out);
+    line.put(text.columns);
+    line.cursor()[-static_cast<std::ptrdiff_t>(kReturnDigitFromEnd)] = returnsThroughRa(decoded, word) ? '1' : '0';
+    writeText(text, word, address, static_cast<uint8_t>(decoded.table), line);
     return line.cursor();
 }
 

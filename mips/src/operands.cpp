@@ -1,7 +1,6 @@
 // Operand kinds of the instruction table: the bits each reads, the longest text each prints, and the numbers
 // the printers share.
 #include <algorithm>
-#include <cstring>
 
 #include "operands.h"
 
@@ -24,15 +23,6 @@ void TextWriter::decimal(uint32_t value) {
         value /= 10;
     } while (value != 0);
     while (count > 0) put(digits[--count]);
-}
-
-void TextWriter::signedHex(int32_t value) {
-    // Without branches: the sign of an immediate is as good as random.
-    static constexpr char kPrefixes[2][4] = {"0x", "-0x"};
-    uint32_t const negative = static_cast<uint32_t>(value) >> 31;
-    std::memcpy(cursor_, kPrefixes[negative], sizeof kPrefixes[0]);
-    cursor_ += 2 + negative;
-    hex((static_cast<uint32_t>(value) ^ (0u - negative)) + negative);
 }
 
 }  // namespace orvane::mips::detail

@@ -180,23 +180,23 @@ constexpr int32_t imm16(uint32_t word) { return static_cast<int16_t>(word & 0xFF
 
 // One operand of a word, by its kind: the name its field selects, or a number by its own rule.
 template <Operand operand>
-void printKind(uint32_t word, uint32_t vram, TextWriter& out) {
+[[gnu::always_inline]] inline void printKind(uint32_t word, uint32_t vram, TextWriter& out) {
     constexpr OperandKind kKind = kindOf(operand);
     if constexpr (!kKind.names.empty()) {
         out.put(kKind.names[kKind.field.of(word)]);
     } else if constexpr (operand == Operand::Imm16) {
-        out.signedHex(imm16(word));
+        out.signedHex16(imm16(word));
     } else if constexpr (operand == Operand::UImm16) {
         out.put("0x");
-        out.hex(word & 0xFFFF);
+        out.hex16(word & 0xFFFF);
     } else if constexpr (operand == Operand::OffsetBase) {
-        out.signedHex(imm16(word));
+        out.signedHex16(imm16(word));
         out.put('(');
         out.put(kGprNames[kRsField.of(word)]);
         out.put(')');
     } else if constexpr (operand == Operand::Branch16) {
         out.put(". + 4 + (");
-        out.signedHex(imm16(word));
+        out.signedHex16(imm16(word));
         out.put(" << 2)");
     } else if constexpr (operand == Operand::Jump26) {
         // The region of the delay slot; an address of 0 stands for an unknown one, taken as KSEG0.
@@ -226,8 +226,8 @@ void printKind(uint32_t word, uint32_t vram, TextWriter& out) {
 
 // A row's operands, separated by ", " (none after jalr's link register when it is left out).
 template <OperandList kList>
-void printOperands(uint32_t word, uint32_t vram, TextWriter& out) {
-    char* const start = out.cursor();
+char* printOperands(uint32_t word, uint32_t vram, char* const start) {
+    TextWriter out(start);
     auto print = [&]<std::size_t... I>(std::index_sequence<I...>) {
         auto one = [&]<Operand operand>() {
             if constexpr (operand != Operand::None && operand != Operand::SyncType) {
@@ -238,6 +238,7 @@ void printOperands(uint32_t word, uint32_t vram, TextWriter& out) {
         (one.template operator()<kList[I]>(), ...);
     };
     print(std::make_index_sequence<kList.size()>());
+    return out.cursor();
 }
 
 }  // namespace orvane::mips::detail

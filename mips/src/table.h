@@ -10,6 +10,7 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "mips/r5900.h"
 
@@ -112,6 +113,7 @@ struct Key {
     }
 };
 
+inline constexpr Key kOpcodeField{26, 6};
 inline constexpr Key kRsField{21, 5};
 inline constexpr Key kRtField{16, 5};
 inline constexpr Key kRdField{11, 5};
@@ -156,6 +158,16 @@ constexpr uint64_t hexDigits(uint32_t value) {
     return nibbles + '0' * kOnes + ('A' - '0' - 10) * letters;
 }
 
+// The two upper-case digits of every byte value as they lie in memory, "00".."FF".
+inline constexpr auto kHexPairs = [] {
+    static_assert(std::endian::native == std::endian::little, "text order is memory order");
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::array<uint16_t, 256> pairs{};
+    for (unsigned byte = 0; byte < 256; ++byte)
+        pairs[byte] = static_cast<uint16_t>(kDigits[byte >> 4] | kDigits[byte & 0xF] << 8);
+    return pairs;
+}();
+
 // Appends text to a caller's buffer that is known to be large enough, kWriterSlack bytes of slack included.
 class TextWriter {
 public:
@@ -180,12 +192,29 @@ public:
         std::memcpy(cursor_, &digits, sizeof digits);
         cursor_ += count;
     }
+    // The same for a 16-bit immediate, from two digit pairs.
+    void hex16(uint32_t value) {
+        assert(value <= 0xFFFF);
+        uint32_t const digits = kHexPairs[value >> 8] | uint32_t{kHexPairs[value & 0xFF]} << 16;
+        int const count = (std::bit_width(value | 1) + 3) / 4;
+        uint32_t const shown = digits >> 8 * (4 - count);
+        std::memcpy(cursor_, &shown, sizeof shown);
+        cursor_ += count;
+    }
     void hex8(uint32_t value) {
         uint64_t const digits = hexDigits(value);
         std::memcpy(cursor_, &digits, sizeof digits);
         cursor_ += 8;
     }
-    void signedHex(int32_t value);  // 0x7FFF, -0x8000
+    // A 16-bit immediate with its sign, 0x7FFF, -0x8000; without branches: the sign of an immediate is as good as
+    // random.
+    void signedHex16(int32_t value) {
+        static constexpr char kPrefixes[2][4] = {"0x", "-0x"};
+        uint32_t const negative = static_cast<uint32_t>(value) >> 31;
+        std::memcpy(cursor_, kPrefixes[negative], sizeof kPrefixes[0]);
+        cursor_ += 2 + negative;
+        hex16((static_cast<uint32_t>(value) ^ (0u - negative)) + negative);
+    }
     char* cursor() const { return cursor_; }
     void moveTo(char* position) { cursor_ = position; }
     std::size_t size() const { return static_cast<std::size_t>(cursor_ - begin_); }
@@ -198,8 +227,9 @@ private:
 // A row's operand kinds in printing order, None for the unused places.
 using OperandList = std::array<Operand, 4>;
 
-// Prints a row's operands of a word; one printer per operand list of the table (r5900_table.cpp).
-using OperandsPrinter = void (*)(uint32_t word, uint32_t vram, TextWriter& out);
+// Prints a row's operands of a word at out and returns the end; one printer per operand list of the table
+// (r5900_table.cpp). The cursor goes in and out by value, so that callers keep their writer in registers.
+using OperandsPrinter = char* (*)(uint32_t word, uint32_t vram, char* out);
 OperandsPrinter operandsPrinter(const OperandList& operands);
 
 enum class Isa : uint8_t { Cpu, R5900, Cop0, Fpu, Vu0, Mmi };
@@ -246,6 +276,55 @@ struct Decoded {
     DecodeTable table;
     uint8_t shape;
 };
-const Decoded& decodeWord(uint32_t word);
+
+// The decoder's dispatch arrays, derived from the rows once (decode.cpp); here, so that decodeWord inlines into
+// the writers of many lines. Decoding walks from the opcode's node down: a node's key picks a slot, each slot is
+// the index of its first entry.
+inline constexpr std::size_t kDecodeNodeCount = 22;
+inline constexpr uint8_t kNoChild = 0xFF;
+
+// One entry of a slot: a word takes it when (word & mask) == match. Entries are tried in order, and the last of
+// every slot takes any word: it leads on to the slot's child node, or it is the node's unknown encoding.
+struct DecodeEntry {
+    uint32_t match;
+    uint32_t mask;
+    Decoded decoded;
+    uint8_t child;
+};
+
+// A node's key with its masks worked out once, as the walk needs them.
+struct SlotPicker {
+    uint8_t highShift, lowShift, lowWidth;
+    uint32_t highMask, lowMask;
+    uint16_t firstSlot;
+
+    uint32_t slotOf(uint32_t word) const {
+        return firstSlot + (((word >> highShift) & highMask) << lowWidth | ((word >> lowShift) & lowMask));
+    }
+};
+
+struct DecodeTables {
+    std::array<SlotPicker, kDecodeNodeCount> pickers{};  // by node
+    std::vector<uint16_t> slots;
+    std::vector<DecodeEntry> entries;
+
+    DecodeTables();
+};
+
+inline const DecodeTables& decodeTables() {
+    static const DecodeTables tables;
+    return tables;
+}
+
+[[gnu::always_inline]] inline const Decoded& decodeWord(uint32_t word) {
+    const DecodeTables& tables = decodeTables();
+    // The opcode's node is the first, its slots at the start.
+    const DecodeEntry* entry = &tables.entries[tables.slots[kOpcodeField.of(word)]];
+    for (;;) {
+        while ((word & entry->mask) != entry->match) ++entry;
+        if (entry->child == kNoChild) return entry->decoded;
+        entry = &tables.entries[tables.slots[tables.pickers[entry->child].slotOf(word)]];
+    }
+}
 
 }  // namespace orvane::mips::detail

@@ -12,28 +12,34 @@
 
 namespace {
 
-// Eight hexadecimal digits (either case) at once: every byte is checked and turned into its value, then the
-// values are gathered into one number.
-std::optional<uint32_t> parseHex8(std::string_view text) {
+// A field of eight hexadecimal digits as the output prints it: its value, its text in upper case, and whether
+// every byte is a digit.
+struct HexField {
+    uint64_t text;
+    uint32_t value;
+    bool valid;
+};
+
+// Every byte is checked and turned into its value at once, then the values are gathered into one number.
+[[gnu::always_inline]] inline HexField hexField(const char* text) {
     static_assert(std::endian::native == std::endian::little, "text order is memory order");
     constexpr uint64_t kOnes = 0x0101010101010101;
-    constexpr uint64_t kHighBits = 0x80 * kOnes;
-    if (text.size() != 8) return std::nullopt;
     uint64_t chars;
-    std::memcpy(&chars, text.data(), sizeof chars);
-    // The high bit of every byte from low to high; the bytes are ASCII, so no sum carries into the next byte.
-    auto inRange = [](uint64_t bytes, uint8_t low, uint8_t high) {
-        return (bytes + (0x80 - low) * kOnes) & ~(bytes + (0x7F - high) * kOnes) & kHighBits;
-    };
-    uint64_t const digits = inRange(chars, '0', '9');
-    uint64_t const letters = inRange(chars | 0x20 * kOnes, 'a', 'f');  // 0x20 turns upper case to lower
-    if ((chars & kHighBits) != 0 || (digits | letters) != kHighBits) return std::nullopt;
-    // Byte values with the last digit in the lowest byte, then pairs, quads and all eight joined.
-    uint64_t value = __builtin_bswap64((chars & 0x0F * kOnes) + 9 * (letters >> 7));
+    std::memcpy(&chars, text, sizeof chars);
+    // Letters have bit 6 set and digits have it clear. Clearing a letter's 0x20 bit gives its upper case, and
+    // moving "A".."F" down by 7 puts them right after "9": every byte of a field of digits is then a nibble, at
+    // least 10 exactly where bit 6 was set. No byte borrows from the next: a letter is at least 0x40.
+    uint64_t const letters = (chars >> 6) & kOnes;
+    uint64_t const upper = chars & ~(letters << 5);
+    uint64_t const nibbles = (upper - 7 * letters) ^ ('0' * kOnes);
+    uint64_t const atLeastTen = ((nibbles + 6 * kOnes) >> 4) & kOnes;  // no carries while every byte is a nibble
+    bool const valid = ((nibbles & 0xF0 * kOnes) | (atLeastTen ^ letters)) == 0;
+    // The last digit in the lowest byte, then pairs, quads and all eight joined.
+    uint64_t value = __builtin_bswap64(nibbles);
     value = (value | value >> 4) & 0x00FF00FF00FF00FF;
     value = (value | value >> 8) & 0x0000FFFF0000FFFF;
     value = (value | value >> 16) & 0xFFFFFFFF;
-    return static_cast<uint32_t>(value);
+    return {upper, static_cast<uint32_t>(value), valid};
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -59,32 +65,48 @@ bool splitFields(std::string_view line, std::string_view (&fields)[2]) {
     }
 }
 
-// Splits "ADDRESS WORD" into its two values.
-std::optional<std::pair<uint32_t, uint32_t>> parseLine(std::string_view line) {
+struct AddressWord {
+    HexField address;
+    HexField word;
+};
+
+// Both fields, or nothing unless both are eight hexadecimal digits. Inlined with hexField into the line loop: fields
+// handed back through memory cost more than reading them.
+[[gnu::always_inline]] inline std::optional<AddressWord> parseFields(const char* address, const char* word) {
+    AddressWord const fields{hexField(address), hexField(word)};
+    if (!(fields.address.valid & fields.word.valid)) return std::nullopt;
+    return fields;
+}
+
+// The usual line, "XXXXXXXX XXXXXXXX" and its line feed, read without looking for the line's end first.
+constexpr std::size_t kUsualLineBytes = 18;
+
+std::optional<AddressWord> parseUsualLine(const char* text) {
+    if (text[8] != ' ' || text[17] != '\n') return std::nullopt;
+    return parseFields(text, text + 9);
+}
+
+// Splits "ADDRESS WORD", with any blanks around the fields, into its two values.
+std::optional<AddressWord> parseLine(std::string_view line) {
     std::string_view fields[2];
-    // The usual form, "XXXXXXXX XXXXXXXX" alone on its line, needs no scan for blanks.
-    if (line.size() == 17 && line[8] == ' ') {
-        fields[0] = line.substr(0, 8);
-        fields[1] = line.substr(9);
-    } else if (!splitFields(line, fields)) {
-        return std::nullopt;
-    }
-    auto const address = parseHex8(fields[0]);
-    auto const word = parseHex8(fields[1]);
-    if (!address || !word) return std::nullopt;
-    return std::pair{*address, *word};
+    if (!splitFields(line, fields) || fields[0].size() != 8 || fields[1].size() != 8) return std::nullopt;
+    return parseFields(fields[0].data(), fields[1].data());
 }
 
 // Standard output in blocks of about kBlockBytes: one write per line would cost a system call per word.
 class BlockWriter {
 public:
-    static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kBlockBytes = std::size_t(1) << 18;
 
     BlockWriter() : buffer_(std::make_unique_for_overwrite<char[]>(kBlockBytes + orvane::mips::kCorpusLineRoom)) {}
     void put(std::string_view text) { end_ = std::copy(text.begin(), text.end(), end_); }
-    // Appends a corpus line and its line feed; false when standard output fails.
-    bool putCorpusLine(uint32_t address, uint32_t word) {
-        end_ = orvane::mips::writeCorpusLine(end_, address, word);
+    // Appends a corpus line and its line feed; false when standard output fails. The address and word columns are
+    // the input's fields in upper case.
+    bool putCorpusLine(const AddressWord& fields) {
+        std::memcpy(end_, &fields.address.text, sizeof fields.address.text);
+        end_[8] = '\t';
+        std::memcpy(end_ + 9, &fields.word.text, sizeof fields.word.text);
+        end_ = orvane::mips::writeCorpusColumns(end_ + 17, fields.address.value, fields.word.value);
         *end_++ = '\n';
         return static_cast<std::size_t>(end_ - buffer_.get()) < kBlockBytes || flush();
     }
@@ -102,9 +124,20 @@ private:
 // Standard input in blocks, handed out line by line; the last line may lack its line feed.
 class LineReader {
 public:
-    static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kBlockBytes = std::size_t(1) << 18;
 
     LineReader() : data_(std::make_unique_for_overwrite<char[]>(kBlockBytes)), capacity_(kBlockBytes) {}
+
+    // The next `count` unread bytes, or nullptr when fewer are left.
+    const char* peek(std::size_t count) {
+        if (end_ - start_ < count) {
+            if (atEnd_) return nullptr;
+            refill();
+            if (end_ - start_ < count) return nullptr;
+        }
+        return data_.get() + start_;
+    }
+    void skip(std::size_t count) { start_ += count; }
 
     bool next(std::string_view& line) {
         for (;;) {
@@ -168,15 +201,23 @@ int main(int argc, char** argv) {
     out.put("\n");
     LineReader in;
     std::string_view line;
-    for (unsigned long number = 1; in.next(line); ++number) {
-        auto const pair = parseLine(line);
-        if (!pair && isBlankLine(line)) continue;
-        if (!pair) {
+    for (unsigned long number = 1;; ++number) {
+        if (const char* usual = in.peek(kUsualLineBytes)) {
+            if (auto const fields = parseUsualLine(usual)) {
+                in.skip(kUsualLineBytes);
+                if (!out.putCorpusLine(*fields)) return cannotWrite();
+                continue;
+            }
+        }
+        if (!in.next(line)) break;
+        auto const fields = parseLine(line);
+        if (!fields && isBlankLine(line)) continue;
+        if (!fields) {
             out.flush();
             std::fprintf(stderr, "r5900-dump: line %lu: expected ADDRESS WORD, 8 hex digits each.\n", number);
             return 1;
         }
-        if (!out.putCorpusLine(pair->first, pair->second)) return cannotWrite();
+        if (!out.putCorpusLine(*fields)) return cannotWrite();
     }
     return out.flush() ? 0 : cannotWrite();
 }

@@ -93,6 +93,9 @@ inline constexpr std::size_t kCorpusLineRoom = 512;
 // Writes the same line to `out`, which must have kCorpusLineRoom bytes of room, for writers of many lines;
 // returns the end of the line.
 char* writeCorpusLine(char* out, uint32_t address, uint32_t word);
+// The same line without its first two columns, from the tab before the id on, for writers that have the text of
+// the address and the word at hand; `out` needs the same room.
+char* writeCorpusColumns(char* out, uint32_t address, uint32_t word);
 // The header line of that format, without a line feed.
 std::string_view corpusHeader();
 
