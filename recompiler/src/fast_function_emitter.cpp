@@ -10,9 +10,9 @@
 // dispatch and the compiler does not merge the two paths' values there.
 #include <algorithm>
 #include <set>
-#include <unordered_set>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_set>
 
 #include <fmt/compile.h>
 #include <fmt/format.h>
@@ -40,6 +40,7 @@ std::set<uint32_t> namedRegisters(const std::vector<Instruction>& instructions) 
     return registers;
 }
 
+// A register's bit in a set of locals; register 0 has no local.
 uint32_t registerBit(uint32_t n) { return n == 0 ? 0u : 1u << n; }
 
 // Statements that hand the context to the runtime must find the registers there.
