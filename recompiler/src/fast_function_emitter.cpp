@@ -1,13 +1,13 @@
 // The fast emission mode for whole programs: general registers in locals, ctx->pc stored only where it can be
 // observed, direct calls to functions known when translating, and a dense entry dispatch.
 //
-// The locals are written back to the context before every way out of the function and before anything that reads
-// the context: calls, runtime services, system calls. Only the registers that may differ from the context there are
-// stored: those an instruction names since the last point where every local equalled the context (the function's
-// start, a store, a reload); a label that a branch reaches counts every register. After a call or a system call the
-// locals are read again (EE_RELOAD, defined for the registers the function names and removed after its body). A call's
-// return address is entered through "entry_" just before that reload, so no local is live into it from the entry
-// dispatch and the compiler does not merge the two paths' values there.
+// The emitter follows two sets of registers through the text. "Dirty" locals may differ from the context and are
+// stored before every way out of the function and before anything that reads the context (calls, runtime services,
+// system calls): registers an instruction names since the last store. "Stale" locals are older than the context, after a
+// call or a system call, and are read again (PS2_GPR_LOAD) just before an instruction names them. A label that a branch
+// reaches needs every local current and counts every register dirty, so the loads come before the branch and the label.
+// Entries from the runtime find locals equal to the context, which suits either set. An indirect call reads them all
+// again at once (EE_RELOAD, defined for the registers the function names and removed after its body).
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -55,8 +55,7 @@ public:
         : generator_(generator), relocations_(relocations), out_(out), function_(function), analysis_(analysis),
           comments_(comments) {}
 
-    // Notes the labels that branches inside the function reach and the call return addresses entered before their
-    // reload; call before writing the function.
+    // Notes the labels that branches inside the function reach; call before writing the function.
     void scan(const std::set<uint32_t>& registers, const std::vector<Instruction>& instructions) {
         for (uint32_t n : registers) {
             named_ |= registerBit(n);
@@ -74,8 +73,6 @@ public:
                 }
             } else if (analysis_.labels.contains(jumpTarget(b))) {
                 branchTargets_.insert(jumpTarget(b));
-            } else if (b.opcode == kOpJal && analysis_.labels.contains(b.address + 8)) {
-                callReturnEntries_.insert(b.address + 8);
             }
         }
     }
@@ -104,8 +101,7 @@ public:
 
     // A switch over addresses of this function, on their word offset from its start rotated right by two bits:
     // the cases are dense, and a misaligned or outside address becomes large and misses every case.
-    void writeDispatch(std::string_view indent, std::string_view value, const std::vector<uint32_t>& targets,
-                       bool entering) {
+    void writeDispatch(std::string_view indent, std::string_view value, const std::vector<uint32_t>& targets) {
         if (targets.empty()) {
             return;
         }
@@ -113,19 +109,18 @@ public:
               function_.start, value, function_.start);
         for (uint32_t target : targets) {
             const uint32_t offset = target - function_.start;
-            const bool beforeReload = entering && callReturnEntries_.contains(target);
-            write(FMT_COMPILE("{}    case {}u: goto {}_{:x};\n"), indent, offset >> 2 | offset << 30,
-                  beforeReload ? "entry" : "label", target);
+            write(FMT_COMPILE("{}    case {}u: goto label_{:x};\n"), indent, offset >> 2 | offset << 30, target);
         }
         write(FMT_COMPILE("{}    default: break;\n{}}}\n"), indent, indent);
     }
 
     void writeLabel(uint32_t address) {
+        if (branchTargets_.contains(address)) {
+            writeLoads(named_, "    ");
+            dirty_ = named_;
+        }
         if (analysis_.labels.contains(address)) {
             write(FMT_COMPILE("label_{:x}:\n"), address);
-        }
-        if (branchTargets_.contains(address)) {
-            dirty_ = named_;
         }
     }
 
@@ -143,6 +138,9 @@ public:
             return;
         }
         const std::string statement = generator_.translateInstruction(i);
+        // The fields that name general registers cover every register an instruction reads or writes.
+        const uint32_t named = (registerBit(i.rs) | registerBit(i.rt) | registerBit(i.rd)) & named_;
+        writeLoads(named, "    ");
         if (usesRuntime(statement)) {
             write(FMT_COMPILE("    ctx->pc = 0x{:x}u;"), i.address);
             writeStores();
@@ -151,12 +149,34 @@ public:
         } else {
             write(FMT_COMPILE("    {}\n"), statement);
         }
-        // The fields that name general registers cover every register an instruction writes.
-        dirty_ |= (registerBit(i.rs) | registerBit(i.rt) | registerBit(i.rd)) & named_;
+        dirty_ |= named;
         if (isSyscall(i)) {
-            append("    EE_RELOAD\n");
+            stale_ = named_;
             dirty_ = 0;
         }
+    }
+
+    // Reads again the stale locals among `registers`, on a line of their own.
+    void writeLoads(uint32_t registers, std::string_view indent) {
+        const uint32_t loading = stale_ & registers;
+        if (loading == 0) {
+            return;
+        }
+        std::string_view separator = indent;
+        for (uint32_t n = 1; n < 32; ++n) {
+            if (loading & (1u << n)) {
+                write(FMT_COMPILE("{}PS2_GPR_LOAD({})"), separator, n);
+                separator = " ";
+            }
+        }
+        append("\n");
+        stale_ &= ~loading;
+    }
+
+    // A register the emitter itself writes whole: a link address.
+    void noteWritten(uint32_t n) {
+        dirty_ |= registerBit(n) & named_;
+        stale_ &= ~registerBit(n);
     }
 
     // Stores the locals that may differ from the context, on the current line.
@@ -188,16 +208,17 @@ public:
             writeExitTo(fmt::format(FMT_COMPILE("{}    "), indent), target);
             write(FMT_COMPILE("{}}}\n"), indent);
         }
+        // The loads belong to this path only; the code after a conditional transfer keeps its stale locals.
+        const uint32_t stale = stale_;
+        writeLoads(named_, indent);
         write(FMT_COMPILE("{}goto label_{:x};\n"), indent, target);
+        stale_ = stale;
     }
 
-    // After a call: carry on only when the callee returned here, with the registers it left.
-    void writeCallReturn(const Instruction& b, bool entry) {
+    // After a call: carry on only when the callee returned here, with the registers it left in the context.
+    void writeCallReturn(const Instruction& b) {
         write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n"), b.address + 8);
-        if (entry && callReturnEntries_.contains(b.address + 8)) {
-            write(FMT_COMPILE("entry_{:x}:\n"), b.address + 8);
-        }
-        append("    EE_RELOAD\n");
+        stale_ = named_;
         dirty_ = 0;
     }
 
@@ -222,6 +243,8 @@ private:
         if (!analysis_.labels.contains(slot.address)) {
             return;
         }
+        // The slot's own entry finds every local current, so the path that steps over it must have them current too.
+        writeLoads(named_, "    ");
         write(FMT_COMPILE("    if (false) {{\nlabel_{:x}:;\n"), slot.address);
         const uint32_t skipping = dirty_;
         dirty_ = 0;
@@ -231,13 +254,15 @@ private:
     }
 
     void writeConditionalBranch(const Instruction& b, const Instruction& slot) {
+        writeLoads((registerBit(b.rs) | registerBit(b.rt)) & named_, "    ");
         write(FMT_COMPILE("    {{\n    const bool taken = {};\n"), branchCondition(b));
         if (isLinkingBranch(b)) {
             write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);
-            dirty_ |= registerBit(kReturnAddressRegister);
+            noteWritten(kReturnAddressRegister);
         }
         // A likely branch runs its slot only on the way to the target.
-        const uint32_t notTaken = dirty_;
+        const uint32_t notTakenDirty = dirty_;
+        const uint32_t notTakenStale = stale_;
         if (isLikelyBranch(b)) {
             append("    if (taken) {\n");
             writeInstruction(slot);
@@ -248,7 +273,8 @@ private:
         writeTransfer("        ", b, branchTarget(b), false);
         append("    }\n    }\n");
         if (isLikelyBranch(b)) {
-            dirty_ = notTaken;
+            dirty_ = notTakenDirty;
+            stale_ = notTakenStale;
         }
     }
 
@@ -257,7 +283,7 @@ private:
         const uint32_t target = jumpTarget(b);
         if (jal) {
             write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);
-            dirty_ |= registerBit(kReturnAddressRegister);
+            noteWritten(kReturnAddressRegister);
         }
         writeInstruction(slot);
         if (analysis_.labels.contains(target)) {
@@ -281,35 +307,39 @@ private:
             write(FMT_COMPILE("    runtime->lookupFunction(0x{:x}u)(rdram, ctx, runtime);\n"), target);
         }
         if (jal) {
-            writeCallReturn(b, true);
+            writeCallReturn(b);
         } else {
             append("    return;\n");
         }
     }
 
     void writeRegisterJump(const Instruction& b, const Instruction& slot) {
+        writeLoads(registerBit(b.rs) & named_, "    ");
         write(FMT_COMPILE("    {{\n    const uint32_t jumpTarget = GPR_U32(ctx, {});\n"), b.rs);
         const bool jalr = isJalr(b);
         if (jalr && b.rd != 0) {
             write(FMT_COMPILE("    SET_GPR_U32(ctx, {}, 0x{:X}u);\n"), b.rd, b.address + 8);
-            dirty_ |= registerBit(b.rd) & named_;
+            noteWritten(b.rd);
         }
         writeInstruction(slot);
         if (const auto table = analysis_.jumpTableTargets.find(b.address);
             isIndirectJump(b) && table != analysis_.jumpTableTargets.end()) {
             std::vector<uint32_t> targets = table->second;
             std::sort(targets.begin(), targets.end());
-            writeDispatch("    ", "jumpTarget", targets, false);
+            writeLoads(named_, "    ");
+            writeDispatch("    ", "jumpTarget", targets);
         }
         if (jalr) {
-            // A jump to address zero calls nothing and carries on with the registers as they are.
-            const uint32_t skipping = dirty_;
+            // A jump to address zero calls nothing and carries on with the registers as they are; the call reads
+            // every local again, so the two ways meet with the sets of the first.
+            const uint32_t skippingDirty = dirty_;
+            const uint32_t skippingStale = stale_;
             append("    if (jumpTarget != 0u) {\n    ctx->pc = jumpTarget;");
             writeStores();
             append("\n    runtime->lookupFunction(jumpTarget)(rdram, ctx, runtime);\n");
-            writeCallReturn(b, false);
-            append("    }\n");
-            dirty_ = skipping;
+            write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n    EE_RELOAD\n    }}\n"), b.address + 8);
+            dirty_ = skippingDirty;
+            stale_ = skippingStale;
         } else {
             writeExit("    ", "jumpTarget");
         }
@@ -323,9 +353,9 @@ private:
     const AnalysisResult& analysis_;
     bool comments_;
     uint32_t named_ = 0;  // one bit per register the function keeps in a local
-    uint32_t dirty_ = 0;  // locals that may differ from the context at this point of the text
+    uint32_t dirty_ = 0;  // locals that may be newer than the context at this point of the text
+    uint32_t stale_ = 0;  // locals older than the context at this point of the text
     std::unordered_set<uint32_t> branchTargets_;
-    std::unordered_set<uint32_t> callReturnEntries_;
 };
 
 }  // namespace
@@ -347,7 +377,7 @@ std::string CodeGenerator::generateFastFunction(const Function& function, const 
     w.writeRegisterMacros(registers);
     appendFunctionOpening(out, function, emittedName(*this, function.start));
     w.writeRegisterLocals(registers);
-    w.writeDispatch("    ", "ctx->pc", sortedEntries(analysis), true);
+    w.writeDispatch("    ", "ctx->pc", sortedEntries(analysis));
 
     for (std::size_t j = 0; j < instructions.size();) {
         const Instruction& instruction = instructions[j];
