@@ -1,13 +1,18 @@
 // The fast emission mode for whole programs: general registers in locals, ctx->pc stored only where it can be
 // observed, direct calls to functions known when translating, and a dense entry dispatch.
 //
-// The locals are written back to the context (EE_SPILL) before every way out of the function and before anything
-// that reads the context: calls, runtime services, system calls. After a call or a system call they are read again
-// (EE_RELOAD). Each function defines both macros for the registers it names and removes them after its body.
+// The emitter follows two sets of registers through the text. "Dirty" locals may differ from the context and are
+// stored before every way out of the function and before anything that reads the context (calls, runtime services,
+// system calls): registers an instruction names since the last store. "Stale" locals are older than the context, after a
+// call or a system call, and are read again (PS2_GPR_LOAD) just before an instruction names them. A label that a branch
+// reaches needs every local current and counts every register dirty, so the loads come before the branch and the label.
+// Entries from the runtime find locals equal to the context, which suits either set. An indirect call reads them all
+// again at once (EE_RELOAD, defined for the registers the function names and removed after its body).
 #include <algorithm>
-#include <bitset>
+#include <set>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_set>
 
 #include <fmt/compile.h>
 #include <fmt/format.h>
@@ -24,18 +29,19 @@ namespace {
 
 constexpr uint32_t kFnSyscall = 12;
 
-// The general registers a function may name, one bit each: every register field of every instruction, and $ra for
-// links. Fields that name FPU or VU registers only add locals that are never read.
-using RegisterSet = std::bitset<32>;
-
-RegisterSet namedRegisters(const std::vector<Instruction>& instructions) {
-    RegisterSet registers;
-    registers.set(kReturnAddressRegister);
+// The general registers a function may name: every register field of every instruction, and $ra for links. Fields
+// that name FPU or VU registers only add locals that are never read.
+std::set<uint32_t> namedRegisters(const std::vector<Instruction>& instructions) {
+    std::set<uint32_t> registers{kReturnAddressRegister};
     for (const Instruction& i : instructions) {
-        registers.set(i.rs).set(i.rt).set(i.rd);
+        registers.insert({i.rs, i.rt, i.rd});
     }
-    return registers.reset(0);
+    registers.erase(0);
+    return registers;
 }
+
+// A register's bit in a set of locals; register 0 has no local.
+uint32_t registerBit(uint32_t n) { return n == 0 ? 0u : 1u << n; }
 
 // Statements that hand the context to the runtime must find the registers there.
 bool usesRuntime(std::string_view statement) { return statement.find("runtime->") != std::string_view::npos; }
@@ -49,34 +55,48 @@ public:
         : generator_(generator), relocations_(relocations), out_(out), function_(function), analysis_(analysis),
           comments_(comments) {}
 
+    // Notes the labels that branches inside the function reach; call before writing the function.
+    void scan(const std::set<uint32_t>& registers, const std::vector<Instruction>& instructions) {
+        for (uint32_t n : registers) {
+            named_ |= registerBit(n);
+        }
+        for (const auto& [jump, targets] : analysis_.jumpTableTargets) {
+            branchTargets_.insert(targets.begin(), targets.end());
+        }
+        for (const Instruction& b : instructions) {
+            if (!b.hasDelaySlot || isRegisterJump(b)) {
+                continue;
+            }
+            if (!isDirectJump(b)) {
+                if (b.isBranch) {
+                    branchTargets_.insert(branchTarget(b));
+                }
+            } else if (analysis_.labels.contains(jumpTarget(b))) {
+                branchTargets_.insert(jumpTarget(b));
+            }
+        }
+    }
+
     template <typename Template, typename... Args>
     void write(const Template& text, Args&&... args) {
         fmt::format_to(fmt::appender(out_), text, std::forward<Args>(args)...);
     }
     void append(std::string_view text) { out_.append(text); }
 
-    void writeRegisterMacros(const RegisterSet& registers) {
-        append("#define EE_SPILL");
-        writeForEach(registers, FMT_COMPILE(" PS2_GPR_STORE({})"));
-        append("\n#define EE_RELOAD");
-        writeForEach(registers, FMT_COMPILE(" PS2_GPR_LOAD({})"));
-        append("\n");
-    }
-
-    void writeRegisterLocals(const RegisterSet& registers) {
-        append("   ");
-        writeForEach(registers, FMT_COMPILE(" PS2_GPR_LOCAL({})"));
-        append("\n");
-    }
-
-    // The text once per register of the set, in ascending order, with the register's number.
-    template <typename Template>
-    void writeForEach(const RegisterSet& registers, const Template& text) {
-        for (uint32_t n = 0; n < registers.size(); ++n) {
-            if (registers.test(n)) {
-                write(text, n);
-            }
+    void writeRegisterMacros(const std::set<uint32_t>& registers) {
+        append("#define EE_RELOAD");
+        for (uint32_t n : registers) {
+            write(FMT_COMPILE(" PS2_GPR_LOAD({})"), n);
         }
+        append("\n");
+    }
+
+    void writeRegisterLocals(const std::set<uint32_t>& registers) {
+        append("   ");
+        for (uint32_t n : registers) {
+            write(FMT_COMPILE(" PS2_GPR_LOCAL({})"), n);
+        }
+        append("\n");
     }
 
     // A switch over addresses of this function, on their word offset from its start rotated right by two bits:
@@ -95,6 +115,10 @@ public:
     }
 
     void writeLabel(uint32_t address) {
+        if (branchTargets_.contains(address)) {
+            writeLoads(named_, "    ");
+            dirty_ = named_;
+        }
         if (analysis_.labels.contains(address)) {
             write(FMT_COMPILE("label_{:x}:\n"), address);
         }
@@ -114,19 +138,61 @@ public:
             return;
         }
         const std::string statement = generator_.translateInstruction(i);
-        if (!usesRuntime(statement)) {
+        // The fields that name general registers cover every register an instruction reads or writes.
+        const uint32_t named = (registerBit(i.rs) | registerBit(i.rt) | registerBit(i.rd)) & named_;
+        writeLoads(named, "    ");
+        if (usesRuntime(statement)) {
+            write(FMT_COMPILE("    ctx->pc = 0x{:x}u;"), i.address);
+            writeStores();
+            dirty_ = 0;
+            write(FMT_COMPILE("\n    {}\n"), statement);
+        } else {
             write(FMT_COMPILE("    {}\n"), statement);
+        }
+        dirty_ |= named;
+        if (isSyscall(i)) {
+            stale_ = named_;
+            dirty_ = 0;
+        }
+    }
+
+    // Reads again the stale locals among `registers`, on a line of their own.
+    void writeLoads(uint32_t registers, std::string_view indent) {
+        const uint32_t loading = stale_ & registers;
+        if (loading == 0) {
             return;
         }
-        write(FMT_COMPILE("    ctx->pc = 0x{:x}u; EE_SPILL\n    {}\n"), i.address, statement);
-        if (isSyscall(i)) {
-            append("    EE_RELOAD\n");
+        std::string_view separator = indent;
+        for (uint32_t n = 1; n < 32; ++n) {
+            if (loading & (1u << n)) {
+                write(FMT_COMPILE("{}PS2_GPR_LOAD({})"), separator, n);
+                separator = " ";
+            }
+        }
+        append("\n");
+        stale_ &= ~loading;
+    }
+
+    // A register the emitter itself writes whole: a link address.
+    void noteWritten(uint32_t n) {
+        dirty_ |= registerBit(n) & named_;
+        stale_ &= ~registerBit(n);
+    }
+
+    // Stores the locals that may differ from the context, on the current line.
+    void writeStores() {
+        for (uint32_t n = 1; n < 32; ++n) {
+            if (dirty_ & (1u << n)) {
+                write(FMT_COMPILE(" PS2_GPR_STORE({})"), n);
+            }
         }
     }
 
     // Leaves the function for the runtime, which continues at `pc` (a C++ expression).
     void writeExit(std::string_view indent, std::string_view pc) {
-        write(FMT_COMPILE("{}ctx->pc = {}; EE_SPILL return;\n"), indent, pc);
+        write(FMT_COMPILE("{}ctx->pc = {};"), indent, pc);
+        writeStores();
+        append(" return;\n");
     }
 
     void writeExitTo(std::string_view indent, uint32_t pc) { writeExit(indent, fmt::format(FMT_COMPILE("0x{:x}u"), pc)); }
@@ -138,15 +204,22 @@ public:
             return;
         }
         if (!links && target <= b.address) {
-            write(FMT_COMPILE("{}if (runtime->shouldPreemptGuestExecution()) {{ ctx->pc = 0x{:x}u; EE_SPILL return; }}\n"),
-                  indent, target);
+            write(FMT_COMPILE("{}if (runtime->shouldPreemptGuestExecution()) {{\n"), indent);
+            writeExitTo(fmt::format(FMT_COMPILE("{}    "), indent), target);
+            write(FMT_COMPILE("{}}}\n"), indent);
         }
+        // The loads belong to this path only; the code after a conditional transfer keeps its stale locals.
+        const uint32_t stale = stale_;
+        writeLoads(named_, indent);
         write(FMT_COMPILE("{}goto label_{:x};\n"), indent, target);
+        stale_ = stale;
     }
 
-    // After a call: carry on only when the callee returned here, with the registers it left.
+    // After a call: carry on only when the callee returned here, with the registers it left in the context.
     void writeCallReturn(const Instruction& b) {
-        write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n    EE_RELOAD\n"), b.address + 8);
+        write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n"), b.address + 8);
+        stale_ = named_;
+        dirty_ = 0;
     }
 
     void writeBranch(const Instruction& b, const Instruction& slot) {
@@ -170,16 +243,26 @@ private:
         if (!analysis_.labels.contains(slot.address)) {
             return;
         }
+        // The slot's own entry finds every local current, so the path that steps over it must have them current too.
+        writeLoads(named_, "    ");
         write(FMT_COMPILE("    if (false) {{\nlabel_{:x}:;\n"), slot.address);
+        const uint32_t skipping = dirty_;
+        dirty_ = 0;
         writeInstruction(slot);
         append("    }\n");
+        dirty_ |= skipping;
     }
 
     void writeConditionalBranch(const Instruction& b, const Instruction& slot) {
+        writeLoads((registerBit(b.rs) | registerBit(b.rt)) & named_, "    ");
         write(FMT_COMPILE("    {{\n    const bool taken = {};\n"), branchCondition(b));
         if (isLinkingBranch(b)) {
             write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);
+            noteWritten(kReturnAddressRegister);
         }
+        // A likely branch runs its slot only on the way to the target.
+        const uint32_t notTakenDirty = dirty_;
+        const uint32_t notTakenStale = stale_;
         if (isLikelyBranch(b)) {
             append("    if (taken) {\n");
             writeInstruction(slot);
@@ -189,6 +272,10 @@ private:
         }
         writeTransfer("        ", b, branchTarget(b), false);
         append("    }\n    }\n");
+        if (isLikelyBranch(b)) {
+            dirty_ = notTakenDirty;
+            stale_ = notTakenStale;
+        }
     }
 
     void writeDirectJump(const Instruction& b, const Instruction& slot) {
@@ -196,13 +283,17 @@ private:
         const uint32_t target = jumpTarget(b);
         if (jal) {
             write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);
+            noteWritten(kReturnAddressRegister);
         }
         writeInstruction(slot);
         if (analysis_.labels.contains(target)) {
             writeTransfer("    ", b, target, jal);
             return;
         }
-        write(FMT_COMPILE("    ctx->pc = 0x{:x}u; EE_SPILL\n"), target);
+        write(FMT_COMPILE("    ctx->pc = 0x{:x}u;"), target);
+        writeStores();
+        append("\n");
+        dirty_ = 0;
         const std::string name = generator_.getFunctionName(target);
         const auto relocation = relocations_.find(b.address);
         const RuntimeRoutine routine =
@@ -223,24 +314,32 @@ private:
     }
 
     void writeRegisterJump(const Instruction& b, const Instruction& slot) {
+        writeLoads(registerBit(b.rs) & named_, "    ");
         write(FMT_COMPILE("    {{\n    const uint32_t jumpTarget = GPR_U32(ctx, {});\n"), b.rs);
         const bool jalr = isJalr(b);
         if (jalr && b.rd != 0) {
             write(FMT_COMPILE("    SET_GPR_U32(ctx, {}, 0x{:X}u);\n"), b.rd, b.address + 8);
+            noteWritten(b.rd);
         }
         writeInstruction(slot);
         if (const auto table = analysis_.jumpTableTargets.find(b.address);
             isIndirectJump(b) && table != analysis_.jumpTableTargets.end()) {
             std::vector<uint32_t> targets = table->second;
             std::sort(targets.begin(), targets.end());
+            writeLoads(named_, "    ");
             writeDispatch("    ", "jumpTarget", targets);
         }
         if (jalr) {
-            append("    if (jumpTarget != 0u) {\n"
-                   "    ctx->pc = jumpTarget; EE_SPILL\n"
-                   "    runtime->lookupFunction(jumpTarget)(rdram, ctx, runtime);\n");
-            writeCallReturn(b);
-            append("    }\n");
+            // A jump to address zero calls nothing and carries on with the registers as they are; the call reads
+            // every local again, so the two ways meet with the sets of the first.
+            const uint32_t skippingDirty = dirty_;
+            const uint32_t skippingStale = stale_;
+            append("    if (jumpTarget != 0u) {\n    ctx->pc = jumpTarget;");
+            writeStores();
+            append("\n    runtime->lookupFunction(jumpTarget)(rdram, ctx, runtime);\n");
+            write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n    EE_RELOAD\n    }}\n"), b.address + 8);
+            dirty_ = skippingDirty;
+            stale_ = skippingStale;
         } else {
             writeExit("    ", "jumpTarget");
         }
@@ -253,6 +352,10 @@ private:
     const Function& function_;
     const AnalysisResult& analysis_;
     bool comments_;
+    uint32_t named_ = 0;  // one bit per register the function keeps in a local
+    uint32_t dirty_ = 0;  // locals that may be newer than the context at this point of the text
+    uint32_t stale_ = 0;  // locals older than the context at this point of the text
+    std::unordered_set<uint32_t> branchTargets_;
 };
 
 }  // namespace
@@ -267,8 +370,9 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
         out.append(std::string_view("#include \"ps2_gpr_locals.h\"\n\n"));
     }
     const AnalysisResult analysis = analyseForEmission(function, instructions);
-    const RegisterSet registers = namedRegisters(instructions);
+    const std::set<uint32_t> registers = namedRegisters(instructions);
     FastWriter w(*this, relocationCallNames, out, function, analysis, emitInstructionComments);
+    w.scan(registers, instructions);
     w.writeRegisterMacros(registers);
     appendFunctionOpening(out, function, emittedName(*this, function.start));
     w.writeRegisterLocals(registers);
@@ -294,7 +398,7 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
         }
     }
     w.writeExitTo("    ", function.end);
-    out.append(std::string_view("}\n#undef EE_SPILL\n#undef EE_RELOAD\n"));
+    out.append(std::string_view("}\n#undef EE_RELOAD\n"));
 }
 
 }  // namespace eegen

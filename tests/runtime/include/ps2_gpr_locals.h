@@ -10,15 +10,8 @@
 
 namespace ps2_test {
 
-// Register 0 reads as zero; writes to it are dropped at compile time.
+// Register 0 reads as zero.
 inline constexpr uint64_t ps2_g0 = 0;
-
-template <int N, typename Local>
-inline void setLocal(Local& local, uint64_t value) {
-    if constexpr (N != 0) {
-        local = value;
-    }
-}
 
 template <int N>
 inline __m128i localVec(const R5900Context* ctx, uint64_t low) {
@@ -57,8 +50,44 @@ using ::ps2_test::ps2_g0;
 #define GPR_U64(ctx, n) (static_cast<uint64_t>(ps2_g##n))
 #define GPR_S64(ctx, n) (static_cast<int64_t>(ps2_g##n))
 #define GPR_VEC(ctx, n) (::ps2_test::localVec<n>((ctx), ps2_g##n))
-#define SET_GPR_S32(ctx, n, v) (::ps2_test::setLocal<n>(ps2_g##n, ::ps2_test::signExtend32(static_cast<uint32_t>(v))))
-#define SET_GPR_U32(ctx, n, v) (::ps2_test::setLocal<n>(ps2_g##n, static_cast<uint64_t>(static_cast<uint32_t>(v))))
-#define SET_GPR_U64(ctx, n, v) (::ps2_test::setLocal<n>(ps2_g##n, static_cast<uint64_t>(v)))
-#define SET_GPR_S64(ctx, n, v) (::ps2_test::setLocal<n>(ps2_g##n, static_cast<uint64_t>(v)))
+// Writes go through one plain assignment per register, so the compiler sees no call to inline; register 0 is a
+// sink that still evaluates the value.
+#define PS2_SET_0(v) (static_cast<void>(v))
+#define PS2_SET_1(v) (ps2_g1 = (v))
+#define PS2_SET_2(v) (ps2_g2 = (v))
+#define PS2_SET_3(v) (ps2_g3 = (v))
+#define PS2_SET_4(v) (ps2_g4 = (v))
+#define PS2_SET_5(v) (ps2_g5 = (v))
+#define PS2_SET_6(v) (ps2_g6 = (v))
+#define PS2_SET_7(v) (ps2_g7 = (v))
+#define PS2_SET_8(v) (ps2_g8 = (v))
+#define PS2_SET_9(v) (ps2_g9 = (v))
+#define PS2_SET_10(v) (ps2_g10 = (v))
+#define PS2_SET_11(v) (ps2_g11 = (v))
+#define PS2_SET_12(v) (ps2_g12 = (v))
+#define PS2_SET_13(v) (ps2_g13 = (v))
+#define PS2_SET_14(v) (ps2_g14 = (v))
+#define PS2_SET_15(v) (ps2_g15 = (v))
+#define PS2_SET_16(v) (ps2_g16 = (v))
+#define PS2_SET_17(v) (ps2_g17 = (v))
+#define PS2_SET_18(v) (ps2_g18 = (v))
+#define PS2_SET_19(v) (ps2_g19 = (v))
+#define PS2_SET_20(v) (ps2_g20 = (v))
+#define PS2_SET_21(v) (ps2_g21 = (v))
+#define PS2_SET_22(v) (ps2_g22 = (v))
+#define PS2_SET_23(v) (ps2_g23 = (v))
+#define PS2_SET_24(v) (ps2_g24 = (v))
+#define PS2_SET_25(v) (ps2_g25 = (v))
+#define PS2_SET_26(v) (ps2_g26 = (v))
+#define PS2_SET_27(v) (ps2_g27 = (v))
+#define PS2_SET_28(v) (ps2_g28 = (v))
+#define PS2_SET_29(v) (ps2_g29 = (v))
+#define PS2_SET_30(v) (ps2_g30 = (v))
+#define PS2_SET_31(v) (ps2_g31 = (v))
+
+#define SET_GPR_S32(ctx, n, v) \
+    (PS2_SET_##n(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(v))))))
+#define SET_GPR_U32(ctx, n, v) (PS2_SET_##n(static_cast<uint64_t>(static_cast<uint32_t>(v))))
+#define SET_GPR_U64(ctx, n, v) (PS2_SET_##n(static_cast<uint64_t>(v)))
+#define SET_GPR_S64(ctx, n, v) (PS2_SET_##n(static_cast<uint64_t>(v)))
 #define SET_GPR_VEC(ctx, n, v) (::ps2_test::setLocalVec<n>((ctx), ps2_g##n, (v)))

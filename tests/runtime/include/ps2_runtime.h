@@ -1,98 +1,13 @@
-// A test-only stand-in for the game runtime: the guest CPU context, guest memory and the runtime object.
+// A test-only stand-in for the game runtime: the runtime object that records what emitted code asks of it.
 #pragma once
 
-#include <smmintrin.h>
-
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-struct R5900Context;
-class PS2Runtime;
-
-using RecompiledFunction = void (*)(uint8_t* rdram, R5900Context* ctx, PS2Runtime* runtime);
-
-// The R5900 state the emitted code names. General registers are 128 bits: gpr[n][0] holds bits 63..0.
-struct R5900Context {
-    alignas(16) uint64_t gpr[32][2] = {};
-
-    uint32_t pc = 0;
-    bool in_delay_slot = false;
-    uint32_t branch_pc = 0;
-    uint32_t sa = 0;
-
-    uint64_t hi = 0;
-    uint64_t lo = 0;
-    uint64_t hi1 = 0;
-    uint64_t lo1 = 0;
-
-    uint32_t llbit = 0;
-    uint32_t lladdr = 0;
-
-    float f[32] = {};
-    uint32_t fcr31 = 0;
-
-    uint32_t cop0_index = 0, cop0_random = 47, cop0_entrylo0 = 0, cop0_entrylo1 = 0, cop0_context = 0,
-             cop0_pagemask = 0, cop0_wired = 0, cop0_badvaddr = 0, cop0_count = 0, cop0_entryhi = 0,
-             cop0_compare = 0, cop0_status = 0, cop0_cause = 0, cop0_epc = 0, cop0_prid = 0x2E20,
-             cop0_config = 0, cop0_badpaddr = 0, cop0_debug = 0, cop0_perf = 0, cop0_taglo = 0, cop0_taghi = 0,
-             cop0_errorepc = 0;
-
-    __m128 vu0_vf[32] = {};
-    __m128 vu0_acc = {};
-    float vu0_q = 0.0f;
-    float vu0_i = 0.0f;
-    __m128 vu0_r = {};
-    uint16_t vi[16] = {};
-    uint32_t vu0_status = 0, vu0_mac_flags = 0, vu0_clip_flags = 0, vu0_tpc = 0, vu0_cmsar0 = 0, vu0_fbrst = 0,
-             vu0_vpu_stat = 0, vu0_cmsar1 = 0;
-};
-
-namespace ps2_test {
-
-inline constexpr uint32_t kMainMemorySize = 32u * 1024u * 1024u;
-inline constexpr uint32_t kVuMemoryBase = 0x11000000u;
-inline constexpr uint32_t kVuMemorySize = 0x10000u;
-// Bytes past the end of each memory, so that an access of up to 16 bytes at its last address stays inside.
-inline constexpr uint32_t kAccessSlack = 16u;
-
-// VU micro and data memory (0x11000000..0x1100FFFF) lives beside main memory; everything else wraps into the
-// 32 MiB of main memory behind rdram, which must be allocated with kAccessSlack spare bytes (see GuestMemory).
-inline uint8_t* vuMemory() {
-    alignas(16) static uint8_t memory[kVuMemorySize + kAccessSlack];
-    return memory;
-}
-
-// Main memory as the emitted code's rdram parameter expects it.
-struct GuestMemory {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(kMainMemorySize + kAccessSlack);
-    uint8_t* rdram() { return bytes.data(); }
-};
-
-// The VU window is one 64 KiB page, so one compare of the page number finds it, kept off the common path.
-inline uint8_t* guestPointer(uint8_t* rdram, uint32_t address) {
-    static_assert(kVuMemorySize == 0x10000u && (kVuMemoryBase & 0xFFFFu) == 0);
-    if (__builtin_expect((address >> 16) == (kVuMemoryBase >> 16), 0)) {
-        return vuMemory() + (address & 0xFFFFu);
-    }
-    return rdram + (address & (kMainMemorySize - 1u));
-}
-
-template <typename T>
-T readGuest(uint8_t* rdram, uint32_t address) {
-    T value;
-    std::memcpy(&value, guestPointer(rdram, address), sizeof(T));
-    return value;
-}
-
-template <typename T>
-void writeGuest(uint8_t* rdram, uint32_t address, T value) {
-    std::memcpy(guestPointer(rdram, address), &value, sizeof(T));
-}
-
-}  // namespace ps2_test
+#include "ps2_context.h"
+#include "ps2_guest_memory.h"
 
 // The runtime object the emitted code calls; every service records what it was asked so tests can check it.
 class PS2Runtime {

@@ -1,15 +1,16 @@
 // Test-only definitions of the register, arithmetic, memory, FPU, MMI and VU0 names that emitted code relies on.
+// Every emitted file includes this header, so it keeps to small standard headers (<cmath> stays: the RSQRT.S statement
+// names sqrtf and std::fabs itself).
 #pragma once
 
 #include <smmintrin.h>
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "ps2_runtime.h"
+#include "ps2_context.h"
 
 namespace ps2_test {
 
@@ -58,6 +59,11 @@ __m128i mapLanes(__m128i a, __m128i b, Op op) {
         out[i] = static_cast<T>(op(x[i], y[i]));
     }
     return out.vec();
+}
+
+template <typename T>
+T clampTo(T value, T low, T high) {
+    return value < low ? low : high < value ? high : value;
 }
 
 template <typename T>
@@ -322,7 +328,7 @@ inline __m128i pmfhlSaturatedWords(const HiLoWords& w) {
     Doubles out;
     for (int i = 0; i < 2; ++i) {
         const int64_t joined = static_cast<int64_t>((static_cast<uint64_t>(w.hi[2 * i]) << 32) | w.lo[2 * i]);
-        const int64_t clamped = std::clamp<int64_t>(joined, INT32_MIN, INT32_MAX);
+        const int64_t clamped = clampTo<int64_t>(joined, INT32_MIN, INT32_MAX);
         out[i] = static_cast<uint64_t>(clamped);
     }
     return out.vec();
@@ -331,7 +337,7 @@ inline __m128i pmfhlSaturatedWords(const HiLoWords& w) {
 inline uint16_t truncate16(uint32_t word) { return static_cast<uint16_t>(word); }
 
 inline uint16_t saturate16(uint32_t word) {
-    return static_cast<uint16_t>(std::clamp<int32_t>(static_cast<int32_t>(word), INT16_MIN, INT16_MAX));
+    return static_cast<uint16_t>(clampTo<int32_t>(static_cast<int32_t>(word), INT16_MIN, INT16_MAX));
 }
 
 // PMFHL.LH and PMFHL.SH: each word of LO and HI narrowed to a halfword, as LO.w0, LO.w1, HI.w0, HI.w1, then words 2

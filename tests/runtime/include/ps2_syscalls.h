@@ -1,7 +1,8 @@
 // Test stand-ins for the runtime's kernel system calls: each records that it ran.
 #pragma once
 
-#include "ps2_runtime.h"
+// The runtime object the include path names first: a runtime folder of its own may stand in for this one.
+#include <ps2_runtime.h>
 
 // Every routine the emitted code may call through the "ps2_syscalls::" prefix.
 #define PS2_TEST_SYSCALL_NAMES(X) \

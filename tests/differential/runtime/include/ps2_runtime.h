@@ -1,42 +1,48 @@
 // The runtime object for whole recompiled programs: Linux o32 system calls, registered functions and a run loop.
 //
-// The context, guest memory and emitted-code vocabulary come from the shared test headers. Their runtime object,
-// which records services instead of performing them, is renamed and serves as the base: its memory accessors
-// stay, and the services a whole program needs are replaced.
+// Every emitted file includes this header, so it names nothing from the standard library beyond fixed-width
+// integers: what the emitted code calls on the hot path is inline here, the rest lives in guest_runtime.cpp.
 #pragma once
 
-#define PS2Runtime Ps2RecordingRuntime
-#include "../../../runtime/include/ps2_runtime.h"
-#undef PS2Runtime
+// Guest memory is a window over the whole guest address space where the system can map one memory object many times.
+#if defined(__linux__) && !defined(PS2_FLAT_GUEST_MEMORY)
+#define PS2_FLAT_GUEST_MEMORY 1
+#endif
 
 #include <cstdint>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
-class PS2Runtime;
-using GuestFunction = void (*)(uint8_t* rdram, R5900Context* ctx, PS2Runtime* runtime);
+#include "../../../runtime/include/ps2_context.h"
+
+using GuestFunction = RecompiledFunction;
 
 namespace ps2_diff {
-
-// The guest program ended through exit or exit_group.
-struct ProgramExit {
-    int status;
-};
-
-// The guest did something this runtime cannot carry out (a trap, a TLB operation, a jump to untranslated code).
-struct GuestFault : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 inline constexpr uint32_t kStackTop = 0x01FF0000u;
 
 }  // namespace ps2_diff
 
-class PS2Runtime : public Ps2RecordingRuntime {
+class PS2Runtime {
 public:
+    PS2Runtime();
+    ~PS2Runtime();
+    PS2Runtime(const PS2Runtime&) = delete;
+    PS2Runtime& operator=(const PS2Runtime&) = delete;
+
+    // Accesses the translator marks as device registers; plain memory here.
+    uint8_t Load8(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint8_t>(rdram, a); }
+    uint16_t Load16(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint16_t>(rdram, a); }
+    uint32_t Load32(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint32_t>(rdram, a); }
+    uint64_t Load64(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint64_t>(rdram, a); }
+    __m128i Load128(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<__m128i>(rdram, a); }
+    void Store8(uint8_t* rdram, R5900Context*, uint32_t a, uint8_t v) { ps2_test::writeGuest(rdram, a, v); }
+    void Store16(uint8_t* rdram, R5900Context*, uint32_t a, uint16_t v) { ps2_test::writeGuest(rdram, a, v); }
+    void Store32(uint8_t* rdram, R5900Context*, uint32_t a, uint32_t v) { ps2_test::writeGuest(rdram, a, v); }
+    void Store64(uint8_t* rdram, R5900Context*, uint32_t a, uint64_t v) { ps2_test::writeGuest(rdram, a, v); }
+    void Store128(uint8_t* rdram, R5900Context*, uint32_t a, __m128i v) { ps2_test::writeGuest(rdram, a, v); }
+
     // Linux o32 calls: v0 holds the number, a0..a2 the arguments; v0 gets the result and a3 the error flag.
     void handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t code);
+    // What a plain Linux program cannot do here ends the run with a fault naming the guest address.
     [[noreturn]] void SignalException(R5900Context* ctx, int code);
     [[noreturn]] void handleBreak(uint8_t* rdram, R5900Context* ctx);
     [[noreturn]] void handleTrap(uint8_t* rdram, R5900Context* ctx);
@@ -48,49 +54,66 @@ public:
     [[noreturn]] void vu0StartMicroProgram(uint8_t*, R5900Context* ctx, uint32_t) { unsupported(ctx, "VCALLMSR"); }
     // Reached by the shared headers' ps2_syscalls:: and ps2_stubs:: routines; a plain Linux program needs none.
     [[noreturn]] void recordRoutineCall(const char* qualifiedName);
+    void clearLLBit(R5900Context* ctx) { ctx->llbit = 0; }
 
     void gate3CheckpointV1(R5900Context*) {}
     void gate3BeginInstructionV1(R5900Context*) {}
     void gate3ChargeNamedHleV1(R5900Context*, const char*) {}
     bool shouldPreemptGuestExecution() { return false; }
 
+    // Notes a function; the index lookups use is built once, when run() starts.
     void registerFunction(uint32_t address, GuestFunction function);
     bool hasFunction(uint32_t address) const {
-        const Slot* slot = slotOf(address);
-        return slot != nullptr && slot->startsHere && address % 4 == 0;
+        const Start* start = containing(address);
+        return start != nullptr && start->address == address;
     }
     // The function registered at the address, else the one containing it (its entry dispatch finds the label).
     GuestFunction lookupFunction(uint32_t address) const {
-        const Slot* slot = slotOf(address);
-        return slot != nullptr ? slot->function : noCodeAt(address);
+        const Start* start = containing(address);
+        return start != nullptr ? start->function : noCodeAt(address);
     }
 
     // Sets the program break's first address (the page after the highest loaded byte).
     void setHeapStart(uint32_t address) { heapStart_ = programBreak_ = address; }
     // Runs from the entry until the program exits; returns its exit status. The stack starts as Linux leaves it
     // for a new o32 process: argc, the argv pointers, a null, an empty environment and an empty auxiliary vector.
-    int run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, const std::vector<std::string>& arguments);
+    int run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, int argumentCount, const char* const* arguments);
 
 private:
-    // One slot per instruction word from the lowest function start to the highest: the function that holds it.
-    struct Slot {
-        GuestFunction function = nullptr;
-        bool startsHere = false;
+    // The functions by ascending start. The code from a start up to the next start belongs to that function; code
+    // past the highest start belongs to the last function.
+    struct Start {
+        uint32_t address;
+        GuestFunction function;
     };
+    // The registrations and the index's storage, which only guest_runtime.cpp needs to see.
+    struct FunctionTable;
+    // The index has one entry per block of guest code from the lowest start: the last start at or before the block.
+    static constexpr uint32_t kBlockShift = 8;
 
-    const Slot* slotOf(uint32_t address) const {
+    // The function whose code holds the address: the block's entry, then the few starts inside the block.
+    const Start* containing(uint32_t address) const {
         if (address < firstStart_) {
             return nullptr;
         }
-        const uint32_t index = (address - firstStart_) / 4;
-        return &slots_[index < slots_.size() ? index : slots_.size() - 1];
+        const uint32_t block = (address - firstStart_) >> kBlockShift;
+        uint32_t index = blocks_[block < blockCount_ ? block : blockCount_ - 1];
+        while (index + 1 < startCount_ && starts_[index + 1].address <= address) {
+            ++index;
+        }
+        return &starts_[index];
     }
+    void buildIndex();
     [[noreturn]] static GuestFunction noCodeAt(uint32_t address);
     [[noreturn]] static void unsupported(const R5900Context* ctx, const char* what);
-    static uint32_t pushStartupStack(uint8_t* rdram, const std::vector<std::string>& arguments);
+    static uint32_t pushStartupStack(uint8_t* rdram, int argumentCount, const char* const* arguments);
     uint32_t setBreak(uint32_t requested);
 
-    std::vector<Slot> slots_;
+    FunctionTable* functions_;
+    const Start* starts_ = nullptr;
+    uint32_t startCount_ = 0;
+    const uint32_t* blocks_ = nullptr;
+    uint32_t blockCount_ = 0;
     uint32_t firstStart_ = UINT32_MAX;
     uint32_t heapStart_ = 0;
     uint32_t programBreak_ = 0;

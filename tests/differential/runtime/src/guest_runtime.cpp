@@ -1,10 +1,25 @@
 // Carries out the guest's Linux system calls and runs its recompiled functions until it exits.
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ps2_runtime.h"
 
 namespace {
+
+// The guest program ended through exit or exit_group.
+struct ProgramExit {
+    int status;
+};
+
+// The guest did something this runtime cannot carry out (a trap, a TLB operation, a jump to untranslated code).
+struct GuestFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 enum LinuxCall : uint32_t { kExit = 4001, kWrite = 4004, kBrk = 4045, kExitGroup = 4246 };
 constexpr uint64_t kNoSuchCall = 89;  // ENOSYS
@@ -42,7 +57,7 @@ void PS2Runtime::handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t) {
     switch (argument(ctx, kV0)) {
         case kExit:
         case kExitGroup:
-            throw ps2_diff::ProgramExit{static_cast<int>(argument(ctx, kA0) & 0xFFu)};
+            throw ProgramExit{static_cast<int>(argument(ctx, kA0) & 0xFFu)};
         case kWrite: {
             const int64_t written = writeGuestBytes(rdram, argument(ctx, kA0), argument(ctx, kA1), argument(ctx, kA2));
             setResult(ctx, written < 0 ? static_cast<int32_t>(kBadDescriptor) : static_cast<int32_t>(written),
@@ -67,50 +82,69 @@ uint32_t PS2Runtime::setBreak(uint32_t requested) {
 }
 
 void PS2Runtime::SignalException(R5900Context* ctx, int code) {
-    throw ps2_diff::GuestFault("exception " + std::to_string(code) + " at " + hex(ctx->pc));
+    throw GuestFault("exception " + std::to_string(code) + " at " + hex(ctx->pc));
 }
 
-void PS2Runtime::handleBreak(uint8_t*, R5900Context* ctx) { throw ps2_diff::GuestFault("break at " + hex(ctx->pc)); }
+void PS2Runtime::handleBreak(uint8_t*, R5900Context* ctx) { throw GuestFault("break at " + hex(ctx->pc)); }
 
-void PS2Runtime::handleTrap(uint8_t*, R5900Context* ctx) { throw ps2_diff::GuestFault("trap at " + hex(ctx->pc)); }
+void PS2Runtime::handleTrap(uint8_t*, R5900Context* ctx) { throw GuestFault("trap at " + hex(ctx->pc)); }
 
 void PS2Runtime::unsupported(const R5900Context* ctx, const char* what) {
-    throw ps2_diff::GuestFault(std::string(what) + " is not supported (at " + hex(ctx->pc) + ")");
+    throw GuestFault(std::string(what) + " is not supported (at " + hex(ctx->pc) + ")");
 }
 
 void PS2Runtime::recordRoutineCall(const char* qualifiedName) {
-    throw ps2_diff::GuestFault(std::string("the runtime routine ") + qualifiedName + " is not provided");
+    throw GuestFault(std::string("the runtime routine ") + qualifiedName + " is not provided");
 }
 
-// Function starts are word-aligned. The words from a start up to the next start belong to that function; words past
-// the highest start belong to the last function, so the table ends there.
+struct PS2Runtime::FunctionTable {
+    std::vector<Start> starts;
+    std::vector<uint32_t> blocks;
+};
+
+PS2Runtime::PS2Runtime() : functions_(new FunctionTable) {}
+
+PS2Runtime::~PS2Runtime() { delete functions_; }
+
 void PS2Runtime::registerFunction(uint32_t address, GuestFunction function) {
-    if (slots_.empty()) {
-        firstStart_ = address;
-        slots_.push_back({function, true});
-        return;
-    }
-    if (address < firstStart_) {
-        slots_.insert(slots_.begin(), (firstStart_ - address) / 4, Slot{function, false});
-        firstStart_ = address;
-    }
-    const uint32_t index = (address - firstStart_) / 4;
-    if (index >= slots_.size()) {
-        slots_.resize(index + 1, Slot{slots_.back().function, false});
-    }
-    slots_[index] = {function, true};
-    for (uint32_t i = index + 1; i < slots_.size() && !slots_[i].startsHere; ++i) {
-        slots_[i].function = function;
-    }
+    functions_->starts.push_back({address, function});
 }
 
-GuestFunction PS2Runtime::noCodeAt(uint32_t address) { throw ps2_diff::GuestFault("no recompiled code at " + hex(address)); }
+// Sorts the starts (a later registration of an address wins) and notes, per block, the last start at or before it.
+void PS2Runtime::buildIndex() {
+    std::vector<Start>& starts = functions_->starts;
+    std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) { return a.address < b.address; });
+    const auto later = std::unique(starts.rbegin(), starts.rend(),
+                                   [](const Start& a, const Start& b) { return a.address == b.address; });
+    starts.erase(starts.begin(), later.base());
+    std::vector<uint32_t>& blocks = functions_->blocks;
+    blocks.clear();
+    if (!starts.empty()) {
+        firstStart_ = starts.front().address;
+        blocks.resize(((starts.back().address - firstStart_) >> kBlockShift) + 1);
+        uint32_t index = 0;
+        for (uint32_t block = 0; block < blocks.size(); ++block) {
+            const uint32_t blockStart = firstStart_ + (block << kBlockShift);
+            while (index + 1 < starts.size() && starts[index + 1].address <= blockStart) {
+                ++index;
+            }
+            blocks[block] = index;
+        }
+    }
+    starts_ = starts.data();
+    startCount_ = static_cast<uint32_t>(starts.size());
+    blocks_ = blocks.data();
+    blockCount_ = static_cast<uint32_t>(blocks.size());
+}
+
+GuestFunction PS2Runtime::noCodeAt(uint32_t address) { throw GuestFault("no recompiled code at " + hex(address)); }
 
 // Writes the argument strings just below the stack top, then the start-up words below them; returns the new sp.
-uint32_t PS2Runtime::pushStartupStack(uint8_t* rdram, const std::vector<std::string>& arguments) {
+uint32_t PS2Runtime::pushStartupStack(uint8_t* rdram, int argumentCount, const char* const* arguments) {
     uint32_t top = ps2_diff::kStackTop;
     std::vector<uint32_t> pointers;
-    for (const std::string& argument : arguments) {
+    for (int n = 0; n < argumentCount; ++n) {
+        const std::string_view argument = arguments[n];
         top -= static_cast<uint32_t>(argument.size() + 1);
         for (size_t i = 0; i <= argument.size(); ++i) {
             ps2_test::writeGuest<uint8_t>(rdram, top + static_cast<uint32_t>(i),
@@ -119,7 +153,7 @@ uint32_t PS2Runtime::pushStartupStack(uint8_t* rdram, const std::vector<std::str
         pointers.push_back(top);
     }
     // argc, argv[0..n-1], null, envp null, AT_NULL with its value.
-    std::vector<uint32_t> words = {static_cast<uint32_t>(arguments.size())};
+    std::vector<uint32_t> words = {static_cast<uint32_t>(argumentCount)};
     words.insert(words.end(), pointers.begin(), pointers.end());
     words.insert(words.end(), {0, 0, 0, 0});
     uint32_t sp = (top - static_cast<uint32_t>(words.size() * 4)) & ~7u;
@@ -129,14 +163,16 @@ uint32_t PS2Runtime::pushStartupStack(uint8_t* rdram, const std::vector<std::str
     return sp;
 }
 
-int PS2Runtime::run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, const std::vector<std::string>& arguments) {
+int PS2Runtime::run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, int argumentCount,
+                    const char* const* arguments) {
+    buildIndex();
     ctx->pc = entry;
-    ctx->gpr[29][0] = pushStartupStack(rdram, arguments);
+    ctx->gpr[29][0] = pushStartupStack(rdram, argumentCount, arguments);
     try {
         for (;;) {
             lookupFunction(ctx->pc)(rdram, ctx, this);
         }
-    } catch (const ps2_diff::ProgramExit& exit) {
+    } catch (const ProgramExit& exit) {
         std::fflush(stdout);
         return exit.status;
     }

@@ -2,14 +2,15 @@
 // the command line "<program.elf> [arguments...]" as the guest's argv.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
-#include <string>
-#include <vector>
+#include <stdexcept>
+
+// The runtime first: it chooses the guest memory layout that ps2_guest_memory.h then provides.
+#include "ps2_runtime.h"
+#include "ps2_guest_memory.h"
 
 #include "eerecompile/elf_image.h"
-#include "ps2_runtime.h"
 
 // Written by ee-recompile beside the program's functions.
 void registerAllFunctions(PS2Runtime& runtime);
@@ -19,23 +20,12 @@ namespace {
 constexpr uint32_t kPageSize = 4096;
 constexpr int kFaultStatus = 125;
 
-// calloc maps the 32 MiB lazily, zero pages on first touch; a zero-filled vector would write all of it at start.
-using GuestMemory = std::unique_ptr<uint8_t, decltype(&std::free)>;
-
-GuestMemory allocateGuestMemory() {
-    auto* bytes = static_cast<uint8_t*>(std::calloc(ps2_test::kMainMemorySize + ps2_test::kAccessSlack, 1));
-    if (bytes == nullptr) {
-        throw std::bad_alloc();
-    }
-    return GuestMemory(bytes, &std::free);
-}
-
 // Copies every loadable segment and returns the first page after the highest loaded byte.
 uint32_t loadSegments(const eerecompile::ElfImage& image, uint8_t* rdram) {
     uint32_t highest = 0;
     for (const eerecompile::ElfSegment& segment : image.segments()) {
         if (uint64_t{segment.address} + segment.memSize > ps2_test::kMainMemorySize) {
-            throw ps2_diff::GuestFault("a segment lies outside guest memory");
+            throw std::runtime_error("a segment lies outside guest memory");
         }
         std::copy_n(image.bytes().data() + segment.fileOffset, segment.fileSize, rdram + segment.address);
         highest = std::max(highest, segment.address + segment.memSize);
@@ -52,12 +42,12 @@ int main(int argc, char** argv) {
     }
     try {
         const auto image = eerecompile::ElfImage::load(argv[1]);
-        const GuestMemory memory = allocateGuestMemory();
+        const ps2_test::GuestMemory memory;
         auto ctx = std::make_unique<R5900Context>();
         PS2Runtime runtime;
-        runtime.setHeapStart(loadSegments(image, memory.get()));
+        runtime.setHeapStart(loadSegments(image, memory.rdram()));
         registerAllFunctions(runtime);
-        return runtime.run(memory.get(), ctx.get(), image.entry(), std::vector<std::string>(argv + 1, argv + argc));
+        return runtime.run(memory.rdram(), ctx.get(), image.entry(), argc - 1, argv + 1);
     } catch (const std::exception& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
