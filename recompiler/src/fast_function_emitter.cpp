@@ -9,7 +9,6 @@
 // Entries from the runtime find locals equal to the context, which suits either set. An indirect call reads them all
 // again at once (EE_RELOAD, defined for the registers the function names and removed after its body).
 #include <algorithm>
-#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
@@ -29,19 +28,18 @@ namespace {
 
 constexpr uint32_t kFnSyscall = 12;
 
-// The general registers a function may name: every register field of every instruction, and $ra for links. Fields
-// that name FPU or VU registers only add locals that are never read.
-std::set<uint32_t> namedRegisters(const std::vector<Instruction>& instructions) {
-    std::set<uint32_t> registers{kReturnAddressRegister};
-    for (const Instruction& i : instructions) {
-        registers.insert({i.rs, i.rt, i.rd});
-    }
-    registers.erase(0);
-    return registers;
-}
-
 // A register's bit in a set of locals; register 0 has no local.
 uint32_t registerBit(uint32_t n) { return n == 0 ? 0u : 1u << n; }
+
+// The general registers a function may name, as a set of bits: every register field of every instruction, and $ra
+// for links. Fields that name FPU or VU registers only add locals that are never read.
+uint32_t namedRegisters(const std::vector<Instruction>& instructions) {
+    uint32_t registers = registerBit(kReturnAddressRegister);
+    for (const Instruction& i : instructions) {
+        registers |= registerBit(i.rs) | registerBit(i.rt) | registerBit(i.rd);
+    }
+    return registers;
+}
 
 // Statements that hand the context to the runtime must find the registers there.
 bool usesRuntime(std::string_view statement) { return statement.find("runtime->") != std::string_view::npos; }
@@ -56,10 +54,8 @@ public:
           comments_(comments) {}
 
     // Notes the labels that branches inside the function reach; call before writing the function.
-    void scan(const std::set<uint32_t>& registers, const std::vector<Instruction>& instructions) {
-        for (uint32_t n : registers) {
-            named_ |= registerBit(n);
-        }
+    void scan(uint32_t registers, const std::vector<Instruction>& instructions) {
+        named_ = registers;
         for (const auto& [jump, targets] : analysis_.jumpTableTargets) {
             branchTargets_.insert(targets.begin(), targets.end());
         }
@@ -83,20 +79,26 @@ public:
     }
     void append(std::string_view text) { out_.append(text); }
 
-    void writeRegisterMacros(const std::set<uint32_t>& registers) {
+    void writeRegisterMacros(uint32_t registers) {
         append("#define EE_RELOAD");
-        for (uint32_t n : registers) {
-            write(FMT_COMPILE(" PS2_GPR_LOAD({})"), n);
-        }
+        writeForEach(registers, FMT_COMPILE(" PS2_GPR_LOAD({})"));
         append("\n");
     }
 
-    void writeRegisterLocals(const std::set<uint32_t>& registers) {
+    void writeRegisterLocals(uint32_t registers) {
         append("   ");
-        for (uint32_t n : registers) {
-            write(FMT_COMPILE(" PS2_GPR_LOCAL({})"), n);
-        }
+        writeForEach(registers, FMT_COMPILE(" PS2_GPR_LOCAL({})"));
         append("\n");
+    }
+
+    // The text once per register of the set, in ascending order, with the register's number.
+    template <typename Template>
+    void writeForEach(uint32_t registers, const Template& text) {
+        for (uint32_t n = 1; n < 32; ++n) {
+            if (registers & (1u << n)) {
+                write(text, n);
+            }
+        }
     }
 
     // A switch over addresses of this function, on their word offset from its start rotated right by two bits:
@@ -370,7 +372,7 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
         out.append(std::string_view("#include \"ps2_gpr_locals.h\"\n\n"));
     }
     const AnalysisResult analysis = analyseForEmission(function, instructions);
-    const std::set<uint32_t> registers = namedRegisters(instructions);
+    const uint32_t registers = namedRegisters(instructions);
     FastWriter w(*this, relocationCallNames, out, function, analysis, emitInstructionComments);
     w.scan(registers, instructions);
     w.writeRegisterMacros(registers);
