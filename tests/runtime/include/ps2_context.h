@@ -94,4 +94,19 @@ void writeGuest(uint8_t* rdram, uint32_t address, T value) {
     std::memcpy(guestPointer(rdram, address), &value, sizeof(T));
 }
 
+// The device-register accesses emitted code makes through the runtime object, as plain memory: the test runtimes
+// model no devices.
+struct PlainDeviceAccess {
+    uint8_t Load8(uint8_t* rdram, R5900Context*, uint32_t a) { return readGuest<uint8_t>(rdram, a); }
+    uint16_t Load16(uint8_t* rdram, R5900Context*, uint32_t a) { return readGuest<uint16_t>(rdram, a); }
+    uint32_t Load32(uint8_t* rdram, R5900Context*, uint32_t a) { return readGuest<uint32_t>(rdram, a); }
+    uint64_t Load64(uint8_t* rdram, R5900Context*, uint32_t a) { return readGuest<uint64_t>(rdram, a); }
+    __m128i Load128(uint8_t* rdram, R5900Context*, uint32_t a) { return readGuest<__m128i>(rdram, a); }
+    void Store8(uint8_t* rdram, R5900Context*, uint32_t a, uint8_t v) { writeGuest(rdram, a, v); }
+    void Store16(uint8_t* rdram, R5900Context*, uint32_t a, uint16_t v) { writeGuest(rdram, a, v); }
+    void Store32(uint8_t* rdram, R5900Context*, uint32_t a, uint32_t v) { writeGuest(rdram, a, v); }
+    void Store64(uint8_t* rdram, R5900Context*, uint32_t a, uint64_t v) { writeGuest(rdram, a, v); }
+    void Store128(uint8_t* rdram, R5900Context*, uint32_t a, __m128i v) { writeGuest(rdram, a, v); }
+};
+
 }  // namespace ps2_test

@@ -10,18 +10,8 @@
 #include "ps2_guest_memory.h"
 
 // The runtime object the emitted code calls; every service records what it was asked so tests can check it.
-class PS2Runtime {
+class PS2Runtime : public ps2_test::PlainDeviceAccess {
 public:
-    uint8_t Load8(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint8_t>(rdram, a); }
-    uint16_t Load16(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint16_t>(rdram, a); }
-    uint32_t Load32(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint32_t>(rdram, a); }
-    uint64_t Load64(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint64_t>(rdram, a); }
-    __m128i Load128(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<__m128i>(rdram, a); }
-    void Store8(uint8_t* rdram, R5900Context*, uint32_t a, uint8_t v) { ps2_test::writeGuest(rdram, a, v); }
-    void Store16(uint8_t* rdram, R5900Context*, uint32_t a, uint16_t v) { ps2_test::writeGuest(rdram, a, v); }
-    void Store32(uint8_t* rdram, R5900Context*, uint32_t a, uint32_t v) { ps2_test::writeGuest(rdram, a, v); }
-    void Store64(uint8_t* rdram, R5900Context*, uint32_t a, uint64_t v) { ps2_test::writeGuest(rdram, a, v); }
-    void Store128(uint8_t* rdram, R5900Context*, uint32_t a, __m128i v) { ps2_test::writeGuest(rdram, a, v); }
 
     void SignalException(R5900Context*, int code) { exceptions.push_back(code); }
     void handleSyscall(uint8_t*, R5900Context*, uint32_t code) { syscalls.push_back(code); }

@@ -21,24 +21,12 @@ inline constexpr uint32_t kStackTop = 0x01FF0000u;
 
 }  // namespace ps2_diff
 
-class PS2Runtime {
+class PS2Runtime : public ps2_test::PlainDeviceAccess {
 public:
     PS2Runtime();
     ~PS2Runtime();
     PS2Runtime(const PS2Runtime&) = delete;
     PS2Runtime& operator=(const PS2Runtime&) = delete;
-
-    // Accesses the translator marks as device registers; plain memory here.
-    uint8_t Load8(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint8_t>(rdram, a); }
-    uint16_t Load16(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint16_t>(rdram, a); }
-    uint32_t Load32(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint32_t>(rdram, a); }
-    uint64_t Load64(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<uint64_t>(rdram, a); }
-    __m128i Load128(uint8_t* rdram, R5900Context*, uint32_t a) { return ps2_test::readGuest<__m128i>(rdram, a); }
-    void Store8(uint8_t* rdram, R5900Context*, uint32_t a, uint8_t v) { ps2_test::writeGuest(rdram, a, v); }
-    void Store16(uint8_t* rdram, R5900Context*, uint32_t a, uint16_t v) { ps2_test::writeGuest(rdram, a, v); }
-    void Store32(uint8_t* rdram, R5900Context*, uint32_t a, uint32_t v) { ps2_test::writeGuest(rdram, a, v); }
-    void Store64(uint8_t* rdram, R5900Context*, uint32_t a, uint64_t v) { ps2_test::writeGuest(rdram, a, v); }
-    void Store128(uint8_t* rdram, R5900Context*, uint32_t a, __m128i v) { ps2_test::writeGuest(rdram, a, v); }
 
     // Linux o32 calls: v0 holds the number, a0..a2 the arguments; v0 gets the result and a3 the error flag.
     void handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t code);
