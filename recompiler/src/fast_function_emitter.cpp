@@ -182,13 +182,7 @@ public:
     }
 
     // Stores the locals that may differ from the context, on the current line.
-    void writeStores() {
-        for (uint32_t n = 1; n < 32; ++n) {
-            if (dirty_ & (1u << n)) {
-                write(FMT_COMPILE(" PS2_GPR_STORE({})"), n);
-            }
-        }
-    }
+    void writeStores() { writeForEach(dirty_, FMT_COMPILE(" PS2_GPR_STORE({})")); }
 
     // Leaves the function for the runtime, which continues at `pc` (a C++ expression).
     void writeExit(std::string_view indent, std::string_view pc) {

@@ -171,6 +171,7 @@ public:
 
     fmt::memory_buffer& body() { return body_; }
     unsigned sources() const { return sources_; }
+    size_t instructionsAppended() const { return done_; }
 
     // After a function of `instructions` was appended to a body that held `before` bytes: a body carried past the
     // size cap goes to the sink without it, unless the function is alone.
@@ -228,8 +229,8 @@ unsigned addFunctionSources(const ElfImage& image, const eegen::CodeGenerator& g
     std::vector<eegen::Instruction> instructions;
     const unsigned groups = options.sourceFiles;
     unsigned group = 0;
-    size_t done = 0;
     for (const eegen::Function& function : functions) {
+        const size_t done = sources.instructionsAppended();
         const auto functionGroup =
             static_cast<unsigned>(std::min<size_t>(done * groups / std::max<size_t>(total, 1), groups - 1));
         for (; group < functionGroup; ++group) {
@@ -240,7 +241,6 @@ unsigned addFunctionSources(const ElfImage& image, const eegen::CodeGenerator& g
         generator.appendFunction(sources.body(), function, instructions, false);
         sources.body().push_back('\n');
         sources.functionAppended(before, instructionCount(function));
-        done += instructionCount(function);
     }
     for (; group < groups; ++group) {
         sources.finishGroup();
