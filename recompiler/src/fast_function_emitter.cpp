@@ -44,6 +44,14 @@ uint32_t namedRegisters(const std::vector<Instruction>& instructions) {
 // Statements that hand the context to the runtime must find the registers there.
 bool usesRuntime(std::string_view statement) { return statement.find("runtime->") != std::string_view::npos; }
 
+// Where a runtime service behind a condition opens ("if (...) { runtime->...; }", the conditional traps), or npos.
+std::size_t guardedService(std::string_view statement) {
+    if (!statement.starts_with("if (") || !statement.ends_with("}")) {
+        return std::string_view::npos;
+    }
+    return statement.find("{ runtime->");
+}
+
 bool isSyscall(const Instruction& i) { return i.opcode == 0 && i.function == kFnSyscall && !i.isMMI; }
 
 class FastWriter {
@@ -116,6 +124,33 @@ public:
         write(FMT_COMPILE("{}    default: break;\n{}}}\n"), indent, indent);
     }
 
+    // A jump table's dispatch: one load from a table of label addresses over the word range of its targets, where
+    // a switch would leave the compiler to split sparse cases into compare trees ahead of its own table. Words in
+    // the range that no entry names lead to the way out. Ranges far wider than the targets keep the switch.
+    void writeJumpTableDispatch(uint32_t jump, const std::vector<uint32_t>& targets) {
+        constexpr std::size_t kWordsPerTarget = 16;
+        const uint32_t first = targets.front();
+        const std::size_t words = (targets.back() - first) / 4 + 1;
+        if (words > kWordsPerTarget * targets.size()) {
+            writeDispatch("    ", "jumpTarget", targets);
+            return;
+        }
+        append("    {\n    static void* const dispatch[] = {");
+        auto target = targets.begin();
+        for (std::size_t word = 0; word < words; ++word) {
+            const uint32_t address = first + static_cast<uint32_t>(word) * 4;
+            if (*target == address) {
+                write(FMT_COMPILE("&&label_{:x},"), address);
+                ++target;
+            } else {
+                write(FMT_COMPILE("&&dispatch_miss_{:x},"), jump);
+            }
+        }
+        write(FMT_COMPILE("}};\n    const uint32_t word = (jumpTarget - 0x{:x}u) >> 2 | (jumpTarget - 0x{:x}u) << 30;\n"
+                          "    if (word < {}u) goto *dispatch[word];\n    }}\n    dispatch_miss_{:x}:\n"),
+              first, first, words, jump);
+    }
+
     void writeLabel(uint32_t address) {
         if (branchTargets_.contains(address)) {
             writeLoads(named_, "    ");
@@ -143,7 +178,13 @@ public:
         // The fields that name general registers cover every register an instruction reads or writes.
         const uint32_t named = (registerBit(i.rs) | registerBit(i.rt) | registerBit(i.rd)) & named_;
         writeLoads(named, "    ");
-        if (usesRuntime(statement)) {
+        if (const std::size_t service = guardedService(statement); service != std::string_view::npos) {
+            // The registers are stored on the way into the service only; the way past it keeps them in locals.
+            write(FMT_COMPILE("    {} ctx->pc = 0x{:x}u;"), std::string_view(statement).substr(0, service + 1),
+                  i.address);
+            writeStores();
+            write(FMT_COMPILE("{}\n"), std::string_view(statement).substr(service + 1));
+        } else if (usesRuntime(statement)) {
             write(FMT_COMPILE("    ctx->pc = 0x{:x}u;"), i.address);
             writeStores();
             dirty_ = 0;
@@ -322,8 +363,9 @@ private:
             isIndirectJump(b) && table != analysis_.jumpTableTargets.end()) {
             std::vector<uint32_t> targets = table->second;
             std::sort(targets.begin(), targets.end());
+            targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
             writeLoads(named_, "    ");
-            writeDispatch("    ", "jumpTarget", targets);
+            writeJumpTableDispatch(b.address, targets);
         }
         if (jalr) {
             // A jump to address zero calls nothing and carries on with the registers as they are; the call reads

@@ -14,6 +14,7 @@ void exec_caller(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_callee(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_register_caller(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_switch(uint8_t*, R5900Context*, PS2Runtime*);
+void exec_switch_fast(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_runtime_call(uint8_t*, R5900Context*, PS2Runtime*);
 void registerAllFunctions(PS2Runtime& runtime);
 
@@ -138,19 +139,43 @@ TEST_F(RecompilerExecution, RegisterCallsGoThroughTheRuntimeAndSkipAZeroTarget) 
     EXPECT_TRUE(runtime.missedLookups.empty());
 }
 
-TEST_F(RecompilerExecution, SwitchJumpsThroughItsTableInMemory) {
-    for (std::size_t i = 0; i < kSwitchTableWords.size(); ++i) {
-        ps2_test::writeGuest<uint32_t>(rdram(), kSwitchTable + static_cast<uint32_t>(i) * 4, kSwitchTableWords[i]);
+void writeSwitchTable(uint8_t* rdram, const std::vector<uint32_t>& words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        ps2_test::writeGuest<uint32_t>(rdram, kSwitchTable + static_cast<uint32_t>(i) * 4, words[i]);
     }
+}
+
+TEST_F(RecompilerExecution, SwitchJumpsThroughItsTableInMemory) {
+    writeSwitchTable(rdram(), kSwitchTableWords);
     const std::vector<std::pair<uint64_t, uint64_t>> cases = {{0, 100}, {1, 101}, {2, 102}, {3, 999}, {4, 999},
                                                               {1000, 999}};
-    for (const auto& [index, expected] : cases) {
-        reg(a0) = index;
-        run(exec_switch, kSwitch);
-        EXPECT_EQ(reg(v0), expected) << "case " << index;
-        EXPECT_EQ(ctx->pc, kReturnSentinel);
+    for (RecompiledFunction function : {exec_switch, exec_switch_fast}) {
+        for (const auto& [index, expected] : cases) {
+            reg(a0) = index;
+            run(function, kSwitch);
+            EXPECT_EQ(reg(v0), expected) << "case " << index;
+            EXPECT_EQ(ctx->pc, kReturnSentinel);
+        }
     }
     EXPECT_TRUE(runtime.missedLookups.empty());
+}
+
+// A table rewritten at run time to name an address that was not a target when translating: the function leaves for
+// the runtime at that address, with the loaded value in its register, whether the address lies between the known
+// targets or past them.
+TEST_F(RecompilerExecution, SwitchLeavesForTheRuntimeAtAnAddressItsTableDidNotName) {
+    for (const uint32_t elsewhere : {kSwitch + 0x2C, kSwitch + 0x44, kSwitch + 0x26, 0x7FFF0u}) {
+        std::vector<uint32_t> words = kSwitchTableWords;
+        words[1] = elsewhere;
+        writeSwitchTable(rdram(), words);
+        for (RecompiledFunction function : {exec_switch, exec_switch_fast}) {
+            reg(a0) = 1;
+            run(function, kSwitch);
+            EXPECT_EQ(ctx->pc, elsewhere) << std::hex << elsewhere;
+            EXPECT_EQ(reg(v0), elsewhere);
+        }
+    }
+    writeSwitchTable(rdram(), kSwitchTableWords);
 }
 
 TEST_F(RecompilerExecution, RelocatedCallReachesTheRuntimeRoutineAndComesBack) {
