@@ -9,6 +9,7 @@
 // Entries from the runtime find locals equal to the context, which suits either set. An indirect call reads them all
 // again at once (EE_RELOAD, defined for the registers the function names and removed after its body).
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
@@ -31,12 +32,50 @@ constexpr uint32_t kFnSyscall = 12;
 // A register's bit in a set of locals; register 0 has no local.
 uint32_t registerBit(uint32_t n) { return n == 0 ? 0u : 1u << n; }
 
-// The general registers a function may name, as a set of bits: every register field of every instruction, and $ra
-// for links. Fields that name FPU or VU registers only add locals that are never read.
+// Which of an instruction's register fields name general registers, by its format: I-type instructions keep part of
+// their immediate where rd would be, coprocessor operations name their own registers, and a coprocessor load or store
+// names only its base. Unlisted opcodes count every field, which is always safe.
+enum Field : uint8_t { kRs = 1, kRt = 2, kRd = 4, kAll = kRs | kRt | kRd, kNone = 0 };
+
+constexpr std::array<uint8_t, 64> kGeneralFieldsByOpcode = [] {
+    std::array<uint8_t, 64> fields{};
+    fields.fill(kRs | kRt);
+    for (uint32_t opcode : {0u, 19u, 28u, 29u}) {  // SPECIAL, MMI and unassigned opcodes: three register fields
+        fields[opcode] = kAll;
+    }
+    fields[1] = kRs;                       // REGIMM: rt selects the operation
+    fields[2] = fields[3] = kNone;         // J, JAL: the link is counted apart
+    fields[16] = fields[17] = fields[18] = kNone;  // COP0..COP2: only their moves name a general register (below)
+    for (uint32_t opcode : {47u, 49u, 51u, 54u, 57u, 62u}) {  // CACHE, LWC1, PREF, LQC2, SWC1, SQC2
+        fields[opcode] = kRs;
+    }
+    return fields;
+}();
+
+// Moves between general registers and coprocessors, by the rs field of COP0 (MFC0, MTC0), COP1 (MFC1, CFC1, MTC1,
+// CTC1) and COP2 (QMFC2, CFC2, QMTC2, CTC2).
+bool movesGeneralRegister(const Instruction& i) {
+    switch (i.opcode) {
+        case 16: return i.rs == 0 || i.rs == 4;
+        case 17: return i.rs == 0 || i.rs == 2 || i.rs == 4 || i.rs == 6;
+        case 18: return i.rs == 1 || i.rs == 2 || i.rs == 5 || i.rs == 6;
+        default: return false;
+    }
+}
+
+// The general registers an instruction's fields name, as a set of bits.
+uint32_t generalRegisters(const Instruction& i) {
+    const uint8_t fields = movesGeneralRegister(i) ? kRt : kGeneralFieldsByOpcode[i.opcode & 63u];
+    return ((fields & kRs) ? registerBit(i.rs) : 0u) | ((fields & kRt) ? registerBit(i.rt) : 0u) |
+           ((fields & kRd) ? registerBit(i.rd) : 0u);
+}
+
+// The general registers a function may name, as a set of bits: the general-register fields of its instructions, and
+// $ra for links.
 uint32_t namedRegisters(const std::vector<Instruction>& instructions) {
     uint32_t registers = registerBit(kReturnAddressRegister);
     for (const Instruction& i : instructions) {
-        registers |= registerBit(i.rs) | registerBit(i.rt) | registerBit(i.rd);
+        registers |= generalRegisters(i);
     }
     return registers;
 }
@@ -176,7 +215,7 @@ public:
         }
         const std::string statement = generator_.translateInstruction(i);
         // The fields that name general registers cover every register an instruction reads or writes.
-        const uint32_t named = (registerBit(i.rs) | registerBit(i.rt) | registerBit(i.rd)) & named_;
+        const uint32_t named = generalRegisters(i) & named_;
         writeLoads(named, "    ");
         if (const std::size_t service = guardedService(statement); service != std::string_view::npos) {
             // The registers are stored on the way into the service only; the way past it keeps them in locals.
@@ -291,7 +330,7 @@ private:
     }
 
     void writeConditionalBranch(const Instruction& b, const Instruction& slot) {
-        writeLoads((registerBit(b.rs) | registerBit(b.rt)) & named_, "    ");
+        writeLoads(generalRegisters(b) & named_, "    ");
         write(FMT_COMPILE("    {{\n    const bool taken = {};\n"), branchCondition(b));
         if (isLinkingBranch(b)) {
             write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);
