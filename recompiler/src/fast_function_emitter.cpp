@@ -9,8 +9,10 @@
 // Entries from the runtime find locals equal to the context, which suits either set. An indirect call reads them all
 // again at once (EE_RELOAD, defined for the registers the function names and removed after its body).
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 
 #include <fmt/compile.h>
@@ -44,6 +46,16 @@ uint32_t namedRegisters(const std::vector<Instruction>& instructions) {
 // Statements that hand the context to the runtime must find the registers there.
 bool usesRuntime(std::string_view statement) { return statement.find("runtime->") != std::string_view::npos; }
 
+// The most characters an argument of FastWriter::write can print: a number in any base, or the text itself.
+template <typename T>
+std::size_t longestText(const T& argument) {
+    if constexpr (std::is_integral_v<T>) {
+        return 20;
+    } else {
+        return std::string_view(argument).size();
+    }
+}
+
 bool isSyscall(const Instruction& i) { return i.opcode == 0 && i.function == kFnSyscall && !i.isMMI; }
 
 class FastWriter {
@@ -73,11 +85,20 @@ public:
         }
     }
 
+    // Formats straight into room made in the buffer: through fmt's appender every literal piece of the template
+    // took a call and a loop of the buffer, the largest cost of the emitter.
     template <typename Template, typename... Args>
-    void write(const Template& text, Args&&... args) {
-        fmt::format_to(fmt::appender(out_), text, std::forward<Args>(args)...);
+    void write(const Template& text, const Args&... args) {
+        const std::size_t at = out_.size();
+        out_.resize(at + fmt::string_view(text).size() + (longestText(args) + ... + 0));
+        char* const end = fmt::format_to(out_.data() + at, text, args...);
+        out_.resize(static_cast<std::size_t>(end - out_.data()));
     }
-    void append(std::string_view text) { out_.append(text); }
+    void append(std::string_view text) {
+        const std::size_t at = out_.size();
+        out_.resize(at + text.size());
+        std::memcpy(out_.data() + at, text.data(), text.size());
+    }
 
     void writeRegisterMacros(uint32_t registers) {
         append("#define EE_RELOAD");

@@ -39,12 +39,12 @@ std::array<int, 4> laneMask(uint8_t vectorField) {
 
 namespace {
 
+// Formats on the stack and appends once: fmt writing through a string's back inserter cost more than the digits.
 void appendNumber(std::string& out, int64_t value, bool hex) {
-    if (hex) {
-        fmt::format_to(std::back_inserter(out), FMT_COMPILE("{:X}"), static_cast<uint32_t>(value));
-    } else {
-        fmt::format_to(std::back_inserter(out), FMT_COMPILE("{}"), value);
-    }
+    char digits[24];
+    const char* const end = hex ? fmt::format_to(digits, FMT_COMPILE("{:X}"), static_cast<uint32_t>(value))
+                                : fmt::format_to(digits, FMT_COMPILE("{}"), value);
+    out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // The end of the run of literal text that starts at `from`: the next brace, or the end of the template.
