@@ -10,6 +10,7 @@
 // again at once (EE_RELOAD, defined for the registers the function names and removed after its body).
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
@@ -56,6 +57,45 @@ std::size_t longestText(const T& argument) {
     }
 }
 
+// Addresses as one bit per word of the function, and a hash set for any other: labels are looked up at every
+// instruction, where hashing each address cost more than the rest of the label handling.
+class AddressSet {
+public:
+    explicit AddressSet(const Function& function)
+        : start_(function.start), words_(function.end > function.start ? (function.end - function.start) / 4 : 0) {}
+
+    template <typename Addresses>
+    void insert(const Addresses& addresses) {
+        for (uint32_t address : addresses) {
+            insert(address);
+        }
+    }
+    void insert(uint32_t address) {
+        if (const auto word = wordOf(address)) {
+            words_[*word] = true;
+        } else {
+            others_.insert(address);
+        }
+    }
+    bool contains(uint32_t address) const {
+        const auto word = wordOf(address);
+        return word ? words_[*word] : others_.contains(address);
+    }
+
+private:
+    std::optional<std::size_t> wordOf(uint32_t address) const {
+        const uint32_t offset = address - start_;  // wraps far out of range below the start
+        if (offset % 4 != 0 || offset / 4 >= words_.size()) {
+            return std::nullopt;
+        }
+        return offset / 4;
+    }
+
+    uint32_t start_;
+    std::vector<bool> words_;
+    std::unordered_set<uint32_t> others_;
+};
+
 bool isSyscall(const Instruction& i) { return i.opcode == 0 && i.function == kFnSyscall && !i.isMMI; }
 
 class FastWriter {
@@ -63,13 +103,14 @@ public:
     FastWriter(const CodeGenerator& generator, const std::unordered_map<uint32_t, std::string>& relocations,
                fmt::memory_buffer& out, const Function& function, const AnalysisResult& analysis, bool comments)
         : generator_(generator), relocations_(relocations), out_(out), function_(function), analysis_(analysis),
-          comments_(comments) {}
+          comments_(comments), labels_(function), branchTargets_(function) {}
 
     // Notes the labels that branches inside the function reach; call before writing the function.
     void scan(uint32_t registers, const std::vector<Instruction>& instructions) {
         named_ = registers;
+        labels_.insert(analysis_.labels);
         for (const auto& [jump, targets] : analysis_.jumpTableTargets) {
-            branchTargets_.insert(targets.begin(), targets.end());
+            branchTargets_.insert(targets);
         }
         for (const Instruction& b : instructions) {
             if (!b.hasDelaySlot || isRegisterJump(b)) {
@@ -79,7 +120,7 @@ public:
                 if (b.isBranch) {
                     branchTargets_.insert(branchTarget(b));
                 }
-            } else if (analysis_.labels.contains(jumpTarget(b))) {
+            } else if (labels_.contains(jumpTarget(b))) {
                 branchTargets_.insert(jumpTarget(b));
             }
         }
@@ -142,7 +183,7 @@ public:
             writeLoads(named_, "    ");
             dirty_ = named_;
         }
-        if (analysis_.labels.contains(address)) {
+        if (labels_.contains(address)) {
             write(FMT_COMPILE("label_{:x}:\n"), address);
         }
     }
@@ -216,7 +257,7 @@ public:
 
     // A transfer inside the function goes to its label; a backward one first lets the runtime preempt.
     void writeTransfer(std::string_view indent, const Instruction& b, uint32_t target, bool links) {
-        if (!analysis_.labels.contains(target)) {
+        if (!labels_.contains(target)) {
             writeExitTo(indent, target);
             return;
         }
@@ -257,7 +298,7 @@ public:
 private:
     // Entering at the delay slot runs it alone and continues after the branch; normal flow steps over it.
     void writeDelaySlotEntry(const Instruction& slot) {
-        if (!analysis_.labels.contains(slot.address)) {
+        if (!labels_.contains(slot.address)) {
             return;
         }
         // The slot's own entry finds every local current, so the path that steps over it must have them current too.
@@ -303,7 +344,7 @@ private:
             noteWritten(kReturnAddressRegister);
         }
         writeInstruction(slot);
-        if (analysis_.labels.contains(target)) {
+        if (labels_.contains(target)) {
             writeTransfer("    ", b, target, jal);
             return;
         }
@@ -372,7 +413,8 @@ private:
     uint32_t named_ = 0;  // one bit per register the function keeps in a local
     uint32_t dirty_ = 0;  // locals that may be newer than the context at this point of the text
     uint32_t stale_ = 0;  // locals older than the context at this point of the text
-    std::unordered_set<uint32_t> branchTargets_;
+    AddressSet labels_;         // the analysis's labels
+    AddressSet branchTargets_;  // labels that branches inside the function reach
 };
 
 }  // namespace
