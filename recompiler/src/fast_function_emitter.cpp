@@ -13,7 +13,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <type_traits>
 #include <unordered_set>
 
 #include <fmt/compile.h>
@@ -21,6 +20,7 @@
 
 #include "branch_kinds.h"
 #include "eegen/code_generator.h"
+#include "formatted_text.h"
 #include "function_layout.h"
 #include "instruction_comment.h"
 #include "instruction_fields.h"
@@ -46,16 +46,6 @@ uint32_t namedRegisters(const std::vector<Instruction>& instructions) {
 
 // Statements that hand the context to the runtime must find the registers there.
 bool usesRuntime(std::string_view statement) { return statement.find("runtime->") != std::string_view::npos; }
-
-// The most characters an argument of FastWriter::write can print: a number in any base, or the text itself.
-template <typename T>
-std::size_t longestText(const T& argument) {
-    if constexpr (std::is_integral_v<T>) {
-        return 20;
-    } else {
-        return std::string_view(argument).size();
-    }
-}
 
 // Addresses as one bit per word of the function, and a hash set for any other: labels are looked up at every
 // instruction, where hashing each address cost more than the rest of the label handling.
@@ -126,14 +116,9 @@ public:
         }
     }
 
-    // Formats straight into room made in the buffer: through fmt's appender every literal piece of the template
-    // took a call and a loop of the buffer, the largest cost of the emitter.
     template <typename Template, typename... Args>
     void write(const Template& text, const Args&... args) {
-        const std::size_t at = out_.size();
-        out_.resize(at + fmt::string_view(text).size() + (longestText(args) + ... + 0));
-        char* const end = fmt::format_to(out_.data() + at, text, args...);
-        out_.resize(static_cast<std::size_t>(end - out_.data()));
+        appendFormatted(out_, text, args...);
     }
     void append(std::string_view text) {
         const std::size_t at = out_.size();
@@ -253,7 +238,7 @@ public:
         append(" return;\n");
     }
 
-    void writeExitTo(std::string_view indent, uint32_t pc) { writeExit(indent, fmt::format(FMT_COMPILE("0x{:x}u"), pc)); }
+    void writeExitTo(std::string_view indent, uint32_t pc) { writeExit(indent, formatted(FMT_COMPILE("0x{:x}u"), pc)); }
 
     // A transfer inside the function goes to its label; a backward one first lets the runtime preempt.
     void writeTransfer(std::string_view indent, const Instruction& b, uint32_t target, bool links) {
@@ -263,7 +248,7 @@ public:
         }
         if (!links && target <= b.address) {
             write(FMT_COMPILE("{}if (runtime->shouldPreemptGuestExecution()) {{\n"), indent);
-            writeExitTo(fmt::format(FMT_COMPILE("{}    "), indent), target);
+            writeExitTo(formatted(FMT_COMPILE("{}    "), indent), target);
             write(FMT_COMPILE("{}}}\n"), indent);
         }
         // The loads belong to this path only; the code after a conditional transfer keeps its stale locals.
