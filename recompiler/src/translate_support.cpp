@@ -64,6 +64,16 @@ char* writeNumber(char* out, int64_t value, bool hex) {
                : fmt::format_to(out, FMT_COMPILE("{}"), value);
 }
 
+// The length of the literal text from `from` to the next brace or the end; memchr finds the field openers, and
+// closing braces, which stand doubled only in templates that write a block, are rare.
+std::size_t literalLength(std::string_view text, std::size_t from) {
+    const auto* const start = text.data() + from;
+    const auto* const open = static_cast<const char*>(std::memchr(start, '{', text.size() - from));
+    const auto* const end = open == nullptr ? text.data() + text.size() : open;
+    const auto* const close = static_cast<const char*>(std::memchr(start, '}', static_cast<std::size_t>(end - start)));
+    return static_cast<std::size_t>((close == nullptr ? end : close) - start);
+}
+
 char* writeText(char* out, std::string_view text) {
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
@@ -84,11 +94,13 @@ std::string render(const Row& row, const Instruction& instruction, std::initiali
     std::size_t lane = lanes.size();
     const std::string_view text = row.text;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '{' && c != '}') {
-            *at++ = c;
-            continue;
+        const std::size_t literal = literalLength(text, i);
+        at = writeText(at, text.substr(i, literal));
+        i += literal;
+        if (i == text.size()) {
+            break;
         }
+        const char c = text[i];
         if (c == '}' || text[i + 1] == '{') {
             *at++ = c;
             ++i;
