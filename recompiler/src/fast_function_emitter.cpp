@@ -9,8 +9,6 @@
 // Entries from the runtime find locals equal to the context, which suits either set. An indirect call reads them all
 // again at once (EE_RELOAD, defined for the registers the function names and removed after its body).
 #include <algorithm>
-#include <cstring>
-#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
@@ -18,6 +16,7 @@
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
+#include "address_set.h"
 #include "branch_kinds.h"
 #include "eegen/code_generator.h"
 #include "formatted_text.h"
@@ -46,45 +45,6 @@ uint32_t namedRegisters(const std::vector<Instruction>& instructions) {
 
 // Statements that hand the context to the runtime must find the registers there.
 bool usesRuntime(std::string_view statement) { return statement.find("runtime->") != std::string_view::npos; }
-
-// Addresses as one bit per word of the function, and a hash set for any other: labels are looked up at every
-// instruction, where hashing each address cost more than the rest of the label handling.
-class AddressSet {
-public:
-    explicit AddressSet(const Function& function)
-        : start_(function.start), words_(function.end > function.start ? (function.end - function.start) / 4 : 0) {}
-
-    template <typename Addresses>
-    void insert(const Addresses& addresses) {
-        for (uint32_t address : addresses) {
-            insert(address);
-        }
-    }
-    void insert(uint32_t address) {
-        if (const auto word = wordOf(address)) {
-            words_[*word] = true;
-        } else {
-            others_.insert(address);
-        }
-    }
-    bool contains(uint32_t address) const {
-        const auto word = wordOf(address);
-        return word ? words_[*word] : others_.contains(address);
-    }
-
-private:
-    std::optional<std::size_t> wordOf(uint32_t address) const {
-        const uint32_t offset = address - start_;  // wraps far out of range below the start
-        if (offset % 4 != 0 || offset / 4 >= words_.size()) {
-            return std::nullopt;
-        }
-        return offset / 4;
-    }
-
-    uint32_t start_;
-    std::vector<bool> words_;
-    std::unordered_set<uint32_t> others_;
-};
 
 bool isSyscall(const Instruction& i) { return i.opcode == 0 && i.function == kFnSyscall && !i.isMMI; }
 
@@ -120,11 +80,7 @@ public:
     void write(const Template& text, const Args&... args) {
         appendFormatted(out_, text, args...);
     }
-    void append(std::string_view text) {
-        const std::size_t at = out_.size();
-        out_.resize(at + text.size());
-        std::memcpy(out_.data() + at, text.data(), text.size());
-    }
+    void append(std::string_view text) { appendText(out_, text); }
 
     void writeRegisterMacros(uint32_t registers) {
         append("#define EE_RELOAD");

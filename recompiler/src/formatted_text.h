@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -33,6 +34,13 @@ void appendFormatted(fmt::memory_buffer& out, const Template& text, const Args&.
     out.resize(at + longestFormatted(text, args...));
     char* const end = fmt::format_to(out.data() + at, text, args...);
     out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+// The text appended with one copy; the buffer's own append loops over the room it has, piece by piece.
+inline void appendText(fmt::memory_buffer& out, std::string_view text) {
+    const std::size_t at = out.size();
+    out.resize(at + text.size());
+    std::memcpy(out.data() + at, text.data(), text.size());
 }
 
 // The text as a string sized once: fmt's own string result grows through a back inserter, reallocating as it goes.
