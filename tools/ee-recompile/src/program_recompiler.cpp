@@ -482,8 +482,8 @@ void OutputFolder::addFile(const std::string& name, std::string_view text) {
 }
 
 // An unchanged file of the earlier set joins the staging folder as a second name of the same file: nothing is
-// written, its time stamp stays, and the commit frees no pages. That costs less than writing the text again,
-// the most of a run that changes little. False where the file system cannot link, or for anything but a file.
+// written, its time stamp stays, and the commit frees no pages. Writing the text again was the largest part of the
+// system time of a run that changes little. False where the file system cannot link, or for anything but a file.
 bool OutputFolder::reuseEarlier(const std::string& name) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(folder_ / name, error))) {
