@@ -16,3 +16,12 @@ endif()
 function(orvane_target_defaults target)
   target_link_libraries(${target} PRIVATE orvane_warnings)
 endfunction()
+
+# For a command-line tool started once per input: with the C++ runtime linked in, it starts without loading and
+# relocating the shared libstdc++, which costs milliseconds a run. Sanitizer and fuzzing builds keep the shared
+# runtime their sanitizers expect.
+function(orvane_link_runtime_statically target)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT ORVANE_SANITIZE AND NOT ORVANE_FUZZ)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()

@@ -1,9 +1,8 @@
 // Branch conditions, likely and linking forms, and the calls of runtime routines named by relocations.
 #include "branch_kinds.h"
 
-#include <fmt/compile.h>
-
 #include "eegen/ps2_runtime_calls.h"
+#include "formatted_text.h"
 
 namespace eegen {
 
@@ -21,14 +20,14 @@ std::string branchCondition(const Instruction& b) {
     switch (b.opcode) {
     case kOpRegimm:
         switch (b.rt) {
-        case 0: case 2: case 16: case 18: return fmt::format("GPR_S64(ctx, {}) < 0", b.rs);
-        case 1: case 3: case 17: case 19: return fmt::format("GPR_S64(ctx, {}) >= 0", b.rs);
+        case 0: case 2: case 16: case 18: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) < 0"), b.rs);
+        case 1: case 3: case 17: case 19: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) >= 0"), b.rs);
         default: return "false";
         }
-    case 4: case 20: return fmt::format("GPR_U64(ctx, {}) == GPR_U64(ctx, {})", b.rs, b.rt);
-    case 5: case 21: return fmt::format("GPR_U64(ctx, {}) != GPR_U64(ctx, {})", b.rs, b.rt);
-    case 6: case 22: return fmt::format("GPR_S64(ctx, {}) <= 0", b.rs);
-    case 7: case 23: return fmt::format("GPR_S64(ctx, {}) > 0", b.rs);
+    case 4: case 20: return formatted(FMT_COMPILE("GPR_U64(ctx, {}) == GPR_U64(ctx, {})"), b.rs, b.rt);
+    case 5: case 21: return formatted(FMT_COMPILE("GPR_U64(ctx, {}) != GPR_U64(ctx, {})"), b.rs, b.rt);
+    case 6: case 22: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) <= 0"), b.rs);
+    case 7: case 23: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) > 0"), b.rs);
     case kOpCop1:
     case kOpCop2:
         if (b.rs == kCopBranchFormat && b.rt <= 3) {

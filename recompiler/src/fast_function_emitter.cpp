@@ -17,8 +17,10 @@
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
+#include "address_set.h"
 #include "branch_kinds.h"
 #include "eegen/code_generator.h"
+#include "formatted_text.h"
 #include "function_layout.h"
 #include "instruction_comment.h"
 #include "instruction_fields.h"
@@ -98,13 +100,14 @@ public:
     FastWriter(const CodeGenerator& generator, const std::unordered_map<uint32_t, std::string>& relocations,
                fmt::memory_buffer& out, const Function& function, const AnalysisResult& analysis, bool comments)
         : generator_(generator), relocations_(relocations), out_(out), function_(function), analysis_(analysis),
-          comments_(comments) {}
+          comments_(comments), labels_(function), branchTargets_(function) {}
 
     // Notes the labels that branches inside the function reach; call before writing the function.
     void scan(uint32_t registers, const std::vector<Instruction>& instructions) {
         named_ = registers;
+        labels_.insert(analysis_.labels);
         for (const auto& [jump, targets] : analysis_.jumpTableTargets) {
-            branchTargets_.insert(targets.begin(), targets.end());
+            branchTargets_.insert(targets);
         }
         for (const Instruction& b : instructions) {
             if (!b.hasDelaySlot || isRegisterJump(b)) {
@@ -114,17 +117,17 @@ public:
                 if (b.isBranch) {
                     branchTargets_.insert(branchTarget(b));
                 }
-            } else if (analysis_.labels.contains(jumpTarget(b))) {
+            } else if (labels_.contains(jumpTarget(b))) {
                 branchTargets_.insert(jumpTarget(b));
             }
         }
     }
 
     template <typename Template, typename... Args>
-    void write(const Template& text, Args&&... args) {
-        fmt::format_to(fmt::appender(out_), text, std::forward<Args>(args)...);
+    void write(const Template& text, const Args&... args) {
+        appendFormatted(out_, text, args...);
     }
-    void append(std::string_view text) { out_.append(text); }
+    void append(std::string_view text) { appendText(out_, text); }
 
     void writeRegisterMacros(uint32_t registers) {
         append("#define EE_RELOAD");
@@ -195,7 +198,7 @@ public:
             writeLoads(named_, "    ");
             dirty_ = named_;
         }
-        if (analysis_.labels.contains(address)) {
+        if (labels_.contains(address)) {
             write(FMT_COMPILE("label_{:x}:\n"), address);
         }
     }
@@ -271,17 +274,17 @@ public:
         append(" return;\n");
     }
 
-    void writeExitTo(std::string_view indent, uint32_t pc) { writeExit(indent, fmt::format(FMT_COMPILE("0x{:x}u"), pc)); }
+    void writeExitTo(std::string_view indent, uint32_t pc) { writeExit(indent, formatted(FMT_COMPILE("0x{:x}u"), pc)); }
 
     // A transfer inside the function goes to its label; a backward one first lets the runtime preempt.
     void writeTransfer(std::string_view indent, const Instruction& b, uint32_t target, bool links) {
-        if (!analysis_.labels.contains(target)) {
+        if (!labels_.contains(target)) {
             writeExitTo(indent, target);
             return;
         }
         if (!links && target <= b.address) {
             write(FMT_COMPILE("{}if (runtime->shouldPreemptGuestExecution()) {{\n"), indent);
-            writeExitTo(fmt::format(FMT_COMPILE("{}    "), indent), target);
+            writeExitTo(formatted(FMT_COMPILE("{}    "), indent), target);
             write(FMT_COMPILE("{}}}\n"), indent);
         }
         // The loads belong to this path only; the code after a conditional transfer keeps its stale locals.
@@ -316,7 +319,7 @@ public:
 private:
     // Entering at the delay slot runs it alone and continues after the branch; normal flow steps over it.
     void writeDelaySlotEntry(const Instruction& slot) {
-        if (!analysis_.labels.contains(slot.address)) {
+        if (!labels_.contains(slot.address)) {
             return;
         }
         // The slot's own entry finds every local current, so the path that steps over it must have them current too.
@@ -362,7 +365,7 @@ private:
             noteWritten(kReturnAddressRegister);
         }
         writeInstruction(slot);
-        if (analysis_.labels.contains(target)) {
+        if (labels_.contains(target)) {
             writeTransfer("    ", b, target, jal);
             return;
         }
@@ -432,7 +435,8 @@ private:
     uint32_t named_ = 0;  // one bit per register the function keeps in a local
     uint32_t dirty_ = 0;  // locals that may be newer than the context at this point of the text
     uint32_t stale_ = 0;  // locals older than the context at this point of the text
-    std::unordered_set<uint32_t> branchTargets_;
+    AddressSet labels_;         // the analysis's labels
+    AddressSet branchTargets_;  // labels that branches inside the function reach
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "eegen/code_generator.h"
+#include "formatted_text.h"
 #include "translate_support.h"
 
 namespace eegen {
@@ -244,19 +245,19 @@ constexpr translate::Table<32> kRegimm = translate::makeTable<32>({
 });
 
 std::string addressExpression(const Instruction& instruction, unsigned width) {
-    std::string address = fmt::format("ADD32(GPR_U32(ctx, {}), {})", instruction.rs, instruction.simmediate);
+    std::string address = formatted(FMT_COMPILE("ADD32(GPR_U32(ctx, {}), {})"), instruction.rs, instruction.simmediate);
     return width == kQuadword ? "(" + address + " & ~0xFu)" : address;
 }
 
 std::string readExpression(const Instruction& instruction, unsigned width, std::string_view address) {
-    return instruction.isMmio ? fmt::format("runtime->Load{}(rdram, ctx, {})", width, address)
-                              : fmt::format("READ{}({})", width, address);
+    return instruction.isMmio ? formatted(FMT_COMPILE("runtime->Load{}(rdram, ctx, {})"), width, address)
+                              : formatted(FMT_COMPILE("READ{}({})"), width, address);
 }
 
 std::string writeExpression(const Instruction& instruction, unsigned width, std::string_view address,
                             std::string_view value) {
-    return instruction.isMmio ? fmt::format("runtime->Store{}(rdram, ctx, {}, {})", width, address, value)
-                              : fmt::format("WRITE{}({}, {})", width, address, value);
+    return instruction.isMmio ? formatted(FMT_COMPILE("runtime->Store{}(rdram, ctx, {}, {})"), width, address, value)
+                              : formatted(FMT_COMPILE("WRITE{}({}, {})"), width, address, value);
 }
 
 std::string translatePrimary(const Instruction& instruction) {

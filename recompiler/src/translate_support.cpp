@@ -1,6 +1,8 @@
 // Rendering of template rows: operand codes resolved against the instruction record.
 #include "translate_support.h"
 
+#include <cstring>
+
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
@@ -39,29 +41,52 @@ std::array<int, 4> laneMask(uint8_t vectorField) {
 
 namespace {
 
-void appendNumber(std::string& out, int64_t value, bool hex) {
-    if (hex) {
-        fmt::format_to(std::back_inserter(out), FMT_COMPILE("{:X}"), static_cast<uint32_t>(value));
-    } else {
-        fmt::format_to(std::back_inserter(out), FMT_COMPILE("{}"), value);
+// The most characters one field prints: a number, or the broadcast selector text.
+constexpr std::size_t kLongestField = 24;
+
+// Room for the rendered text: the template, each field at its longest, and every name and text it may insert.
+std::size_t longestRendering(const Row& row, std::initializer_list<std::string_view> texts) {
+    std::size_t size = row.text.size();
+    for (char code : row.operands) {
+        size += code == 'm' ? 4 * kLongestField : kLongestField;
     }
+    for (std::string_view name : row.names) {
+        size += name.size();
+    }
+    for (std::string_view text : texts) {
+        size += text.size();
+    }
+    return size;
 }
 
-// The end of the run of literal text that starts at `from`: the next brace, or the end of the template.
-std::size_t literalEnd(std::string_view text, std::size_t from) {
-    while (from < text.size() && text[from] != '{' && text[from] != '}') {
-        ++from;
-    }
-    return from;
+char* writeNumber(char* out, int64_t value, bool hex) {
+    return hex ? fmt::format_to(out, FMT_COMPILE("{:X}"), static_cast<uint32_t>(value))
+               : fmt::format_to(out, FMT_COMPILE("{}"), value);
+}
+
+// The length of the literal text from `from` to the next brace or the end; memchr finds the field openers, and
+// closing braces, which stand doubled only in templates that write a block, are rare.
+std::size_t literalLength(std::string_view text, std::size_t from) {
+    const auto* const start = text.data() + from;
+    const auto* const open = static_cast<const char*>(std::memchr(start, '{', text.size() - from));
+    const auto* const end = open == nullptr ? text.data() + text.size() : open;
+    const auto* const close = static_cast<const char*>(std::memchr(start, '}', static_cast<std::size_t>(end - start)));
+    return static_cast<std::size_t>((close == nullptr ? end : close) - start);
+}
+
+char* writeText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 }  // namespace
 
 // Rows are checked when compiled (see Row), so the template is walked here without a format parser: literal text
-// is copied, doubled braces become one, and each field takes the next operand.
+// is copied, doubled braces become one, and each field ({} or {:X}) takes the next operand. The text is written
+// into room made once for its longest form, which costs less than appending piece by piece to a growing string.
 std::string render(const Row& row, const Instruction& instruction, std::initializer_list<std::string_view> texts) {
-    std::string out;
-    out.reserve(row.text.size() + 32);
+    std::string out(longestRendering(row, texts), '\0');
+    char* at = out.data();
     const std::string_view* nextText = texts.begin();
     std::size_t nextName = 0;
     const char* operand = row.operands.data();
@@ -69,39 +94,39 @@ std::string render(const Row& row, const Instruction& instruction, std::initiali
     std::size_t lane = lanes.size();
     const std::string_view text = row.text;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t literal = literalEnd(text, i);
-        out.append(text.substr(i, literal - i));
-        i = literal;
+        const std::size_t literal = literalLength(text, i);
+        at = writeText(at, text.substr(i, literal));
+        i += literal;
         if (i == text.size()) {
             break;
         }
         const char c = text[i];
         if (c == '}' || text[i + 1] == '{') {
-            out.push_back(c);
+            *at++ = c;
             ++i;
             continue;
         }
         const bool hex = text[i + 1] == ':';
-        i = text.find('}', i);
+        i += hex ? 3 : 1;  // to the field's closing brace
         if (lane < lanes.size()) {
-            appendNumber(out, lanes[lane++], hex);
+            at = writeNumber(at, lanes[lane++], hex);
             continue;
         }
         switch (const char code = *operand++) {
             case 'm':
                 lanes = laneMask(instruction.vectorField);
                 lane = 0;
-                appendNumber(out, lanes[lane++], hex);
+                at = writeNumber(at, lanes[lane++], hex);
                 break;
             case 'c':
-                fmt::format_to(std::back_inserter(out), FMT_COMPILE("_MM_SHUFFLE({0},{0},{0},{0})"),
-                               instruction.function & 3u);
+                at = fmt::format_to(at, FMT_COMPILE("_MM_SHUFFLE({0},{0},{0},{0})"), instruction.function & 3u);
                 break;
-            case 'n': out.append(row.names[nextName++]); break;
-            case 'x': out.append(*nextText++); break;
-            default: appendNumber(out, recordField(instruction, code), hex); break;
+            case 'n': at = writeText(at, row.names[nextName++]); break;
+            case 'x': at = writeText(at, *nextText++); break;
+            default: at = writeNumber(at, recordField(instruction, code), hex); break;
         }
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
 

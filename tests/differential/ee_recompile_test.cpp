@@ -253,9 +253,10 @@ TEST(EeRecompile, WritesTheSetItMakesAndKeepsUnchangedSources) {
 }
 
 // A source is written with the heading known at the time; the final heading may keep it, match its length or not.
+// Over an earlier set that holds the sources as first written, every source reuses the earlier file: mending its
+// heading must leave that set as it was until the commit, and untouched by a run that is dropped.
 TEST(EeRecompile, GivesWrittenSourcesTheirFinalHeadings) {
     const fs::path output = fs::path(testing::TempDir()) / "ee-recompile-headings";
-    fs::remove_all(output);
     struct Case {
         std::string written;
         std::string final;
@@ -264,18 +265,37 @@ TEST(EeRecompile, GivesWrittenSourcesTheirFinalHeadings) {
                                      {"// 2 of 9\n", "// 2 of 8\n"},
                                      {"// 3 of 9\n", "// 3 of 10\n"},
                                      {"// 4 of 10\n", "// 4 of 9\n"}};
-    eerecompile::OutputFolder folder(output);
-    std::vector<std::string> headings;
-    for (const Case& c : cases) {
-        folder.addSource(c.written, "int body" + std::to_string(headings.size()) + ";\n");
-        headings.push_back(c.final);
-    }
-    folder.finishSources(headings);
-    folder.commit();
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const std::string text = cases[i].final + "int body" + std::to_string(i) + ";\n";
-        EXPECT_EQ(readFile(output / eerecompile::functionSourceName(static_cast<unsigned>(i))),
-                  std::vector<uint8_t>(text.begin(), text.end()));
+    const auto body = [](size_t i) { return "int body" + std::to_string(i) + ";\n"; };
+    const auto expectHeadings = [&](std::string Case::*heading) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const std::string text = cases[i].*heading + body(i);
+            EXPECT_EQ(readFile(output / eerecompile::functionSourceName(static_cast<unsigned>(i))),
+                      std::vector<uint8_t>(text.begin(), text.end()));
+        }
+    };
+    // Writes the sources with their first headings and ends with `heading`, committed or dropped.
+    const auto run = [&](std::string Case::*heading, bool commit) {
+        eerecompile::OutputFolder folder(output);
+        std::vector<std::string> headings;
+        for (const Case& c : cases) {
+            folder.addSource(c.written, body(headings.size()));
+            headings.push_back(c.*heading);
+        }
+        folder.finishSources(headings);
+        if (commit) {
+            folder.commit();
+        }
+    };
+    for (const bool overEarlierSet : {false, true}) {
+        SCOPED_TRACE(overEarlierSet ? "over an earlier set" : "into a new folder");
+        fs::remove_all(output);
+        if (overEarlierSet) {
+            run(&Case::written, true);
+            run(&Case::final, false);
+            expectHeadings(&Case::written);
+        }
+        run(&Case::final, true);
+        expectHeadings(&Case::final);
     }
 }
 

@@ -435,9 +435,12 @@ OutputFolder::~OutputFolder() {
 
 void OutputFolder::addSource(std::string_view heading, std::string_view body) {
     const std::string name = functionSourceName(static_cast<unsigned>(writtenHeadings_.size()));
-    writeFile(staging_ / name, "wb", {heading, body});
+    const bool unchanged = holds(folder_ / name, {heading, body}, piece_);
+    if (!unchanged || !reuseEarlier(name)) {
+        writeFile(staging_ / name, "wb", {heading, body});
+    }
     writtenHeadings_.emplace_back(heading);
-    unchanged_.push_back(holds(folder_ / name, {heading, body}, piece_));
+    unchanged_.push_back(unchanged);
 }
 
 void OutputFolder::finishSources(const std::vector<std::string>& headings) {
@@ -454,22 +457,40 @@ void OutputFolder::finishSources(const std::vector<std::string>& headings) {
     }
 }
 
-// A heading of the same length is written over the old one; any other takes a rewrite of the whole file.
+// A heading of the same length is written over the old one; any other takes a new file. A file reused from the
+// earlier set is that set's file too until the commit, so it is replaced, never written over.
 void OutputFolder::replaceHeading(const std::string& name, const std::string& written, const std::string& heading) {
     const std::filesystem::path path = staging_ / name;
-    if (heading.size() == written.size()) {
+    if (heading.size() == written.size() && std::filesystem::hard_link_count(path) == 1) {
         writeFile(path, "r+b", {heading});
         return;
     }
     readFile(path, written.size(), text_);
+    std::filesystem::remove(path);
     writeFile(path, "wb", {heading, text_});
 }
 
 void OutputFolder::addFile(const std::string& name, std::string_view text) {
+    const bool unchanged = holds(folder_ / name, {text}, piece_);
+    if (unchanged && reuseEarlier(name)) {
+        return;
+    }
     writeFile(staging_ / name, "wb", {text});
-    if (holds(folder_ / name, {text}, piece_)) {
+    if (unchanged) {
         keepTimeStamp(name);
     }
+}
+
+// An unchanged file of the earlier set joins the staging folder as a second name of the same file: nothing is
+// written, its time stamp stays, and the commit frees no pages. Writing the text again was the largest part of the
+// system time of a run that changes little. False where the file system cannot link, or for anything but a file.
+bool OutputFolder::reuseEarlier(const std::string& name) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(folder_ / name, error))) {
+        return false;
+    }
+    std::filesystem::create_hard_link(folder_ / name, staging_ / name, error);
+    return !error;
 }
 
 // A file that did not change keeps its time stamp, so a build of the folder redoes only what changed.

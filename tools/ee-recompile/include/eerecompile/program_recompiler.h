@@ -72,6 +72,7 @@ public:
 
 private:
     void replaceHeading(const std::string& name, const std::string& written, const std::string& heading);
+    bool reuseEarlier(const std::string& name);
     void keepTimeStamp(const std::string& name);
 
     std::filesystem::path folder_;
