@@ -205,6 +205,30 @@ TEST(EeRecompile, LeavesAnEarlierOutputSetAloneWhenItFails) {
     EXPECT_FALSE(fs::exists(output.string() + ".staging"));
 }
 
+// The output folder is replaced whole, so a path that holds anything else is refused and left as it was.
+TEST(EeRecompile, RefusesAnOutputPathHoldingSomethingElse) {
+    const fs::path root = fs::path(testing::TempDir()) / "ee-recompile-refusals";
+    fs::remove_all(root);
+    fs::create_directories(root / "foreign");
+    const std::vector<uint8_t> notes = {'k', 'e', 'e', 'p'};
+    const fs::path file = writeFile("ee-recompile-refusals/a-file", notes);
+    writeFile("ee-recompile-refusals/foreign/notes.txt", notes);
+    fs::create_directories(root / "empty");
+    const fs::path elf = kBinaryDir / "intedge_mips2.elf";
+
+    struct Case {
+        fs::path output;
+        int status;
+    };
+    for (const auto& [output, status] : {Case{file, 1}, Case{root / "foreign", 1}, Case{root / "empty", 0}}) {
+        EXPECT_EQ(runTool("'" + elf.string() + "' '" + output.string() + "'"), status) << output;
+    }
+    EXPECT_EQ(readFile(file), notes);
+    EXPECT_EQ(readFile(root / "foreign" / "notes.txt"), notes);
+    EXPECT_TRUE(fs::exists(root / "empty" / "CMakeLists.txt"));
+    EXPECT_EQ(runTool("'" + elf.string() + "' '" + (root / "empty").string() + "'"), 0);  // its own earlier set
+}
+
 TEST(EeRecompile, KeepsTheTimeStampsOfUnchangedFiles) {
     const fs::path output = fs::path(testing::TempDir()) / "ee-recompile-stamps";
     fs::remove_all(output);

@@ -15,7 +15,8 @@ constexpr const char* kUsage =
     "usage: ee-recompile [--mode=fast|exact] [--files N] [--max-file-bytes BYTES] [--comments|--no-comments]\n"
     "                    <program.elf> <output-folder>\n"
     "Writes ee_functions.h, ee_registration.cpp, ee_functions_0.cpp .. ee_functions_<K-1>.cpp and a CMakeLists.txt\n"
-    "that builds them. The functions are spread over at least N files (default 1), and a file that would grow\n"
+    "that builds them, replacing the output folder whole: it must be new, empty, or an earlier output of\n"
+    "ee-recompile. The functions are spread over at least N files (default 1), and a file that would grow\n"
     "past BYTES of C++ (default 1048576) is split.\n"
     "--mode=fast (the default) keeps registers in locals and calls known functions directly; --mode=exact writes\n"
     "the text of the routine generator, which keeps ctx->pc and the accounting calls at every instruction.\n"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     options.instructionComments = comments.value_or(options.mode == eegen::EmissionMode::Exact);
     try {
         const auto image = eerecompile::ElfImage::load(paths[0]);
+        eerecompile::checkReplaceable(paths[1]);
         eerecompile::OutputFolder output(paths[1]);
         eerecompile::recompileProgram(image, options, output);
         output.commit();

@@ -257,10 +257,14 @@ std::vector<std::string> sourceHeadings(unsigned sources) {
     return headings;
 }
 
+// The first line of the CMake project, by which an earlier output set is known.
+constexpr std::string_view kProjectHeading =
+    "# Written by ee-recompile: builds the recompiled program with a runtime.\n";
+
 // A CMake project that builds the output set into one program with the runtime named by EE_RUNTIME.
 std::string cmakeProject(unsigned sources) {
-    std::string text = R"(# Written by ee-recompile: builds the recompiled program with a runtime.
-#
+    std::string text(kProjectHeading);
+    text += R"(#
 #   cmake -S <this folder> -B <build folder> -G Ninja -DEE_RUNTIME=<runtime.cmake>
 #   cmake --build <build folder>
 #
@@ -417,6 +421,27 @@ std::vector<OutputFile> recompileProgram(const ElfImage& image, const RecompileO
     OutputList list;
     recompileProgram(image, options, list);
     return std::move(list.files);
+}
+
+void checkReplaceable(const std::filesystem::path& folder) {
+    std::error_code error;
+    const auto status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(status)) {
+        return;
+    }
+    if (!std::filesystem::is_directory(status)) {
+        throw std::runtime_error(folder.string() + " exists and is not a folder.");
+    }
+    if (std::filesystem::is_empty(folder, error)) {
+        return;
+    }
+    std::string first(kProjectHeading.size(), '\0');
+    const File project = openFile(folder / "CMakeLists.txt", "rb");
+    if (project == nullptr || std::fread(first.data(), 1, first.size(), project.get()) != first.size() ||
+        first != kProjectHeading) {
+        throw std::runtime_error(folder.string() +
+                                 " holds files that ee-recompile did not write; name a new or empty folder.");
+    }
 }
 
 OutputFolder::OutputFolder(std::filesystem::path folder)
