@@ -85,12 +85,16 @@ uint32_t namedRegisters(const std::vector<Instruction>& instructions) {
 // Statements that hand the context to the runtime must find the registers there.
 bool usesRuntime(std::string_view statement) { return statement.find("runtime->") != std::string_view::npos; }
 
-// Where a runtime service behind a condition opens ("if (...) { runtime->...; }", the conditional traps), or npos.
+// Where the block opens in a statement that is one runtime call behind a condition, "if (...) { runtime->...(...); }"
+// (the conditional traps), or npos for any other statement.
 std::size_t guardedService(std::string_view statement) {
-    if (!statement.starts_with("if (") || !statement.ends_with("}")) {
-        return std::string_view::npos;
-    }
-    return statement.find("{ runtime->");
+    constexpr std::string_view kCall = "{ runtime->";
+    const std::size_t open = statement.find('{');
+    const bool guarded = statement.starts_with("if (") && statement.ends_with("); }") &&
+                         open != std::string_view::npos && statement.substr(open).starts_with(kCall) &&
+                         statement.find("runtime->", open + kCall.size()) == std::string_view::npos &&
+                         statement.find('{', open + 1) == std::string_view::npos;
+    return guarded ? open : std::string_view::npos;
 }
 
 bool isSyscall(const Instruction& i) { return i.opcode == 0 && i.function == kFnSyscall && !i.isMMI; }
