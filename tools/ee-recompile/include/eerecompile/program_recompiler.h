@@ -55,13 +55,13 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
 // The same output set in memory, in the order it is made.
 std::vector<OutputFile> recompileProgram(const ElfImage& image, const RecompileOptions& options);
 
-// Writes an output set into a staging folder beside `folder` as it is made and swaps it into place on commit(), so
-// a failure leaves no partial set. A file whose text is unchanged keeps its time stamp, so rebuilding the folder
-// recompiles only what changed.
 // Throws unless `folder` is new, empty, or an output set written before: an OutputFolder replaces it whole on commit,
 // so anything else there would be lost.
 void checkReplaceable(const std::filesystem::path& folder);
 
+// Writes an output set into a staging folder beside `folder` as it is made and swaps it into place on commit(), so
+// a failure leaves no partial set. A file whose text is unchanged keeps its time stamp, so rebuilding the folder
+// recompiles only what changed.
 class OutputFolder final : public OutputSink {
 public:
     explicit OutputFolder(std::filesystem::path folder);
