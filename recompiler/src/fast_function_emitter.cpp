@@ -31,6 +31,10 @@ namespace {
 
 constexpr uint32_t kFnSyscall = 12;
 
+// Encloses what only a runtime that preempts guest code needs: the checks at backward transfers and the entries
+// at the loop heads they leave from. A runtime that never preempts defines PS2_RUNTIME_NEVER_PREEMPTS.
+constexpr std::string_view kNeedsPreemption = "#ifndef PS2_RUNTIME_NEVER_PREEMPTS";
+
 // A register's bit in a set of locals; register 0 has no local.
 uint32_t registerBit(uint32_t n) { return n == 0 ? 0u : 1u << n; }
 
@@ -67,7 +71,7 @@ bool movesGeneralRegister(const Instruction& i) {
 
 // The general registers an instruction's fields name, as a set of bits.
 uint32_t generalRegisters(const Instruction& i) {
-    const uint8_t fields = movesGeneralRegister(i) ? kRt : kGeneralFieldsByOpcode[i.opcode & 63u];
+    const uint8_t fields = movesGeneralRegister(i) ? uint8_t{kRt} : kGeneralFieldsByOpcode[i.opcode & 63u];
     return ((fields & kRs) ? registerBit(i.rs) : 0u) | ((fields & kRt) ? registerBit(i.rt) : 0u) |
            ((fields & kRd) ? registerBit(i.rd) : 0u);
 }
@@ -98,6 +102,36 @@ std::size_t guardedService(std::string_view statement) {
 }
 
 bool isSyscall(const Instruction& i) { return i.opcode == 0 && i.function == kFnSyscall && !i.isMMI; }
+
+// Where the runtime may enter a function other than at its start. `always`: the return addresses of calls (a callee
+// may come back through the runtime), jump-table targets, addresses entered from elsewhere in the program and, when
+// an indirect jump stays unresolved, every address. `preempted`: the other loop heads, where a preempted function
+// resumes. A label that only forward branches inside the function reach is never entered from outside.
+struct FastEntries {
+    std::vector<uint32_t> always;
+    std::vector<uint32_t> preempted;
+};
+
+FastEntries fastEntries(const AnalysisResult& analysis,
+                        const std::unordered_map<uint32_t, std::vector<uint32_t>>& resumeTargets, uint32_t start) {
+    std::unordered_set<uint32_t> always = analysis.returnAddresses;
+    always.insert(analysis.fallbackEntries.begin(), analysis.fallbackEntries.end());
+    for (const auto& [jump, targets] : analysis.jumpTableTargets) {
+        always.insert(targets.begin(), targets.end());
+    }
+    if (const auto resume = resumeTargets.find(start); resume != resumeTargets.end()) {
+        always.insert(resume->second.begin(), resume->second.end());
+    }
+    FastEntries entries;
+    for (uint32_t label : sortedEntries(analysis)) {
+        if (always.contains(label)) {
+            entries.always.push_back(label);
+        } else if (analysis.reentryPoints.contains(label)) {
+            entries.preempted.push_back(label);
+        }
+    }
+    return entries;
+}
 
 class FastWriter {
 public:
@@ -156,18 +190,29 @@ public:
     }
 
     // A switch over addresses of this function, on their word offset from its start rotated right by two bits:
-    // the cases are dense, and a misaligned or outside address becomes large and misses every case.
-    void writeDispatch(std::string_view indent, std::string_view value, const std::vector<uint32_t>& targets) {
-        if (targets.empty()) {
+    // the cases are dense, and a misaligned or outside address becomes large and misses every case. Cases only a
+    // preempting runtime needs go inside kNeedsPreemption.
+    void writeDispatch(std::string_view indent, std::string_view value, const std::vector<uint32_t>& targets,
+                       const std::vector<uint32_t>& preemptionTargets = {}) {
+        if (targets.empty() && preemptionTargets.empty()) {
             return;
         }
         write(FMT_COMPILE("{}switch (({} - 0x{:x}u) >> 2 | ({} - 0x{:x}u) << 30) {{\n"), indent, value,
               function_.start, value, function_.start);
+        writeCases(indent, targets);
+        if (!preemptionTargets.empty()) {
+            write(FMT_COMPILE("{}\n"), kNeedsPreemption);
+            writeCases(indent, preemptionTargets);
+            append("#endif\n");
+        }
+        write(FMT_COMPILE("{}    default: break;\n{}}}\n"), indent, indent);
+    }
+
+    void writeCases(std::string_view indent, const std::vector<uint32_t>& targets) {
         for (uint32_t target : targets) {
             const uint32_t offset = target - function_.start;
             write(FMT_COMPILE("{}    case {}u: goto label_{:x};\n"), indent, offset >> 2 | offset << 30, target);
         }
-        write(FMT_COMPILE("{}    default: break;\n{}}}\n"), indent, indent);
     }
 
     // A jump table's dispatch: one load from a table of label addresses over the word range of its targets, where
@@ -287,9 +332,9 @@ public:
             return;
         }
         if (!links && target <= b.address) {
-            write(FMT_COMPILE("{}if (runtime->shouldPreemptGuestExecution()) {{\n"), indent);
+            write(FMT_COMPILE("{}\n{}if (runtime->shouldPreemptGuestExecution()) {{\n"), kNeedsPreemption, indent);
             writeExitTo(formatted(FMT_COMPILE("{}    "), indent), target);
-            write(FMT_COMPILE("{}}}\n"), indent);
+            write(FMT_COMPILE("{}}}\n#endif\n"), indent);
         }
         // The loads belong to this path only; the code after a conditional transfer keeps its stale locals.
         const uint32_t stale = stale_;
@@ -461,7 +506,8 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
     w.writeRegisterMacros(registers);
     appendFunctionOpening(out, function, emittedName(*this, function.start));
     w.writeRegisterLocals(registers);
-    w.writeDispatch("    ", "ctx->pc", sortedEntries(analysis));
+    const FastEntries entries = fastEntries(analysis, resumeEntryTargets, function.start);
+    w.writeDispatch("    ", "ctx->pc", entries.always, entries.preempted);
 
     for (std::size_t j = 0; j < instructions.size();) {
         const Instruction& instruction = instructions[j];

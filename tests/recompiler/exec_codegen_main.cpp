@@ -55,15 +55,16 @@ int main(int argc, char** argv) {
     }
     out << generator.generateFunctionRegistration(emitted, {});
 
-    // The switch once more in the fast mode, in a file of its own: that mode keeps registers in locals.
+    // The loop and the switch once more in the fast mode, in a file of their own (that mode keeps registers in
+    // locals), named with "_fast" after their names.
     std::ofstream fast(argv[2], std::ios::binary | std::ios::trunc);
     fast << kHeading << "#include \"ps2_gpr_locals.h\"\n";
     generator.setEmissionMode(eegen::EmissionMode::Fast);
     for (const eegen::Function& function : emitted) {
-        if (function.start == kSwitch) {
+        if (function.start == kSwitch || function.start == kSumLoop) {
             std::string text = generator.generateFunction(function, function.instructions, false);
-            const std::string_view name = "void exec_switch(";
-            text.replace(text.find(name), name.size(), "void exec_switch_fast(");
+            const std::string name = "void " + function.name + "(";
+            text.replace(text.find(name), name.size(), "void " + function.name + "_fast(");
             fast << text << "\n";
         }
     }

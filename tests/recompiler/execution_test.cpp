@@ -9,6 +9,7 @@
 #include "ps2_runtime_macros.h"
 
 void exec_sum_loop(uint8_t*, R5900Context*, PS2Runtime*);
+void exec_sum_loop_fast(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_likely(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_caller(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_callee(uint8_t*, R5900Context*, PS2Runtime*);
@@ -57,19 +58,23 @@ TEST_F(RecompilerExecution, LoopWithBackwardBranchRunsItsDelaySlotEveryIteration
 }
 
 TEST_F(RecompilerExecution, PreemptedLoopResumesThroughTheEntryDispatch) {
-    reg(a0) = 10;
-    runtime.preemptAfter = 3;
-    run(exec_sum_loop, kSumLoop);
-    EXPECT_EQ(ctx->pc, kSumLoop + 8);  // handed back at the loop head
-    EXPECT_EQ(reg(a1), 4u);
-    int resumptions = 0;
-    while (ctx->pc != kReturnSentinel && resumptions < 100) {
-        exec_sum_loop(rdram(), ctx.get(), &runtime);
-        ++resumptions;
+    for (RecompiledFunction function : {exec_sum_loop, exec_sum_loop_fast}) {
+        runtime = PS2Runtime();
+        reg(a0) = 10;
+        reg(v0) = 0;
+        runtime.preemptAfter = 3;
+        run(function, kSumLoop);
+        EXPECT_EQ(ctx->pc, kSumLoop + 8);  // handed back at the loop head
+        EXPECT_EQ(reg(a1), 4u);
+        int resumptions = 0;
+        while (ctx->pc != kReturnSentinel && resumptions < 100) {
+            function(rdram(), ctx.get(), &runtime);
+            ++resumptions;
+        }
+        EXPECT_EQ(resumptions, 6);
+        EXPECT_EQ(reg(v0), 55u);
+        EXPECT_EQ(reg(a1), 10u);
     }
-    EXPECT_EQ(resumptions, 6);
-    EXPECT_EQ(reg(v0), 55u);
-    EXPECT_EQ(reg(a1), 10u);
 }
 
 TEST_F(RecompilerExecution, EntryAtADelaySlotRunsItAloneAndFallsThrough) {

@@ -9,6 +9,9 @@
 #define PS2_FLAT_GUEST_MEMORY 1
 #endif
 
+// One guest thread runs to its end, so the fast mode's code needs no preemption checks nor entries at its loop heads.
+#define PS2_RUNTIME_NEVER_PREEMPTS 1
+
 #include <cstdint>
 
 #include "../../../runtime/include/ps2_context.h"
