@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -191,6 +192,53 @@ TEST(EeRecompile, RefusesProgramsItCannotTranslate) {
     EXPECT_EQ(loadFailure(writeFile("text.elf", text)), "The file is not an ELF file.");
     EXPECT_EQ(loadFailure(writeFile("truncated.elf", truncated)), "The ELF file is truncated.");
     EXPECT_EQ(loadFailure(kBinaryDir / "missing.elf"), "Cannot open " + (kBinaryDir / "missing.elf").string() + ".");
+}
+
+// The header's flags name the instruction set: MIPS32 and MIPS64 code is refused, MIPS I to III and the R5900's
+// own are taken.
+TEST(EeRecompile, RefusesCodeOfInstructionSetsTheR5900DoesNotRun) {
+    const std::vector<uint8_t> elf = readFile(kBinaryDir / "intedge_mips2.elf");
+    const std::vector<std::pair<uint32_t, std::string>> cases = {
+        {0x70001007, "MIPS32r2"}, {0x50001000, "MIPS32"}, {0x80000000, "MIPS64r2"}, {0xA0000000, "MIPS64r6"},
+        {0x10001001, ""},         {0x00000000, ""},       {0x20924001, ""},         {0x70920000, ""}};
+    for (const auto& [flags, architecture] : cases) {
+        std::vector<uint8_t> flagged = elf;
+        std::memcpy(&flagged[36], &flags, 4);
+        const std::string failure = loadFailure(writeFile("flagged.elf", flagged));
+        if (architecture.empty()) {
+            EXPECT_EQ(failure, "") << std::hex << flags;
+        } else {
+            EXPECT_EQ(failure.rfind("The ELF file holds " + architecture + " code, which the R5900 does not run;", 0),
+                      0u)
+                << std::hex << flags << ": " << failure;
+        }
+    }
+}
+
+// Symbols of assembly sources often carry no size: such a function runs to the next function symbol.
+TEST(EeRecompile, AFunctionSymbolWithoutASizeRunsToTheNextFunction) {
+    std::vector<uint8_t> elf = readFile(kBinaryDir / "intedge_mips2.elf");
+    const auto image = eerecompile::ElfImage::load(kBinaryDir / "intedge_mips2.elf");
+    uint32_t main = 0;
+    uint32_t next = UINT32_MAX;
+    for (const auto& symbol : image.symbols()) {
+        if (symbol.isFunction && symbol.name == "main") {
+            main = symbol.address;
+        }
+    }
+    for (const auto& symbol : image.symbols()) {
+        if (symbol.isFunction && symbol.address > main) {
+            next = std::min(next, symbol.address);
+        }
+    }
+    ASSERT_NE(main, 0u);
+    ASSERT_NE(next, UINT32_MAX);
+    setSymbolSize(elf, "main", 0);
+    const auto files = eerecompile::recompileProgram(eerecompile::ElfImage::load(writeFile("unsized.elf", elf)), {});
+    std::ostringstream heading;
+    heading << std::hex << "// Function: main\n// Address: 0x" << main << " - 0x" << next << "\n";
+    EXPECT_NE(files[0].text.find(heading.str()), std::string::npos);
+    EXPECT_NE(files[1].text.find("void ps2_main(uint8_t*, R5900Context*, PS2Runtime*);\n"), std::string::npos);
 }
 
 TEST(EeRecompile, LeavesAnEarlierOutputSetAloneWhenItFails) {

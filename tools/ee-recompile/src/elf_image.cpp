@@ -62,6 +62,30 @@ private:
     const std::vector<uint8_t>& bytes_;
 };
 
+// The R5900 runs MIPS I to III code and its own extensions. MIPS32 and MIPS64 reuse encodings the R5900 gives
+// other meanings (MUL and MADD are multimedia instructions there, RDHWR stores a quadword), so their code would
+// translate silently wrong. Object files of the R5900 itself say so in the machine field.
+void checkInstructionSet(uint32_t flags) {
+    constexpr uint32_t kMachine5900 = 0x00920000;
+    struct Architecture {
+        uint32_t code;
+        const char* name;
+    };
+    static constexpr Architecture kForeign[] = {{0x50000000, "MIPS32"},   {0x60000000, "MIPS64"},
+                                                {0x70000000, "MIPS32r2"}, {0x80000000, "MIPS64r2"},
+                                                {0x90000000, "MIPS32r6"}, {0xA0000000, "MIPS64r6"}};
+    if ((flags & 0x00FF0000u) == kMachine5900) {
+        return;
+    }
+    for (const Architecture& architecture : kForeign) {
+        if ((flags & 0xF0000000u) == architecture.code) {
+            fail(std::string("The ELF file holds ") + architecture.name +
+                 " code, which the R5900 does not run; build it for MIPS II, MIPS III or the R5900 "
+                 "(-march=mips2, -march=mips3 or -march=r5900), with no library built for another instruction set.");
+        }
+    }
+}
+
 void checkIdentity(const std::vector<uint8_t>& bytes, const Reader& in) {
     if (bytes.size() < 4 || in.u32(0) != 0x464C457Fu) {
         fail("The file is not an ELF file.");
@@ -73,6 +97,7 @@ void checkIdentity(const std::vector<uint8_t>& bytes, const Reader& in) {
     if (in.u16(18) != kMachineMips) {
         fail("The ELF file is not MIPS code.");
     }
+    checkInstructionSet(in.u32(36));
 }
 
 }  // namespace

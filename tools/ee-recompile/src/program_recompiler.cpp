@@ -31,33 +31,55 @@ const ElfSection* codeSectionHolding(const ElfImage& image, uint32_t address) {
     return nullptr;
 }
 
-// The function symbols that lie in code, one per start address (the first symbol at an address wins).
+// A sized function symbol must cover whole instructions inside its section.
+void checkExtent(const ElfSymbol& symbol, const ElfSection& section) {
+    if (symbol.address % 4 != 0 || symbol.size % 4 != 0) {
+        fail(fmt::format("Function {} at 0x{:x} is not made of whole instructions.", symbol.name, symbol.address));
+    }
+    if (uint64_t{symbol.address} + symbol.size > uint64_t{section.address} + section.size) {
+        fail(fmt::format("Function {} at 0x{:x} runs past the end of section {}.", symbol.name, symbol.address,
+                         section.name));
+    }
+}
+
+// The function symbols that lie in code, one per start address: the first sized symbol at an address wins, else the
+// first one. Symbols of assembly sources often carry no size (crt1's __start, crtstuff's helpers, _init and _fini);
+// such a function runs to the next function symbol in its section, or to the section's end.
 std::vector<ElfSymbol> functionSymbols(const ElfImage& image) {
-    std::vector<ElfSymbol> functions;
-    std::unordered_map<uint32_t, bool> seen;
+    std::vector<std::pair<ElfSymbol, const ElfSection*>> found;
+    std::unordered_map<uint32_t, size_t> indexByAddress;
     for (const ElfSymbol& symbol : image.symbols()) {
-        if (!symbol.isFunction || symbol.size == 0 || seen[symbol.address]) {
-            continue;
-        }
-        const ElfSection* section = codeSectionHolding(image, symbol.address);
+        const ElfSection* section = symbol.isFunction ? codeSectionHolding(image, symbol.address) : nullptr;
         if (section == nullptr) {
             continue;
         }
-        if (symbol.address % 4 != 0 || symbol.size % 4 != 0) {
-            fail(fmt::format("Function {} at 0x{:x} is not made of whole instructions.", symbol.name, symbol.address));
+        if (symbol.size != 0) {
+            checkExtent(symbol, *section);
         }
-        if (uint64_t{symbol.address} + symbol.size > uint64_t{section->address} + section->size) {
-            fail(fmt::format("Function {} at 0x{:x} runs past the end of section {}.", symbol.name, symbol.address,
-                             section->name));
+        const auto [index, added] = indexByAddress.try_emplace(symbol.address, found.size());
+        if (added) {
+            found.emplace_back(symbol, section);
+        } else if (found[index->second].first.size == 0 && symbol.size != 0) {
+            found[index->second].first = symbol;
         }
-        seen[symbol.address] = true;
-        functions.push_back(symbol);
     }
-    if (functions.empty()) {
+    if (found.empty()) {
         fail("The ELF file has no function symbols.");
     }
-    std::sort(functions.begin(), functions.end(),
-              [](const ElfSymbol& a, const ElfSymbol& b) { return a.address < b.address; });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first.address < b.first.address; });
+    std::vector<ElfSymbol> functions;
+    for (size_t i = 0; i < found.size(); ++i) {
+        auto& [symbol, section] = found[i];
+        if (symbol.size == 0) {
+            const bool nextInSection = i + 1 < found.size() && found[i + 1].second == section;
+            const uint64_t end = nextInSection ? found[i + 1].first.address : uint64_t{section->address} + section->size;
+            symbol.size = static_cast<uint32_t>(end - symbol.address) & ~3u;
+            if (symbol.address % 4 != 0 || symbol.size == 0) {
+                continue;
+            }
+        }
+        functions.push_back(std::move(symbol));
+    }
     return functions;
 }
 
