@@ -94,6 +94,11 @@ TEST(EeRecompile, WritesDeclarationsRegistrationAndTheRequestedSources) {
     EXPECT_EQ(names, (std::vector<std::string>{"ee_functions_0.cpp", "ee_functions_1.cpp", "ee_functions_2.cpp",
                                                "ee_functions.h", "ee_registration.cpp", "CMakeLists.txt"}));
     EXPECT_NE(files[3].text.find("void ps2_main(uint8_t*, R5900Context*, PS2Runtime*);\n"), std::string::npos);
+    // The registration needs only the declarations; the sources include the runtime's macros first.
+    EXPECT_EQ(files[3].text.find("ps2_runtime_macros.h"), std::string::npos);
+    EXPECT_NE(files[0].text.find("#include \"ps2_runtime_macros.h\"\n#include \"ps2_gpr_locals.h\"\n"
+                                 "#include \"ee_functions.h\"\n"),
+              std::string::npos);
     EXPECT_NE(files[4].text.find("    // Register ELF entry function\n    runtime.registerFunction(0x"),
               std::string::npos);
     EXPECT_NE(files[4].text.find(", ps2_start);\n"), std::string::npos);
@@ -158,8 +163,7 @@ TEST(EeRecompile, WritesTheTextOfTheChosenMode) {
         SCOPED_TRACE(fast ? "fast" : "exact");
         const auto files = eerecompile::recompileProgram(image, options);
         const std::string& functions = files[0].text;
-        const std::string& declarations = files[1].text;
-        EXPECT_EQ(declarations.find("#include \"ps2_gpr_locals.h\"") != std::string::npos, fast);
+        EXPECT_EQ(functions.find("#include \"ps2_gpr_locals.h\"") != std::string::npos, fast);
         EXPECT_EQ(functions.find("PS2_GPR_LOCAL(29)") != std::string::npos, fast);
         EXPECT_EQ(functions.find("runtime->gate3BeginInstructionV1(ctx);") != std::string::npos, !fast);
         EXPECT_EQ(functions.find("runtime->hasFunction(") != std::string::npos, !fast);

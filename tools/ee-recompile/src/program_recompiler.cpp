@@ -154,15 +154,10 @@ std::unordered_map<uint32_t, std::string> uniqueNames(const eegen::CodeGenerator
     return renamed;
 }
 
-std::string declarationsHeader(const eegen::CodeGenerator& generator, const std::vector<eegen::Function>& functions,
-                               eegen::EmissionMode mode) {
+std::string declarationsHeader(const eegen::CodeGenerator& generator, const std::vector<eegen::Function>& functions) {
     std::string text =
         "// Declarations of every recompiled guest function and of their registration.\n#pragma once\n\n"
-        "#include \"ps2_runtime_macros.h\"\n#include \"ps2_runtime.h\"\n";
-    if (mode == eegen::EmissionMode::Fast) {
-        text += "#include \"ps2_gpr_locals.h\"\n";
-    }
-    text += "\n";
+        "#include \"ps2_runtime.h\"\n\n";
     for (const eegen::Function& function : functions) {
         fmt::format_to(std::back_inserter(text), "void {}(uint8_t*, R5900Context*, PS2Runtime*);\n",
                        generator.getFunctionName(function.start));
@@ -171,8 +166,13 @@ std::string declarationsHeader(const eegen::CodeGenerator& generator, const std:
     return text;
 }
 
-std::string sourceHeading(unsigned index, size_t sources) {
-    return fmt::format("// Guest functions recompiled to C++, part {} of {}.\n#include \"{}\"\n\n", index + 1, sources,
+// A source includes the runtime's macros (in the fast mode with the register locals over them) and then the
+// declarations. The registration includes the declarations alone: compiling the macro headers is most of a small
+// file's cost.
+std::string sourceHeading(unsigned index, size_t sources, eegen::EmissionMode mode) {
+    return fmt::format("// Guest functions recompiled to C++, part {} of {}.\n#include \"ps2_runtime_macros.h\"\n{}"
+                       "#include \"{}\"\n\n",
+                       index + 1, sources, mode == eegen::EmissionMode::Fast ? "#include \"ps2_gpr_locals.h\"\n" : "",
                        kDeclarationsHeader);
 }
 
@@ -183,8 +183,8 @@ size_t instructionCount(const eegen::Function& function) { return (function.end 
 class SourceAssembler {
 public:
     SourceAssembler(OutputSink& sink, const RecompileOptions& options, size_t functions, size_t instructions)
-        : sink_(sink), maxBytes_(options.maxFileBytes), groups_(options.sourceFiles), functions_(functions),
-          instructions_(instructions) {
+        : sink_(sink), mode_(options.mode), maxBytes_(options.maxFileBytes), groups_(options.sourceFiles),
+          functions_(functions), instructions_(instructions) {
         // Room for a source and the function that carries it past the cap, taken once: a buffer that regrows
         // touches fresh pages at every step. Only what is written is ever touched, so a large cap costs nothing.
         constexpr size_t kLargestReserve = size_t{64} << 20;
@@ -208,7 +208,7 @@ public:
 
 private:
     void add(size_t length) {
-        sink_.addSource(sourceHeading(sources_, expectedSources()), std::string_view(body_.data(), length));
+        sink_.addSource(sourceHeading(sources_, expectedSources(), mode_), std::string_view(body_.data(), length));
         ++sources_;
         added_ += length;
         // What follows the added part, the function that did not fit, starts the next body.
@@ -227,6 +227,7 @@ private:
     }
 
     OutputSink& sink_;
+    eegen::EmissionMode mode_;
     size_t maxBytes_;
     unsigned groups_;
     size_t functions_;
@@ -270,11 +271,11 @@ unsigned addFunctionSources(const ElfImage& image, const eegen::CodeGenerator& g
     return sources.sources();
 }
 
-std::vector<std::string> sourceHeadings(unsigned sources) {
+std::vector<std::string> sourceHeadings(unsigned sources, eegen::EmissionMode mode) {
     std::vector<std::string> headings;
     headings.reserve(sources);
     for (unsigned index = 0; index < sources; ++index) {
-        headings.push_back(sourceHeading(index, sources));
+        headings.push_back(sourceHeading(index, sources, mode));
     }
     return headings;
 }
@@ -353,8 +354,8 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
     generator.setBootstrapInfo(bootstrap);
 
     const unsigned sources = addFunctionSources(image, generator, functions, options, sink);
-    sink.finishSources(sourceHeadings(sources));
-    sink.addFile(kDeclarationsHeader, declarationsHeader(generator, functions, options.mode));
+    sink.finishSources(sourceHeadings(sources, options.mode));
+    sink.addFile(kDeclarationsHeader, declarationsHeader(generator, functions));
     sink.addFile(kRegistrationSource, fmt::format("#include \"{}\"\n", kDeclarationsHeader) +
                                           generator.generateFunctionRegistration(functions, {}));
     sink.addFile(kCMakeProject, cmakeProject(sources));
