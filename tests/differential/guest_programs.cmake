@@ -21,6 +21,10 @@ set(ORVANE_GUEST_ISA_FLAGS_mips2 -march=mips2 -Wa,--no-warn)
 set(ORVANE_GUEST_ISA_FLAGS_r5900 -march=r5900)
 # Recompiled code is large and branchy; -O1 keeps its build quick while staying far faster than emulation.
 set(ORVANE_RECOMPILED_OPTIMIZE -O1)
+# A recompiled program runs at fixed addresses, like the native builds it is measured against: position-dependent
+# code reaches its jump tables and constants by absolute address.
+set(ORVANE_RECOMPILED_CODE_OPTIONS -fno-pie)
+set(ORVANE_RECOMPILED_LINK_OPTIONS -no-pie)
 
 if(NOT TARGET differential_runtime)
   add_library(differential_runtime STATIC ${CMAKE_CURRENT_LIST_DIR}/runtime/src/guest_runtime.cpp)
@@ -73,11 +77,13 @@ function(orvane_guest_program name isa out_elf)
       COMMAND ee-recompile --mode=${mode} --files ${guest_FILES} --max-file-bytes 4294967295 ${elf} ${out}
       DEPENDS ee-recompile ${elf}
       COMMENT "Recompiling ${name} for ${isa} in the ${mode} mode")
-    set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-w;${guest_OPTIMIZE}")
+    set_source_files_properties(${sources} PROPERTIES
+                                COMPILE_OPTIONS "-w;${guest_OPTIMIZE};${ORVANE_RECOMPILED_CODE_OPTIONS}")
 
     add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/runtime/src/run_main.cpp ${sources})
     target_include_directories(${target} PRIVATE ${out})
     target_link_libraries(${target} PRIVATE differential_runtime)
+    target_link_options(${target} PRIVATE ${ORVANE_RECOMPILED_LINK_OPTIONS})
   endforeach()
   set(${out_elf} ${elf} PARENT_SCOPE)
 endfunction()
