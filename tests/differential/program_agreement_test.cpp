@@ -103,6 +103,28 @@ TEST(EeRun, HandsTheCommandLineToTheGuest) {
     EXPECT_EQ(native.status, reference.status);
 }
 
+// Standard input reaches the guest, read in pieces to its end, and a descriptor that is not open fails with EBADF.
+TEST(EeRun, HandsStandardInputToTheGuest) {
+    const std::filesystem::path text = std::filesystem::path(testing::TempDir()) / "guest-input.bin";
+    {
+        std::ofstream out(text, std::ios::binary);
+        out << "first line\nsecond line\n";
+        for (int byte = 0; byte < 256; ++byte) {
+            out.put(static_cast<char>(byte));
+        }
+    }
+    for (const std::string input : {text.string(), std::string("/dev/null")}) {
+        SCOPED_TRACE(input);
+        const RunResult reference = runQemu("input", "< " + quoted(input));
+        EXPECT_NE(reference.output.find(input == "/dev/null" ? "bytes=0\n" : "bytes=279\n"), std::string::npos)
+            << reference.output;
+        EXPECT_NE(reference.output.find("closed descriptor=-9\n"), std::string::npos) << reference.output;
+        const RunResult native = runRecompiled("input", "mips2", "< " + quoted(input));
+        EXPECT_EQ(native.output, reference.output);
+        EXPECT_EQ(native.status, reference.status);
+    }
+}
+
 // ee-recompile keeps the time stamps of unchanged files, so running an unchanged program again compiles nothing.
 TEST(EeRun, RunsAnUnchangedProgramAgainWithoutCompiling) {
     namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 #include "minilib.h"
 
 #if defined(__mips__)
-enum { NR_WRITE = 4004, NR_BRK = 4045, NR_EXIT_GROUP = 4246 };
+enum { NR_READ = 4003, NR_WRITE = 4004, NR_BRK = 4045, NR_EXIT_GROUP = 4246 };
 
 #define CALL_CLOBBERS "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo", "memory"
 
@@ -19,7 +19,7 @@ static long linux_call3(long number, long a, long b, long c) {
 #define START_ATTRIBUTES noreturn
 #elif defined(__x86_64__)
 /* The native build of the same programs, which the benchmarks time against the recompiled and emulated ones. */
-enum { NR_WRITE = 1, NR_BRK = 12, NR_EXIT_GROUP = 231 };
+enum { NR_READ = 0, NR_WRITE = 1, NR_BRK = 12, NR_EXIT_GROUP = 231 };
 
 static long linux_call3(long number, long a, long b, long c) {
     long result;
@@ -37,6 +37,8 @@ void sys_exit(int status) {
     for (;;) {
     }
 }
+
+long sys_read(int fd, void* buffer, size_t length) { return linux_call3(NR_READ, fd, (long)buffer, (long)length); }
 
 long sys_write(int fd, const void* buffer, size_t length) { return linux_call3(NR_WRITE, fd, (long)buffer, (long)length); }
 

@@ -9,6 +9,7 @@ typedef unsigned long long uint64_t;
 typedef long long int64_t;
 
 void sys_exit(int status) __attribute__((noreturn));
+long sys_read(int fd, void* buffer, size_t length); /* a negative error number on failure */
 long sys_write(int fd, const void* buffer, size_t length);
 void* sys_brk(void* address);
 

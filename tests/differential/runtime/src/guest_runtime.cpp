@@ -1,5 +1,8 @@
 // Carries out the guest's Linux system calls and runs its recompiled functions until it exits.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -21,7 +24,7 @@ struct GuestFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum LinuxCall : uint32_t { kExit = 4001, kWrite = 4004, kBrk = 4045, kExitGroup = 4246 };
+enum LinuxCall : uint32_t { kExit = 4001, kRead = 4003, kWrite = 4004, kBrk = 4045, kExitGroup = 4246 };
 constexpr uint64_t kNoSuchCall = 89;  // ENOSYS
 constexpr uint64_t kBadDescriptor = 9;  // EBADF
 constexpr uint32_t kV0 = 2, kA0 = 4, kA1 = 5, kA2 = 6, kA3 = 7;
@@ -51,6 +54,26 @@ int64_t writeGuestBytes(uint8_t* rdram, uint32_t descriptor, uint32_t address, u
     return length;
 }
 
+// Descriptor 0 is the runner's standard input. Like read(2), one call returns what is there, up to the length, so an
+// interactive guest sees each line as it is typed. A negative result is the error number.
+int64_t readGuestBytes(uint8_t* rdram, uint32_t descriptor, uint32_t address, uint32_t length) {
+    if (descriptor != 0) {
+        return -static_cast<int64_t>(kBadDescriptor);
+    }
+    char buffer[65536];
+    ssize_t got;
+    do {
+        got = ::read(STDIN_FILENO, buffer, std::min<size_t>(length, sizeof buffer));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        return -static_cast<int64_t>(errno);
+    }
+    for (ssize_t i = 0; i < got; ++i) {
+        ps2_test::writeGuest<uint8_t>(rdram, address + static_cast<uint32_t>(i), static_cast<uint8_t>(buffer[i]));
+    }
+    return got;
+}
+
 }  // namespace
 
 void PS2Runtime::handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t) {
@@ -58,6 +81,11 @@ void PS2Runtime::handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t) {
         case kExit:
         case kExitGroup:
             throw ProgramExit{static_cast<int>(argument(ctx, kA0) & 0xFFu)};
+        case kRead: {
+            const int64_t got = readGuestBytes(rdram, argument(ctx, kA0), argument(ctx, kA1), argument(ctx, kA2));
+            setResult(ctx, static_cast<int32_t>(got < 0 ? -got : got), got < 0);
+            return;
+        }
         case kWrite: {
             const int64_t written = writeGuestBytes(rdram, argument(ctx, kA0), argument(ctx, kA1), argument(ctx, kA2));
             setResult(ctx, written < 0 ? static_cast<int32_t>(kBadDescriptor) : static_cast<int32_t>(written),
