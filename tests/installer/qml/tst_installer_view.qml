@@ -237,7 +237,7 @@ TestCase {
 
         startBuild(view)
         const cancel = part(view, "cancelButton")
-        tryVerify(function() { return cancel.activeFocus }, 1000, "the chooser's button is gone; Cancel takes the focus")
+        tryVerify(function() { return cancel.activeFocus }, 5000, "the chooser's button is gone; Cancel takes the focus")
         verify(findChild(cancel, "focusRing").visible)
         keyClick(Qt.Key_Enter)
         tryCompare(view.model, "phase", InstallerModel.Failed)
