@@ -113,14 +113,16 @@ struct FastEntries {
 };
 
 FastEntries fastEntries(const AnalysisResult& analysis,
-                        const std::unordered_map<uint32_t, std::vector<uint32_t>>& resumeTargets, uint32_t start) {
-    std::unordered_set<uint32_t> always = analysis.returnAddresses;
-    always.insert(analysis.fallbackEntries.begin(), analysis.fallbackEntries.end());
+                        const std::unordered_map<uint32_t, std::vector<uint32_t>>& resumeTargets,
+                        const Function& function) {
+    AddressSet always(function);
+    always.insert(analysis.returnAddresses);
+    always.insert(analysis.fallbackEntries);
     for (const auto& [jump, targets] : analysis.jumpTableTargets) {
-        always.insert(targets.begin(), targets.end());
+        always.insert(targets);
     }
-    if (const auto resume = resumeTargets.find(start); resume != resumeTargets.end()) {
-        always.insert(resume->second.begin(), resume->second.end());
+    if (const auto resume = resumeTargets.find(function.start); resume != resumeTargets.end()) {
+        always.insert(resume->second);
     }
     FastEntries entries;
     for (uint32_t label : sortedEntries(analysis)) {
@@ -506,7 +508,7 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
     w.writeRegisterMacros(registers);
     appendFunctionOpening(out, function, emittedName(*this, function.start));
     w.writeRegisterLocals(registers);
-    const FastEntries entries = fastEntries(analysis, resumeEntryTargets, function.start);
+    const FastEntries entries = fastEntries(analysis, resumeEntryTargets, function);
     w.writeDispatch("    ", "ctx->pc", entries.always, entries.preempted);
 
     for (std::size_t j = 0; j < instructions.size();) {
