@@ -43,10 +43,15 @@ void setResult(R5900Context* ctx, int32_t value, bool failed) {
     ctx->gpr[kA3][0] = failed ? 1u : 0u;
 }
 
+// A byte count, or an error number negated, as the o32 result.
+void setCountResult(R5900Context* ctx, int64_t count) {
+    setResult(ctx, static_cast<int32_t>(count < 0 ? -count : count), count < 0);
+}
+
 int64_t writeGuestBytes(uint8_t* rdram, uint32_t descriptor, uint32_t address, uint32_t length) {
     std::FILE* stream = descriptor == 1 ? stdout : descriptor == 2 ? stderr : nullptr;
     if (stream == nullptr) {
-        return -1;
+        return -static_cast<int64_t>(kBadDescriptor);
     }
     for (uint32_t i = 0; i < length; ++i) {
         std::fputc(ps2_test::readGuest<uint8_t>(rdram, address + i), stream);
@@ -55,7 +60,7 @@ int64_t writeGuestBytes(uint8_t* rdram, uint32_t descriptor, uint32_t address, u
 }
 
 // Descriptor 0 is the runner's standard input. Like read(2), one call returns what is there, up to the length, so an
-// interactive guest sees each line as it is typed. A negative result is the error number.
+// interactive guest sees each line as it is typed.
 int64_t readGuestBytes(uint8_t* rdram, uint32_t descriptor, uint32_t address, uint32_t length) {
     if (descriptor != 0) {
         return -static_cast<int64_t>(kBadDescriptor);
@@ -81,17 +86,12 @@ void PS2Runtime::handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t) {
         case kExit:
         case kExitGroup:
             throw ProgramExit{static_cast<int>(argument(ctx, kA0) & 0xFFu)};
-        case kRead: {
-            const int64_t got = readGuestBytes(rdram, argument(ctx, kA0), argument(ctx, kA1), argument(ctx, kA2));
-            setResult(ctx, static_cast<int32_t>(got < 0 ? -got : got), got < 0);
+        case kRead:
+            setCountResult(ctx, readGuestBytes(rdram, argument(ctx, kA0), argument(ctx, kA1), argument(ctx, kA2)));
             return;
-        }
-        case kWrite: {
-            const int64_t written = writeGuestBytes(rdram, argument(ctx, kA0), argument(ctx, kA1), argument(ctx, kA2));
-            setResult(ctx, written < 0 ? static_cast<int32_t>(kBadDescriptor) : static_cast<int32_t>(written),
-                      written < 0);
+        case kWrite:
+            setCountResult(ctx, writeGuestBytes(rdram, argument(ctx, kA0), argument(ctx, kA1), argument(ctx, kA2)));
             return;
-        }
         case kBrk:
             setResult(ctx, static_cast<int32_t>(setBreak(argument(ctx, kA0))), false);
             return;
