@@ -109,11 +109,6 @@ private:
         result_.reentryPoints.insert(address);
     }
 
-    void addReturnAddress(uint32_t address) {
-        addReentryLabel(address);
-        result_.returnAddresses.insert(address);
-    }
-
     void addTarget(uint32_t target, uint32_t from) {
         if (!isInternal(target)) {
             applyCrossFunctionRule(target);
@@ -131,7 +126,7 @@ private:
         } else if (isDirectJump(instruction)) {
             addTarget(jumpTarget(instruction), instruction.address);
             if (instruction.opcode == kOpJal && isInternal(instruction.address + 8)) {
-                addReturnAddress(instruction.address + 8);
+                addReentryLabel(instruction.address + 8);
             }
         }
     }
@@ -184,7 +179,7 @@ private:
 
     bool resolveIndirectJump(const Instruction& jump) {
         if (jump.function == kFnJalr && isInternal(jump.address + 8)) {
-            addReturnAddress(jump.address + 8);
+            addReentryLabel(jump.address + 8);
         }
         const std::optional<std::size_t> jumpIndex = indexOf(jump.address);
         if (!jumpIndex) {

@@ -31,8 +31,8 @@ namespace {
 
 constexpr uint32_t kFnSyscall = 12;
 
-// Encloses what only a runtime that preempts guest code needs: the checks at backward transfers and the entries
-// at the loop heads they leave from. A runtime that never preempts defines PS2_RUNTIME_NEVER_PREEMPTS.
+// Encloses the checks at backward transfers, which only a runtime that preempts guest code needs. A runtime that
+// never preempts defines PS2_RUNTIME_NEVER_PREEMPTS, and the compiler sees no check and no way out there.
 constexpr std::string_view kNeedsPreemption = "#ifndef PS2_RUNTIME_NEVER_PREEMPTS";
 
 // A register's bit in a set of locals; register 0 has no local.
@@ -103,38 +103,6 @@ std::size_t guardedService(std::string_view statement) {
 
 bool isSyscall(const Instruction& i) { return i.opcode == 0 && i.function == kFnSyscall && !i.isMMI; }
 
-// Where the runtime may enter a function other than at its start. `always`: the return addresses of calls (a callee
-// may come back through the runtime), jump-table targets, addresses entered from elsewhere in the program and, when
-// an indirect jump stays unresolved, every address. `preempted`: the other loop heads, where a preempted function
-// resumes. A label that only forward branches inside the function reach is never entered from outside.
-struct FastEntries {
-    std::vector<uint32_t> always;
-    std::vector<uint32_t> preempted;
-};
-
-FastEntries fastEntries(const AnalysisResult& analysis,
-                        const std::unordered_map<uint32_t, std::vector<uint32_t>>& resumeTargets,
-                        const Function& function) {
-    AddressSet always(function);
-    always.insert(analysis.returnAddresses);
-    always.insert(analysis.fallbackEntries);
-    for (const auto& [jump, targets] : analysis.jumpTableTargets) {
-        always.insert(targets);
-    }
-    if (const auto resume = resumeTargets.find(function.start); resume != resumeTargets.end()) {
-        always.insert(resume->second);
-    }
-    FastEntries entries;
-    for (uint32_t label : sortedEntries(analysis)) {
-        if (always.contains(label)) {
-            entries.always.push_back(label);
-        } else if (analysis.reentryPoints.contains(label)) {
-            entries.preempted.push_back(label);
-        }
-    }
-    return entries;
-}
-
 class FastWriter {
 public:
     FastWriter(const CodeGenerator& generator, const std::unordered_map<uint32_t, std::string>& relocations,
@@ -192,29 +160,18 @@ public:
     }
 
     // A switch over addresses of this function, on their word offset from its start rotated right by two bits:
-    // the cases are dense, and a misaligned or outside address becomes large and misses every case. Cases only a
-    // preempting runtime needs go inside kNeedsPreemption.
-    void writeDispatch(std::string_view indent, std::string_view value, const std::vector<uint32_t>& targets,
-                       const std::vector<uint32_t>& preemptionTargets = {}) {
-        if (targets.empty() && preemptionTargets.empty()) {
+    // the cases are dense, and a misaligned or outside address becomes large and misses every case.
+    void writeDispatch(std::string_view indent, std::string_view value, const std::vector<uint32_t>& targets) {
+        if (targets.empty()) {
             return;
         }
         write(FMT_COMPILE("{}switch (({} - 0x{:x}u) >> 2 | ({} - 0x{:x}u) << 30) {{\n"), indent, value,
               function_.start, value, function_.start);
-        writeCases(indent, targets);
-        if (!preemptionTargets.empty()) {
-            write(FMT_COMPILE("{}\n"), kNeedsPreemption);
-            writeCases(indent, preemptionTargets);
-            append("#endif\n");
-        }
-        write(FMT_COMPILE("{}    default: break;\n{}}}\n"), indent, indent);
-    }
-
-    void writeCases(std::string_view indent, const std::vector<uint32_t>& targets) {
         for (uint32_t target : targets) {
             const uint32_t offset = target - function_.start;
             write(FMT_COMPILE("{}    case {}u: goto label_{:x};\n"), indent, offset >> 2 | offset << 30, target);
         }
+        write(FMT_COMPILE("{}    default: break;\n{}}}\n"), indent, indent);
     }
 
     // A jump table's dispatch: one load from a table of label addresses over the word range of its targets, where
@@ -508,8 +465,7 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
     w.writeRegisterMacros(registers);
     appendFunctionOpening(out, function, emittedName(*this, function.start));
     w.writeRegisterLocals(registers);
-    const FastEntries entries = fastEntries(analysis, resumeEntryTargets, function);
-    w.writeDispatch("    ", "ctx->pc", entries.always, entries.preempted);
+    w.writeDispatch("    ", "ctx->pc", sortedEntries(analysis));
 
     for (std::size_t j = 0; j < instructions.size();) {
         const Instruction& instruction = instructions[j];

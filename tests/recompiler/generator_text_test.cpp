@@ -232,30 +232,21 @@ TEST_F(RecompilerGenerator, AnalysisLabelsBranchTargetsAndCallReturns) {
     const AnalysisResult result = generator.collectInternalBranchTargets(f, f.instructions, nullptr);
     EXPECT_EQ(sorted(result.labels), (std::vector<uint32_t>{kBase, kBase + 0x14, kBase + 0x18, kBase + 0x1C}));
     EXPECT_EQ(sorted(result.reentryPoints), (std::vector<uint32_t>{kBase + 0x14, kBase + 0x18}));
-    EXPECT_EQ(sorted(result.returnAddresses), (std::vector<uint32_t>{kBase + 0x18}));
 }
 
-// The fast mode's entry switch names the call's return address, keeps the loop head for a runtime that preempts, and
-// leaves out the label that only a forward branch reaches.
-TEST_F(RecompilerGenerator, FastEntriesAreWhereTheRuntimeCanComeBack) {
+// In the fast mode a backward transfer asks the runtime whether to preempt only where the runtime may; the loop head
+// stays an entry either way.
+TEST_F(RecompilerGenerator, FastPreemptionChecksAreLeftToARuntimeThatPreempts) {
     CodeGenerator generator(symbols, sections);
     generator.setEmissionMode(eegen::EmissionMode::Fast);
-    const Function f = makeFunction("f", kBase,
-                                    {bne(a0, zero, -1), nop(), beq(a0, a1, 4), nop(), jal(kBase + 0x18), nop(),
-                                     addiu(v0, v0, 1), addiu(v0, v0, 2), beq(zero, zero, 100), nop(),
-                                     bne(a0, zero, -6), nop(), jal(0x200000), nop()});
+    const Function f =
+        makeFunction("f", kBase, {addiu(v0, zero, 0), addiu(v0, v0, 1), bne(a0, v0, -2), nop(), jr(ra), nop()});
     const std::string text = generator.generateFunction(f, f.instructions, false);
-    EXPECT_TRUE(contains(text, "    switch ((ctx->pc - 0x100000u) >> 2 | (ctx->pc - 0x100000u) << 30) {\n"
-                               "        case 6u: goto label_100018;\n"
-                               "#ifndef PS2_RUNTIME_NEVER_PREEMPTS\n"
-                               "        case 5u: goto label_100014;\n"
-                               "#endif\n"
-                               "        default: break;\n"))
-        << text;
-    EXPECT_TRUE(contains(text, "label_10001c:\n")) << text;
+    EXPECT_TRUE(contains(text, "        case 1u: goto label_100004;\n")) << text;
     EXPECT_TRUE(contains(text, "#ifndef PS2_RUNTIME_NEVER_PREEMPTS\n"
                                "        if (runtime->shouldPreemptGuestExecution()) {\n"))
         << text;
+    EXPECT_TRUE(contains(text, "        }\n#endif\n        goto label_100004;\n")) << text;
 }
 
 TEST_F(RecompilerGenerator, TargetsWithoutADecodedInstructionGetNoLabel) {

@@ -72,7 +72,6 @@ struct AnalysisResult {
     std::unordered_set<uint32_t> labels;                // addresses that get a label
     std::unordered_set<uint32_t> crossFunctionEntries;  // targets strictly inside other recompiled functions
     std::unordered_set<uint32_t> reentryPoints;         // backward targets and call return addresses
-    std::unordered_set<uint32_t> returnAddresses;       // call return addresses alone
     std::unordered_set<uint32_t> fallbackEntries;       // every address, when an indirect jump stays unresolved
     std::unordered_map<uint32_t, std::vector<uint32_t>> jumpTableTargets;  // indirect jump -> table targets
 };

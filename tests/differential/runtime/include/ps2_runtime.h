@@ -9,7 +9,7 @@
 #define PS2_FLAT_GUEST_MEMORY 1
 #endif
 
-// One guest thread runs to its end, so the fast mode's code needs no preemption checks nor entries at its loop heads.
+// One guest thread runs to its end, so the fast mode's code needs no preemption checks.
 #define PS2_RUNTIME_NEVER_PREEMPTS 1
 
 #include <cstdint>
