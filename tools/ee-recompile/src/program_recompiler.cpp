@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <unordered_map>
 
 #include "eegen/code_generator.h"
@@ -46,8 +47,11 @@ void checkExtent(const ElfSymbol& symbol, const ElfSection& section) {
 // first one. Symbols of assembly sources often carry no size (crt1's __start, crtstuff's helpers, _init and _fini);
 // such a function runs to the next function symbol in its section, or to the section's end.
 std::vector<ElfSymbol> functionSymbols(const ElfImage& image) {
-    std::vector<std::pair<ElfSymbol, const ElfSection*>> found;
-    std::unordered_map<uint32_t, size_t> indexByAddress;
+    struct Candidate {
+        ElfSymbol symbol;
+        const ElfSection* section;
+    };
+    std::vector<Candidate> found;
     for (const ElfSymbol& symbol : image.symbols()) {
         const ElfSection* section = symbol.isFunction ? codeSectionHolding(image, symbol.address) : nullptr;
         if (section == nullptr) {
@@ -56,23 +60,26 @@ std::vector<ElfSymbol> functionSymbols(const ElfImage& image) {
         if (symbol.size != 0) {
             checkExtent(symbol, *section);
         }
-        const auto [index, added] = indexByAddress.try_emplace(symbol.address, found.size());
-        if (added) {
-            found.emplace_back(symbol, section);
-        } else if (found[index->second].first.size == 0 && symbol.size != 0) {
-            found[index->second].first = symbol;
-        }
+        found.push_back({symbol, section});
     }
     if (found.empty()) {
         fail("The ELF file has no function symbols.");
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first.address < b.first.address; });
+    // By address, sized symbols before unsized ones, each kind in symbol-table order; then one per address.
+    const auto key = [](const Candidate& c) { return std::pair(c.symbol.address, c.symbol.size == 0); };
+    std::stable_sort(found.begin(), found.end(),
+                     [&](const Candidate& a, const Candidate& b) { return key(a) < key(b); });
+    const auto sameAddress = [](const Candidate& a, const Candidate& b) {
+        return a.symbol.address == b.symbol.address;
+    };
+    found.erase(std::unique(found.begin(), found.end(), sameAddress), found.end());
     std::vector<ElfSymbol> functions;
     for (size_t i = 0; i < found.size(); ++i) {
         auto& [symbol, section] = found[i];
         if (symbol.size == 0) {
-            const bool nextInSection = i + 1 < found.size() && found[i + 1].second == section;
-            const uint64_t end = nextInSection ? found[i + 1].first.address : uint64_t{section->address} + section->size;
+            const bool nextInSection = i + 1 < found.size() && found[i + 1].section == section;
+            const uint64_t end =
+                nextInSection ? found[i + 1].symbol.address : uint64_t{section->address} + section->size;
             symbol.size = static_cast<uint32_t>(end - symbol.address) & ~3u;
             if (symbol.address % 4 != 0 || symbol.size == 0) {
                 continue;
