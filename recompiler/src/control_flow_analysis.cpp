@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "branch_kinds.h"
 #include "eegen/code_generator.h"
 #include "instruction_fields.h"
 
@@ -12,6 +13,8 @@ namespace eegen {
 namespace {
 
 constexpr uint32_t kOpSpecial = 0;
+constexpr uint32_t kOpRegimm = 1;
+constexpr uint32_t kOpMmi = 28;
 constexpr uint32_t kOpAddiu = 9;
 constexpr uint32_t kOpSlti = 10;
 constexpr uint32_t kOpSltiu = 11;
@@ -229,7 +232,14 @@ private:
         if (count == 0 || count > kMaxTableEntries) {
             return false;
         }
-        return resolveFromSection(jump, tableAddress, count);
+        const Section* holder = resolveFromSection(jump, tableAddress, count);
+        if (holder == nullptr) {
+            return false;
+        }
+        if (holder->readOnly && jump.function == kFnJr) {
+            noteTableJump({*shiftIndex, *addIndex, *loadIndex, *jumpIndex}, tableAddress, count, *holder);
+        }
+        return true;
     }
 
     // LUI immediate × 65536 plus the last ORI/ADDIU that builds on the LUI register before the add.
@@ -266,15 +276,80 @@ private:
         return storeTable(jump, std::move(targets));
     }
 
-    bool resolveFromSection(const Instruction& jump, uint32_t tableAddress, uint32_t count) {
+    // The instructions of a table read, by index: SLL, ADDU, LW and JR.
+    struct TableRead {
+        std::size_t shift, add, load, jump;
+    };
+
+    // Records the read when nothing between its four instructions can change what they compute: the words are
+    // consecutive, none but the JR has a delay slot, none rewrites the register the next one reads, and a likely
+    // branch does not hold the SLL in its slot (that SLL would not run on the way past the branch).
+    void noteTableJump(const TableRead& read, uint32_t tableAddress, uint32_t count, const Section& holder) {
+        const Instruction& shift = instructions_[read.shift];
+        const Instruction& add = instructions_[read.add];
+        const Instruction& load = instructions_[read.load];
+        const Instruction& jump = instructions_[read.jump];
+        if (shift.sa != 2 || shift.rd == 0 || (add.rs == shift.rd) == (add.rt == shift.rd) ||
+            jump.address - shift.address != (read.jump - read.shift) * 4 ||
+            (read.shift > 0 && isLikelyBranch(instructions_[read.shift - 1]))) {
+            return;
+        }
+        for (std::size_t i = read.shift; i < read.jump; ++i) {
+            if (instructions_[i].hasDelaySlot) {
+                return;
+            }
+        }
+        if (mayWriteBetween(read.shift, read.add, shift.rd) || mayWriteBetween(read.add, read.load, add.rd) ||
+            mayWriteBetween(read.load, read.jump, load.rt)) {
+            return;
+        }
+        TableJump table;
+        table.shiftAddress = shift.address;
+        table.addAddress = add.address;
+        table.indexRegister = shift.rt;
+        table.baseRegister = add.rs == shift.rd ? add.rt : add.rs;
+        table.baseValue = tableAddress - load.simmediate;
+        const uint64_t offset = tableAddress - holder.address;
+        for (uint32_t i = 0; i < count; ++i) {
+            table.entries.push_back(readLittleEndian32(holder.data + offset + uint64_t{i} * 4));
+        }
+        result_.tableJumps[jump.address] = std::move(table);
+    }
+
+    // Whether an instruction strictly between the two indices may write the general register.
+    bool mayWriteBetween(std::size_t after, std::size_t before, uint32_t reg) const {
+        for (std::size_t i = after + 1; i < before; ++i) {
+            if (mayWrite(instructions_[i]) == reg) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The one general register an instruction may write, by its format: SPECIAL and MMI operations write rd, REGIMM
+    // and the jumps link through $ra, everything else writes rt at most (immediate operations, loads and the moves
+    // from coprocessors; a store or a coprocessor load writes none, which counting rt only makes more careful).
+    static uint32_t mayWrite(const Instruction& i) {
+        switch (i.opcode) {
+            case kOpSpecial:
+            case kOpMmi: return i.rd;
+            case kOpRegimm:
+            case kOpJ:
+            case kOpJal: return kReturnAddressRegister;
+            default: return i.rt;
+        }
+    }
+
+    // The section that holds the table, once its targets are stored; null when the table cannot be read.
+    const Section* resolveFromSection(const Instruction& jump, uint32_t tableAddress, uint32_t count) {
         const auto holder = std::find_if(sections_.begin(), sections_.end(),
                                          [&](const Section& section) { return sectionHolds(section, tableAddress); });
         if (holder == sections_.end() || holder->data == nullptr) {
-            return false;
+            return nullptr;
         }
         const uint64_t offset = tableAddress - holder->address;
         if (offset + uint64_t{count} * 4 > holder->size) {
-            return false;  // a table that runs past its section is not used at all
+            return nullptr;  // a table that runs past its section is not used at all
         }
         std::vector<uint32_t> targets;
         for (uint32_t i = 0; i < count; ++i) {
@@ -285,7 +360,7 @@ private:
                 targets.push_back(value);
             }
         }
-        return storeTable(jump, std::move(targets));
+        return storeTable(jump, std::move(targets)) ? &*holder : nullptr;
     }
 
     bool storeTable(const Instruction& jump, std::vector<uint32_t> targets) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <fmt/compile.h>
@@ -117,6 +118,9 @@ public:
         for (const auto& [jump, targets] : analysis_.jumpTableTargets) {
             branchTargets_.insert(targets);
         }
+        for (const auto& [jump, table] : analysis_.tableJumps) {
+            noteTableJump(jump, table);
+        }
         for (const Instruction& b : instructions) {
             if (!b.hasDelaySlot || isRegisterJump(b)) {
                 continue;
@@ -147,6 +151,9 @@ public:
         append("   ");
         writeForEach(registers, FMT_COMPILE(" PS2_GPR_LOCAL({})"));
         append("\n");
+        if (!tableJumps_.empty()) {
+            append("    uint32_t tableIndex = 0, tableBase = 0;\n");
+        }
     }
 
     // The text once per register of the set, in ascending order, with the register's number.
@@ -228,6 +235,7 @@ public:
         // The fields that name general registers cover every register an instruction reads or writes.
         const uint32_t named = generalRegisters(i) & named_;
         writeLoads(named, "    ");
+        writeTableCapture(i.address);
         if (const std::size_t service = guardedService(statement); service != std::string_view::npos) {
             // The registers are stored on the way into the service only; the way past it keeps them in locals.
             write(FMT_COMPILE("    {} ctx->pc = 0x{:x}u;"), std::string_view(statement).substr(0, service + 1),
@@ -325,6 +333,47 @@ public:
     }
 
 private:
+    // A table jump goes straight from the index to its label when nothing can enter its code between the SLL and
+    // the JR: the values noted along the way are then the ones the jump's load used.
+    void noteTableJump(uint32_t jump, const TableJump& table) {
+        for (uint32_t address = table.shiftAddress + 4; address <= jump; address += 4) {
+            if (labels_.contains(address)) {
+                return;
+            }
+        }
+        tableJumps_.emplace(jump, &table);
+        tableCaptures_.emplace(table.shiftAddress, TableCapture{"tableIndex", table.indexRegister});
+        tableCaptures_.emplace(table.addAddress, TableCapture{"tableBase", table.baseRegister});
+    }
+
+    // Notes the register a table jump needs before the instruction at the address changes it.
+    void writeTableCapture(uint32_t address) {
+        if (const auto capture = tableCaptures_.find(address); capture != tableCaptures_.end()) {
+            write(FMT_COMPILE("    {} = GPR_U32(ctx, {});\n"), capture->second.local, capture->second.reg);
+        }
+    }
+
+    // While the base is the one the analysis read the table through, the index picks the entry's label from a table
+    // of labels made when translating, skipping the mapping of the loaded address. Entries that name no label of
+    // this function, and any other base, take the dispatch on the loaded address that follows.
+    void writeTableJumpDispatch(uint32_t jump, const TableJump& table) {
+        append("    {\n    static void* const tableLabels[] = {");
+        bool misses = false;
+        for (uint32_t entry : table.entries) {
+            if (labels_.contains(entry)) {
+                write(FMT_COMPILE("&&label_{:x},"), entry);
+            } else {
+                write(FMT_COMPILE("&&table_miss_{:x},"), jump);
+                misses = true;
+            }
+        }
+        write(FMT_COMPILE("}};\n    if (tableBase == 0x{:x}u && tableIndex < {}u) goto *tableLabels[tableIndex];\n    }}\n"),
+              table.baseValue, table.entries.size());
+        if (misses) {
+            write(FMT_COMPILE("    table_miss_{:x}:;\n"), jump);
+        }
+    }
+
     // Entering at the delay slot runs it alone and continues after the branch; normal flow steps over it.
     void writeDelaySlotEntry(const Instruction& slot) {
         if (!labels_.contains(slot.address)) {
@@ -415,6 +464,9 @@ private:
             std::sort(targets.begin(), targets.end());
             targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
             writeLoads(named_, "    ");
+            if (const auto read = tableJumps_.find(b.address); read != tableJumps_.end()) {
+                writeTableJumpDispatch(b.address, *read->second);
+            }
             writeJumpTableDispatch(b.address, targets);
         }
         if (jalr) {
@@ -445,6 +497,13 @@ private:
     uint32_t stale_ = 0;  // locals older than the context at this point of the text
     AddressSet labels_;         // the analysis's labels
     AddressSet branchTargets_;  // labels that branches inside the function reach
+
+    struct TableCapture {
+        std::string_view local;
+        uint32_t reg;
+    };
+    std::unordered_map<uint32_t, const TableJump*> tableJumps_;  // by JR address, those dispatched by index
+    std::unordered_map<uint32_t, TableCapture> tableCaptures_;   // by address of the SLL or ADDU
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -168,6 +169,21 @@ TEST(EeRecompile, WritesTheTextOfTheChosenMode) {
         EXPECT_EQ(functions.find("runtime->gate3BeginInstructionV1(ctx);") != std::string::npos, !fast);
         EXPECT_EQ(functions.find("runtime->hasFunction(") != std::string::npos, !fast);
     }
+}
+
+// A switch's table in read-only data is known for good when translating, so the fast mode may go to a case by its
+// index; the recompiler learns which sections the program may write from their flags.
+TEST(EeRecompile, KnowsWhichSectionsTheProgramMayWrite) {
+    const auto image = eerecompile::ElfImage::load(kBinaryDir / "switch_mips2.elf");
+    std::map<std::string, bool> writable;
+    for (const eerecompile::ElfSection& section : image.sections()) {
+        writable[section.name] = section.writable;
+    }
+    EXPECT_FALSE(writable.at(".text"));
+    EXPECT_FALSE(writable.at(".rodata"));
+    EXPECT_TRUE(writable.at(".bss"));
+    const auto files = eerecompile::recompileProgram(image, {});
+    EXPECT_NE(files[0].text.find("goto *tableLabels[tableIndex];"), std::string::npos);
 }
 
 TEST(EeRecompile, GivesStaticFunctionsOfTheSameNameTheirOwnNames) {

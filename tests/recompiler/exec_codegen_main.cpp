@@ -6,21 +6,33 @@
 #include "eegen/r5900_decoder.h"
 #include "guest_programs.h"
 
+namespace {
+
+std::vector<uint8_t> littleEndianBytes(const std::vector<uint32_t>& words) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t word : words) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes.push_back(static_cast<uint8_t>(word >> shift));
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: recompiler_exec_codegen exact-output-cpp fast-output-cpp\n";
         return 2;
     }
     using namespace guest_programs;
-    std::vector<uint8_t> table;
-    for (uint32_t word : kSwitchTableWords) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            table.push_back(static_cast<uint8_t>(word >> shift));
-        }
-    }
-    const std::vector<eegen::Section> sections = {
+    const std::vector<uint8_t> table = littleEndianBytes(kSwitchTableWords);
+    const std::vector<uint8_t> readOnlyTable = littleEndianBytes(kReadOnlyTableWords);
+    std::vector<eegen::Section> sections = {
         {".text", 0x10000, 0x1000, 0, true, {}, nullptr},
-        {".rodata", kSwitchTable, static_cast<uint32_t>(table.size()), 0, false, {}, table.data()}};
+        {".data", kSwitchTable, static_cast<uint32_t>(table.size()), 0, false, {}, table.data()},
+        {".rodata", kReadOnlyTable, static_cast<uint32_t>(readOnlyTable.size()), 0, false, {}, readOnlyTable.data()}};
+    sections.back().readOnly = true;
 
     const eegen::R5900Decoder decoder;
     std::vector<eegen::Symbol> symbols;
@@ -55,13 +67,13 @@ int main(int argc, char** argv) {
     }
     out << generator.generateFunctionRegistration(emitted, {});
 
-    // The loop and the switch once more in the fast mode, in a file of their own (that mode keeps registers in
+    // The loop and the switches once more in the fast mode, in a file of their own (that mode keeps registers in
     // locals), named with "_fast" after their names.
     std::ofstream fast(argv[2], std::ios::binary | std::ios::trunc);
     fast << kHeading << "#include \"ps2_gpr_locals.h\"\n";
     generator.setEmissionMode(eegen::EmissionMode::Fast);
     for (const eegen::Function& function : emitted) {
-        if (function.start == kSwitch || function.start == kSumLoop) {
+        if (function.start == kSwitch || function.start == kSumLoop || function.start == kTableJump) {
             std::string text = generator.generateFunction(function, function.instructions, false);
             const std::string name = "void " + function.name + "(";
             text.replace(text.find(name), name.size(), "void " + function.name + "_fast(");

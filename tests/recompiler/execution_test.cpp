@@ -16,6 +16,8 @@ void exec_callee(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_register_caller(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_switch(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_switch_fast(uint8_t*, R5900Context*, PS2Runtime*);
+void exec_table_jump(uint8_t*, R5900Context*, PS2Runtime*);
+void exec_table_jump_fast(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_runtime_call(uint8_t*, R5900Context*, PS2Runtime*);
 void registerAllFunctions(PS2Runtime& runtime);
 
@@ -181,6 +183,37 @@ TEST_F(RecompilerExecution, SwitchLeavesForTheRuntimeAtAnAddressItsTableDidNotNa
         }
     }
     writeSwitchTable(rdram(), kSwitchTableWords);
+}
+
+// The fast mode goes from the index to the case of a read-only table only while the base is that table's address:
+// through another table with the same cases in another order, every case must follow the other table.
+TEST_F(RecompilerExecution, ReadOnlyTableJumpsByIndexOnlyThroughItsOwnTable) {
+    constexpr uint32_t kOtherTable = 0x18200;
+    const std::vector<uint32_t> otherWords = {kReadOnlyTableWords[2], kReadOnlyTableWords[0], kReadOnlyTableWords[1]};
+    for (std::size_t i = 0; i < kReadOnlyTableWords.size(); ++i) {
+        const uint32_t offset = static_cast<uint32_t>(i) * 4;
+        ps2_test::writeGuest<uint32_t>(rdram(), kReadOnlyTable + offset, kReadOnlyTableWords[i]);
+        ps2_test::writeGuest<uint32_t>(rdram(), kOtherTable + offset, otherWords[i]);
+    }
+    struct Case {
+        uint64_t index;
+        uint64_t table;  // 0: the function's own, set by the function itself
+        uint64_t expected;
+    };
+    const std::vector<Case> cases = {{0, 0, 10},           {1, 0, 11},           {2, 0, 12},
+                                     {3, 0, 99},           {0, kReadOnlyTable, 10}, {0, kOtherTable, 12},
+                                     {1, kOtherTable, 10}, {2, kOtherTable, 11}, {7, kOtherTable, 99}};
+    for (RecompiledFunction function : {exec_table_jump, exec_table_jump_fast}) {
+        for (const Case& c : cases) {
+            reg(a0) = c.index;
+            reg(a1) = c.table;
+            reg(a2) = c.table == 0 ? 1 : 0;
+            run(function, kTableJump);
+            EXPECT_EQ(reg(v0), c.expected) << "case " << c.index << " through " << std::hex << c.table;
+            EXPECT_EQ(ctx->pc, kReturnSentinel);
+        }
+    }
+    EXPECT_TRUE(runtime.missedLookups.empty());
 }
 
 TEST_F(RecompilerExecution, RelocatedCallReachesTheRuntimeRoutineAndComesBack) {

@@ -333,6 +333,80 @@ TEST_F(RecompilerJumpTables, ConfiguredTablesWinWhenTheyHaveInternalTargets) {
     EXPECT_EQ(result.jumpTableTargets.at(kBase + 0x20).size(), 3u);
 }
 
+// A table the program cannot write, read by straight code, can be entered by index; anything that may make the
+// loaded word differ from the table's entry at the index keeps the dispatch on the loaded address only.
+TEST_F(RecompilerJumpTables, ReadOnlyTablesAreReadByIndexOnlyThroughStraightCode) {
+    sections[1].readOnly = true;
+    const CodeGenerator generator(symbols, sections);
+    const Function f = makeFunction("f", kBase, switchWords(6));
+    const AnalysisResult result = generator.collectInternalBranchTargets(f, f.instructions, nullptr);
+    ASSERT_EQ(result.tableJumps.count(kBase + 0x20), 1u);
+    const eegen::TableJump& jump = result.tableJumps.at(kBase + 0x20);
+    EXPECT_EQ(jump.shiftAddress, kBase + 0x8);
+    EXPECT_EQ(jump.addAddress, kBase + 0x14);
+    EXPECT_EQ(jump.indexRegister, a0);
+    EXPECT_EQ(jump.baseRegister, v1);
+    EXPECT_EQ(jump.baseValue, 0x101000u);
+    EXPECT_EQ(jump.entries, table);
+
+    // Each variant as (word index, replacement). Two read the table with the LW's offset after a bare LUI, to make room
+    // for the instruction that may rewrite a register of the chain.
+    struct Variant {
+        const char* name;
+        std::vector<std::pair<std::size_t, uint32_t>> changes;
+    };
+    const std::vector<Variant> variants = {
+        {"the SLL in a likely branch's slot", {{1, beql(at, zero, 11)}}},
+        {"a scale other than 4", {{2, sll(v0, a0, 3)}}},
+        {"the scaled index rewritten before the ADDU",
+         {{4, addiu(v0, v0, 0)}, {5, addu(v0, v0, v1)}, {6, lw(v0, 0x1000, v0)}}},
+        {"the address rewritten before the LW", {{4, addu(v0, v0, v1)}, {5, addiu(v0, v0, 0)}, {6, lw(v0, 0x1000, v0)}}},
+        {"the target rewritten before the JR", {{7, addiu(v0, v0, 0)}}},
+    };
+    for (const Variant& variant : variants) {
+        std::vector<uint32_t> words = switchWords(6);
+        for (const auto& [word, replacement] : variant.changes) {
+            words[word] = replacement;
+        }
+        const Function changed = makeFunction("f", kBase, words);
+        const AnalysisResult changedResult = generator.collectInternalBranchTargets(changed, changed.instructions, nullptr);
+        EXPECT_EQ(changedResult.jumpTableTargets.count(kBase + 0x20), 1u) << variant.name;
+        EXPECT_TRUE(changedResult.tableJumps.empty()) << variant.name;
+    }
+
+    sections[1].readOnly = false;
+    const CodeGenerator writable(symbols, sections);
+    const AnalysisResult unread = writable.collectInternalBranchTargets(f, f.instructions, nullptr);
+    EXPECT_TRUE(unread.tableJumps.empty());
+    EXPECT_EQ(unread.jumpTableTargets.count(kBase + 0x20), 1u);
+}
+
+TEST_F(RecompilerJumpTables, FastModeGoesToTheEntryByIndexUnlessCodeCanEnterTheRead) {
+    sections[1].readOnly = true;
+    CodeGenerator generator(symbols, sections);
+    generator.setEmissionMode(eegen::EmissionMode::Fast);
+    const Function f = makeFunction("f", kBase, switchWords(6));
+    const std::string text = generator.generateFunction(f, f.instructions, false);
+    EXPECT_TRUE(contains(text, "    uint32_t tableIndex = 0, tableBase = 0;\n")) << text;
+    EXPECT_TRUE(contains(text, "    tableIndex = GPR_U32(ctx, 4);\n    SET_GPR_S32(ctx, 2,")) << text;
+    EXPECT_TRUE(contains(text, "    tableBase = GPR_U32(ctx, 3);\n    SET_GPR_U64(ctx, 2,") ||
+                contains(text, "    tableBase = GPR_U32(ctx, 3);\n    SET_GPR_S32(ctx, 2,"))
+        << text;
+    EXPECT_TRUE(contains(text, "static void* const tableLabels[] = {&&label_100028,&&label_10002c,&&label_100030,"
+                               "&&label_100028,&&table_miss_100020,&&label_100030,};\n"
+                               "    if (tableBase == 0x101000u && tableIndex < 6u) goto *tableLabels[tableIndex];\n"
+                               "    }\n    table_miss_100020:;\n"))
+        << text;
+
+    // A branch to the LW enters the read with registers the SLL and the ADDU never saw.
+    std::vector<uint32_t> words = switchWords(6);
+    words.insert(words.end(), {beq(a1, zero, -10), nop()});
+    const Function entered = makeFunction("f", kBase, words);
+    const std::string enteredText = generator.generateFunction(entered, entered.instructions, false);
+    EXPECT_TRUE(contains(enteredText, "label_100018:\n")) << enteredText;
+    EXPECT_FALSE(contains(enteredText, "table")) << enteredText;
+}
+
 TEST_F(RecompilerGenerator, ReturnsNeverTriggerTheFallbackButOtherRegisterJumpsDo) {
     const CodeGenerator generator(symbols, sections);
     const Function ret = makeFunction("f", kBase, {addiu(v0, zero, 1), jr(ra), nop()});

@@ -25,11 +25,16 @@ inline constexpr uint32_t kCallee = 0x10300;
 inline constexpr uint32_t kRegisterCaller = 0x10400;
 inline constexpr uint32_t kSwitch = 0x10500;
 inline constexpr uint32_t kRuntimeCall = 0x10600;
+inline constexpr uint32_t kTableJump = 0x10700;
 inline constexpr uint32_t kSyscallTarget = 0x20000;
 inline constexpr uint32_t kSwitchTable = 0x18000;
 
-// The switch's table as the program's read-only data holds it: cases 0..2, then the default.
+// The switch's table as the program's data holds it: cases 0..2, then the default.
 inline const std::vector<uint32_t> kSwitchTableWords = {kSwitch + 0x28, kSwitch + 0x30, kSwitch + 0x38, kSwitch + 0x40};
+
+// exec_table_jump's own table, in a section the program cannot write: cases 0..2.
+inline constexpr uint32_t kReadOnlyTable = 0x18100;
+inline const std::vector<uint32_t> kReadOnlyTableWords = {kTableJump + 0x2C, kTableJump + 0x34, kTableJump + 0x3C};
 
 inline const std::vector<GuestFunction>& functions() {
     static const std::vector<GuestFunction> all = {
@@ -54,6 +59,12 @@ inline const std::vector<GuestFunction>& functions() {
           ori(v1, v1, kSwitchTable & 0xFFFF), addu(v0, v0, v1), lw(v0, 0, v0), nop(), jr(v0), nop(),
           beq(zero, zero, 6), addiu(v0, zero, 100), beq(zero, zero, 4), addiu(v0, zero, 101), beq(zero, zero, 2),
           addiu(v0, zero, 102), addiu(v0, zero, 999), jr(ra), nop()}},
+        // v0 = {10, 11, 12}[a0], else 99, through the read-only table; when a2 is 0, through the table at a1 instead.
+        {"exec_table_jump", kTableJump,
+         {beq(a2, zero, 3), nop(), lui(a1, kReadOnlyTable >> 16), ori(a1, a1, kReadOnlyTable & 0xFFFF),
+          sltiu(at, a0, 3), beq(at, zero, 11), sll(v0, a0, 2), addu(v0, v0, a1), lw(v0, 0, v0), jr(v0), nop(),
+          beq(zero, zero, 6), addiu(v0, zero, 10), beq(zero, zero, 4), addiu(v0, zero, 11), beq(zero, zero, 2),
+          addiu(v0, zero, 12), addiu(v0, zero, 99), jr(ra), nop()}},
         // Calls the kernel's FlushCache, named by a relocation on the JAL, then sets v0 = 55.
         {"exec_runtime_call", kRuntimeCall,
          {or_(s0, ra, zero), jal(kSyscallTarget), nop(), addiu(v0, zero, 55), or_(ra, s0, zero), jr(ra), nop()}},

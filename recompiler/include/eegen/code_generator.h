@@ -32,6 +32,7 @@ struct Section {
     bool isCode = false;
     bool auxFlags[3] = {false, false, false};  // carried for outside drivers
     const uint8_t* data = nullptr;              // the bytes as loaded, null without file data
+    bool readOnly = false;  // the program cannot write the section, so its bytes stay as loaded
 };
 
 // One guest function to emit: [start, end) and its decoded words in address order.
@@ -67,6 +68,19 @@ struct JumpTable {
     std::vector<JumpTableEntry> entries;
 };
 
+// A jump through a table of addresses in read-only memory, in straight-line code:
+//   SLL scaled, index, 2; ADDU address, scaled, base (either order); LW target, offset(address); JR target.
+// Whenever the base holds baseValue at the ADDU and the index held at the SLL is below the table's size, the jump goes
+// to entries[index].
+struct TableJump {
+    uint32_t shiftAddress = 0;
+    uint32_t addAddress = 0;
+    uint32_t indexRegister = 0;
+    uint32_t baseRegister = 0;
+    uint32_t baseValue = 0;
+    std::vector<uint32_t> entries;  // the table's words in order
+};
+
 // What the control-flow analysis learned about one function.
 struct AnalysisResult {
     std::unordered_set<uint32_t> labels;                // addresses that get a label
@@ -74,6 +88,7 @@ struct AnalysisResult {
     std::unordered_set<uint32_t> reentryPoints;         // backward targets and call return addresses
     std::unordered_set<uint32_t> fallbackEntries;       // every address, when an indirect jump stays unresolved
     std::unordered_map<uint32_t, std::vector<uint32_t>> jumpTableTargets;  // indirect jump -> table targets
+    std::unordered_map<uint32_t, TableJump> tableJumps;  // indirect jump -> its read of a read-only table
 };
 
 // Prints a single-precision constant as C++ source text ("16.0f", "-INFINITY").

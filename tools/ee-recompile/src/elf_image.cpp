@@ -13,6 +13,7 @@ namespace {
 constexpr uint16_t kMachineMips = 8;
 constexpr uint32_t kSectionNoBits = 8;
 constexpr uint32_t kSectionSymbolTable = 2;
+constexpr uint32_t kFlagWrite = 0x1;
 constexpr uint32_t kFlagAlloc = 0x2;
 constexpr uint32_t kFlagExec = 0x4;
 constexpr uint32_t kSegmentLoad = 1;
@@ -161,6 +162,7 @@ ElfImage ElfImage::parse(std::vector<uint8_t> bytes) {
         section.size = in.u32(at + 20);
         section.allocated = (flags & kFlagAlloc) != 0;
         section.executable = (flags & kFlagExec) != 0;
+        section.writable = (flags & kFlagWrite) != 0;
         section.hasBytes = type != kSectionNoBits && type != 0;
         if (section.hasBytes) {
             in.require(section.fileOffset, section.size);

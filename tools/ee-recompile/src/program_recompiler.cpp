@@ -101,6 +101,7 @@ std::vector<eegen::Section> generatorSections(const ElfImage& image) {
         entry.address = section.address;
         entry.size = section.size;
         entry.isCode = section.executable;
+        entry.readOnly = !section.writable;
         entry.data = image.sectionData(section);
         sections.push_back(entry);
     }

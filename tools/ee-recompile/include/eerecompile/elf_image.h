@@ -15,6 +15,7 @@ struct ElfSection {
     uint32_t size = 0;
     bool allocated = false;   // occupies memory when the program runs
     bool executable = false;  // holds code
+    bool writable = false;    // the program may write it
     bool hasBytes = false;    // has file contents (not NOBITS)
     uint32_t fileOffset = 0;
 };
