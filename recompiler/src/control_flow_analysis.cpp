@@ -390,6 +390,29 @@ private:
 
 }  // namespace
 
+void addCrossFunctionTargets(const std::vector<Function>& functions, const Function& function,
+                             const std::vector<Instruction>& instructions,
+                             std::unordered_map<uint32_t, std::vector<uint32_t>>& entries) {
+    for (const Instruction& i : instructions) {
+        if (!i.isBranch && !isDirectJump(i)) {
+            continue;
+        }
+        const uint32_t target = i.isBranch ? branchTarget(i) : jumpTarget(i);
+        if (target >= function.start && target < function.end) {
+            continue;
+        }
+        const auto after = std::upper_bound(functions.begin(), functions.end(), target,
+                                            [](uint32_t address, const Function& f) { return address < f.start; });
+        if (after == functions.begin()) {
+            continue;
+        }
+        const Function& holder = *std::prev(after);
+        if (target > holder.start && target < holder.end) {
+            entries[holder.start].push_back(target);
+        }
+    }
+}
+
 AnalysisResult CodeGenerator::collectInternalBranchTargets(const Function& function,
                                                            const std::vector<Instruction>& instructions,
                                                            const std::vector<Function>* functions) const {

@@ -74,7 +74,7 @@ TEST_P(GuestProgram, RecompiledBuildsAgreeWithQemu) {
 
 INSTANTIATE_TEST_SUITE_P(Differential, GuestProgram,
                          testing::Values("intedge", "int64", "switch", "calls", "strings", "sort", "interp",
-                                         "floatmath", "rare", "names", "shapes"),
+                                         "floatmath", "rare", "names", "shapes", "tails"),
                          [](const testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
 
 // qemu dies of SIGTRAP; the native runner reports the trap and ends with its fault status.
@@ -113,7 +113,7 @@ TEST(EeRun, HandsStandardInputToTheGuest) {
             out.put(static_cast<char>(byte));
         }
     }
-    for (const std::string input : {text.string(), std::string("/dev/null")}) {
+    for (const std::string& input : {text.string(), std::string("/dev/null")}) {
         SCOPED_TRACE(input);
         const RunResult reference = runQemu("input", "< " + quoted(input));
         EXPECT_NE(reference.output.find(input == "/dev/null" ? "bytes=0\n" : "bytes=279\n"), std::string::npos)

@@ -438,6 +438,37 @@ std::string branchText(const CodeGenerator& generator, const Function& f, std::s
     return generator.handleBranchDelaySlots(f.instructions[index], f.instructions[index + 1], f, analysis);
 }
 
+// Whole programs gather the entries that jumps and branches of other functions need in the middle of a function.
+TEST(RecompilerCrossFunctionTargets, AreTheDirectTargetsStrictlyInsideAnotherFunction) {
+    const std::vector<Function> functions = {makeFunction("a", kBase, {nop(), nop(), nop(), jr(ra), nop()}),
+                                             makeFunction("b", kBase + 0x14, {nop(), nop(), jr(ra), nop()}),
+                                             makeFunction("c", kBase + 0x30, {nop(), nop(), jr(ra), nop()})};
+    struct Case {
+        const char* name;
+        uint32_t word;
+        std::vector<uint32_t> entriesOfA;
+        std::vector<uint32_t> entriesOfC;
+    };
+    // The transfer is the first word of b, at kBase + 0x14.
+    const std::vector<Case> cases = {
+        {"a branch back into a", beq(zero, zero, -4), {kBase + 0x8}, {}},
+        {"a jump ahead into c", j(kBase + 0x34), {}, {kBase + 0x34}},
+        {"a call into a", jal(kBase + 0xC), {kBase + 0xC}, {}},
+        {"a jump to the start of c", j(kBase + 0x30), {}, {}},
+        {"a branch inside b", bne(a0, zero, 1), {}, {}},
+        {"a jump outside every function", j(kBase + 0x1000), {}, {}},
+        {"a jump below every function", j(kBase - 0x10), {}, {}},
+    };
+    for (const Case& c : cases) {
+        const Function from = makeFunction("b", kBase + 0x14, {c.word, nop(), jr(ra), nop()});
+        std::unordered_map<uint32_t, std::vector<uint32_t>> entries;
+        eegen::addCrossFunctionTargets(functions, from, from.instructions, entries);
+        EXPECT_EQ(entries[kBase], c.entriesOfA) << c.name;
+        EXPECT_EQ(entries[kBase + 0x30], c.entriesOfC) << c.name;
+        EXPECT_TRUE(entries[kBase + 0x14].empty()) << c.name;
+    }
+}
+
 TEST_F(RecompilerGenerator, ReturnThroughRaRunsTheDelaySlotAndLeaves) {
     CodeGenerator generator(symbols, sections);
     generator.setEmitInstructionComments(false);

@@ -91,6 +91,13 @@ struct AnalysisResult {
     std::unordered_map<uint32_t, TableJump> tableJumps;  // indirect jump -> its read of a read-only table
 };
 
+// Adds to `entries` the targets of one function's direct jumps and branches that lie strictly inside another of
+// `functions` (sorted by start), under the start of the function that holds them: the entries a whole program needs
+// besides function starts, for CodeGenerator::setResumeEntryTargets.
+void addCrossFunctionTargets(const std::vector<Function>& functions, const Function& function,
+                             const std::vector<Instruction>& instructions,
+                             std::unordered_map<uint32_t, std::vector<uint32_t>>& entries);
+
 // Prints a single-precision constant as C++ source text ("16.0f", "-INFINITY").
 std::string formatFloatLiteral(float value);
 

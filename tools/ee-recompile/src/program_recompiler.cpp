@@ -145,6 +145,19 @@ void decodeFunction(const ElfImage& image, const eegen::Function& function, bool
     }
 }
 
+// Direct jumps and branches into the middle of another function need an entry there, which the function that holds
+// the target cannot see when it is translated alone.
+std::unordered_map<uint32_t, std::vector<uint32_t>> crossFunctionEntries(const ElfImage& image,
+                                                                       const std::vector<eegen::Function>& functions) {
+    std::unordered_map<uint32_t, std::vector<uint32_t>> entries;
+    std::vector<eegen::Instruction> instructions;
+    for (const eegen::Function& function : functions) {
+        decodeFunction(image, function, false, instructions);
+        eegen::addCrossFunctionTargets(functions, function, instructions, entries);
+    }
+    return entries;
+}
+
 // Local symbols of different files may share a name; every emitted function needs its own C++ name.
 std::unordered_map<uint32_t, std::string> uniqueNames(const eegen::CodeGenerator& generator,
                                                       const std::vector<eegen::Function>& functions) {
@@ -360,6 +373,7 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
     bootstrap.valid = true;
     bootstrap.entry = image.entry();
     generator.setBootstrapInfo(bootstrap);
+    generator.setResumeEntryTargets(crossFunctionEntries(image, functions));
 
     const unsigned sources = addFunctionSources(image, generator, functions, options, sink);
     sink.finishSources(sourceHeadings(sources, options.mode));
