@@ -367,7 +367,8 @@ private:
                 misses = true;
             }
         }
-        write(FMT_COMPILE("}};\n    if (tableBase == 0x{:x}u && tableIndex < {}u) goto *tableLabels[tableIndex];\n    }}\n"),
+        write(FMT_COMPILE("}};\n    if (tableBase == 0x{:x}u && tableIndex < {}u) goto *tableLabels[tableIndex];\n"
+                          "    }}\n"),
               table.baseValue, table.entries.size());
         if (misses) {
             write(FMT_COMPILE("    table_miss_{:x}:;\n"), jump);

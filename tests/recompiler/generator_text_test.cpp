@@ -360,7 +360,8 @@ TEST_F(RecompilerJumpTables, ReadOnlyTablesAreReadByIndexOnlyThroughStraightCode
         {"a scale other than 4", {{2, sll(v0, a0, 3)}}},
         {"the scaled index rewritten before the ADDU",
          {{4, addiu(v0, v0, 0)}, {5, addu(v0, v0, v1)}, {6, lw(v0, 0x1000, v0)}}},
-        {"the address rewritten before the LW", {{4, addu(v0, v0, v1)}, {5, addiu(v0, v0, 0)}, {6, lw(v0, 0x1000, v0)}}},
+        {"the address rewritten before the LW",
+         {{4, addu(v0, v0, v1)}, {5, addiu(v0, v0, 0)}, {6, lw(v0, 0x1000, v0)}}},
         {"the target rewritten before the JR", {{7, addiu(v0, v0, 0)}}},
     };
     for (const Variant& variant : variants) {
@@ -369,9 +370,10 @@ TEST_F(RecompilerJumpTables, ReadOnlyTablesAreReadByIndexOnlyThroughStraightCode
             words[word] = replacement;
         }
         const Function changed = makeFunction("f", kBase, words);
-        const AnalysisResult changedResult = generator.collectInternalBranchTargets(changed, changed.instructions, nullptr);
-        EXPECT_EQ(changedResult.jumpTableTargets.count(kBase + 0x20), 1u) << variant.name;
-        EXPECT_TRUE(changedResult.tableJumps.empty()) << variant.name;
+        const AnalysisResult analysis =
+            generator.collectInternalBranchTargets(changed, changed.instructions, nullptr);
+        EXPECT_EQ(analysis.jumpTableTargets.count(kBase + 0x20), 1u) << variant.name;
+        EXPECT_TRUE(analysis.tableJumps.empty()) << variant.name;
     }
 
     sections[1].readOnly = false;

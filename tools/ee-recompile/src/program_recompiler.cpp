@@ -131,29 +131,56 @@ eegen::Function functionOf(const ElfSymbol& symbol) {
     return function;
 }
 
+// Calls visit(address, word) for each word of the function, in address order.
+template <typename Visit>
+void forEachWord(const ElfImage& image, const eegen::Function& function, Visit visit) {
+    const ElfSection* section = codeSectionHolding(image, function.start);
+    const uint8_t* bytes = image.sectionData(*section) + (function.start - section->address);
+    for (uint32_t offset = 0; offset < function.end - function.start; offset += 4) {
+        uint32_t word;
+        std::memcpy(&word, bytes + offset, 4);
+        visit(function.start + offset, word);
+    }
+}
+
 // Replaces the contents of `instructions` with the decoded words of the function.
 void decodeFunction(const ElfImage& image, const eegen::Function& function, bool withText,
                     std::vector<eegen::Instruction>& instructions) {
     const eegen::R5900Decoder decoder;
-    const ElfSection* section = codeSectionHolding(image, function.start);
-    const uint8_t* bytes = image.sectionData(*section) + (function.start - section->address);
     instructions.clear();
-    for (uint32_t offset = 0; offset < function.end - function.start; offset += 4) {
-        uint32_t word;
-        std::memcpy(&word, bytes + offset, 4);
-        instructions.push_back(decoder.decodeInstruction(function.start + offset, word, withText));
-    }
+    forEachWord(image, function, [&](uint32_t address, uint32_t word) {
+        instructions.push_back(decoder.decodeInstruction(address, word, withText));
+    });
+}
+
+// Whether a word's opcode field is one under which the R5900 has branches or jumps: REGIMM, J, JAL, BEQ to BGTZ,
+// COP0 to COP2 and BEQL to BGTZL. The decoder tells which of those words are transfers.
+bool mayTransfer(uint32_t word) {
+    constexpr uint64_t kTransferOpcodes = [] {
+        uint64_t opcodes = 0;
+        for (uint32_t opcode : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 16u, 17u, 18u, 20u, 21u, 22u, 23u}) {
+            opcodes |= uint64_t{1} << opcode;
+        }
+        return opcodes;
+    }();
+    return (kTransferOpcodes >> (word >> 26) & 1u) != 0;
 }
 
 // Direct jumps and branches into the middle of another function need an entry there, which the function that holds
-// the target cannot see when it is translated alone.
+// the target cannot see when it is translated alone. Only the words that may be transfers are decoded.
 std::unordered_map<uint32_t, std::vector<uint32_t>> crossFunctionEntries(const ElfImage& image,
                                                                        const std::vector<eegen::Function>& functions) {
+    const eegen::R5900Decoder decoder;
     std::unordered_map<uint32_t, std::vector<uint32_t>> entries;
-    std::vector<eegen::Instruction> instructions;
+    std::vector<eegen::Instruction> transfers;
     for (const eegen::Function& function : functions) {
-        decodeFunction(image, function, false, instructions);
-        eegen::addCrossFunctionTargets(functions, function, instructions, entries);
+        transfers.clear();
+        forEachWord(image, function, [&](uint32_t address, uint32_t word) {
+            if (mayTransfer(word)) {
+                transfers.push_back(decoder.decodeInstruction(address, word, false));
+            }
+        });
+        eegen::addCrossFunctionTargets(functions, function, transfers, entries);
     }
     return entries;
 }
