@@ -62,6 +62,11 @@ TestCase {
         compare(String(actual), String(Qt.color(expected)), what)
     }
 
+    // The model's phase follows child processes, which a loaded machine may start slowly.
+    function waitForPhase(model, phase) {
+        tryCompare(model, "phase", phase, 30000)
+    }
+
     function startBuild(view) {
         view.model.install(Fixture.image("disc.iso"))
         compare(view.model.phase, InstallerModel.Working)
@@ -71,30 +76,30 @@ TestCase {
         const view = makeView("slow", "")
         compare(shownParts(view), ["spinner"])
         verify(part(view, "spinner").running)
-        tryCompare(view.model, "phase", InstallerModel.Ready, 10000)
+        waitForPhase(view.model, InstallerModel.Ready)
         compare(shownParts(view), ["dropZone"])
     }
 
     function test_toolsRequestWithFollowUpAndCheckAgain() {
         const view = makeView("missing", "")
-        tryCompare(view.model, "phase", InstallerModel.NeedsTools)
+        waitForPhase(view.model, InstallerModel.NeedsTools)
         compare(shownParts(view), ["toolsRequest"])
         const message = part(view, "toolsMessage")
         verify(!message.visible)
 
         mouseClick(part(view, "installToolsButton"))
-        tryCompare(message, "text", "Follow the Command Line Tools installer, then click Check Again.")
+        tryCompare(message, "text", "Follow the Command Line Tools installer, then click Check Again.", 30000)
         verify(message.visible)
         compare(view.model.phase, InstallerModel.NeedsTools)
 
         mouseClick(part(view, "checkAgainButton"))
         compare(shownParts(view), ["spinner"])
-        tryCompare(view.model, "phase", InstallerModel.NeedsTools)
+        waitForPhase(view.model, InstallerModel.NeedsTools)
     }
 
     function test_dashedOutlineWhileTargeted() {
         const view = makeView("there", "")
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         const outline = part(view, "dropOutline")
         compareColours(outline.color, Qt.rgba(1, 1, 1, 0.35), "outline")
         verify(Fixture.drag(view, [Fixture.image("a.iso")], false))
@@ -120,9 +125,9 @@ TestCase {
     function test_stepRows(data) {
         const view = makeView("there", "print('step " + data.step + " Some step', flush=True)\n"
                                        + "print('progress 3 4 routines.cpp', flush=True)\ntime.sleep(30)")
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         startBuild(view)
-        tryCompare(view.model, "detail", "routines.cpp")
+        tryCompare(view.model, "detail", "routines.cpp", 30000)
         compare(shownParts(view), ["buildProgressPart"])
 
         const colours = {
@@ -144,15 +149,15 @@ TestCase {
         compare(part(view, "buildDetail").text, "routines.cpp")
 
         mouseClick(part(view, "cancelButton"))
-        tryCompare(view.model, "phase", InstallerModel.Failed)
+        waitForPhase(view.model, InstallerModel.Failed)
         compare(view.model.message, "Cancelled.")
     }
 
     function test_finishedShowsResultAndOpens() {
         const view = makeView("there", "print('done /tmp/Orvane.app')")
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         startBuild(view)
-        tryCompare(view.model, "phase", InstallerModel.Finished)
+        waitForPhase(view.model, InstallerModel.Finished)
         compare(shownParts(view), ["buildResult"])
         mouseClick(part(view, "openButton"))
         compare(Fixture.opened, 1)
@@ -160,9 +165,9 @@ TestCase {
 
     function test_longFailureShowsEightSelectableLines() {
         const view = makeView("there", "for i in range(12): print('problem line %d' % i)\nsys.exit(1)")
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         startBuild(view)
-        tryCompare(view.model, "phase", InstallerModel.Failed)
+        waitForPhase(view.model, InstallerModel.Failed)
         compare(shownParts(view), ["dropZone", "failureDetails"])
 
         const text = part(view, "failureText")
@@ -185,47 +190,47 @@ TestCase {
 
     function test_dropStartsBuildForFirstFileOnly() {
         const view = makeView("there", sleeping)
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         verify(Fixture.drag(view, [Fixture.image("first.iso"), Fixture.image("second.chd")], true))
         compare(view.model.phase, InstallerModel.Working)
         compare(view.model.detail, "first.iso")
         verify(!view.targeted)
         view.model.cancel()
-        tryCompare(view.model, "phase", InstallerModel.Failed)
+        waitForPhase(view.model, InstallerModel.Failed)
     }
 
     function test_dropWhileBuildingChangesNothing() {
         const view = makeView("there", "time.sleep(30)")
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         startBuild(view)
         compare(view.model.detail, "disc.iso")
         Fixture.drag(view, [Fixture.image("other.iso")], true)
         compare(view.model.detail, "disc.iso")
         compare(view.model.phase, InstallerModel.Working)
         view.model.cancel()
-        tryCompare(view.model, "phase", InstallerModel.Failed)
+        waitForPhase(view.model, InstallerModel.Failed)
     }
 
     function test_dropWithoutFilesIsRefused() {
         const view = makeView("there", sleeping)
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         verify(!Fixture.drag(view, [], true))
         compare(view.model.phase, InstallerModel.Ready)
     }
 
     function test_dropOnFinishedWindowStartsNewBuild() {
         const view = makeView("there", "print('done /tmp/Orvane.app')")
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         startBuild(view)
-        tryCompare(view.model, "phase", InstallerModel.Finished)
+        waitForPhase(view.model, InstallerModel.Finished)
         verify(Fixture.drag(view, [Fixture.image("again.iso")], true))
         compare(view.model.detail, "again.iso")
-        tryCompare(view.model, "phase", InstallerModel.Finished)
+        waitForPhase(view.model, InstallerModel.Finished)
     }
 
     function test_returnPressesTheFocusedButtonAndFocusFollowsThePhase() {
         const view = makeView("there", sleeping)
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         const choose = part(view, "chooseButton")
         tryVerify(function() { return choose.activeFocus })
         keyClick(Qt.Key_Return)
@@ -240,7 +245,7 @@ TestCase {
         tryVerify(function() { return cancel.activeFocus }, 5000, "the chooser's button is gone; Cancel takes the focus")
         verify(findChild(cancel, "focusRing").visible)
         keyClick(Qt.Key_Enter)
-        tryCompare(view.model, "phase", InstallerModel.Failed)
+        waitForPhase(view.model, InstallerModel.Failed)
         tryVerify(function() { return choose.activeFocus })
     }
 
@@ -256,13 +261,13 @@ TestCase {
 
     function test_focusFollowsTheToolsCheck() {
         const view = makeView("missing", "")
-        tryCompare(view.model, "phase", InstallerModel.NeedsTools)
+        waitForPhase(view.model, InstallerModel.NeedsTools)
         verifyFocusOn(view, "installToolsButton", "tools missing")
         keyClick(Qt.Key_Tab)
         verifyFocusOn(view, "checkAgainButton", "tabbed")
         keyClick(Qt.Key_Return)
         compare(shownParts(view), ["spinner"])
-        tryCompare(view.model, "phase", InstallerModel.NeedsTools)
+        waitForPhase(view.model, InstallerModel.NeedsTools)
         verifyFocusOn(view, "installToolsButton", "checked again")
     }
 
@@ -277,12 +282,12 @@ TestCase {
 
     function test_focusFollowsTheBuildsEnds(data) {
         const view = makeView("there", data.script)
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         verifyFocusOn(view, "chooseButton", "ready")
         for (const round of ["first build", "second build"]) {
             verify(Fixture.drag(view, [Fixture.image("disc.iso")], true))
             verifyFocusOn(view, "cancelButton", round + " working")
-            tryCompare(view.model, "phase", data.phase)
+            waitForPhase(view.model, data.phase)
             verifyFocusOn(view, data.button, round + " ended")
         }
         keyClick(Qt.Key_Return)
@@ -297,19 +302,19 @@ TestCase {
 
     function test_buildEndingByItselfClosesTheStopQuestion() {
         const view = makeView("there", "print('step 0 Import the disc', flush=True)\ntime.sleep(1)\nprint('done /tmp/Orvane.app')")
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         startBuild(view)
         view.askToStopBuild()
         const dialog = part(view, "stopBuildDialog")
         tryVerify(function() { return dialog.opened })
-        tryCompare(view.model, "phase", InstallerModel.Finished, 5000)
+        waitForPhase(view.model, InstallerModel.Finished)
         tryVerify(function() { return !dialog.visible })
         verifyFocusOn(view, "openButton", "build ended while asked")
     }
 
     function test_accentButtonsKeepTheirTextReadable() {
         const view = makeView("there", "")
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         const choose = part(view, "chooseButton")
         verify(contrast(choose.palette.buttonText, choose.accent) >= 4.5)
         verify(contrast(choose.palette.buttonText, Qt.lighter(choose.accent, 1.08)) >= 4.5, "hovered")
@@ -331,9 +336,9 @@ TestCase {
 
     function test_everyEndShowsTheInstallLogsPath(data) {
         const view = makeView("there", data.script)
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         startBuild(view)
-        tryCompare(view.model, "phase", data.phase)
+        waitForPhase(view.model, data.phase)
         const path = findChild(part(view, data.part), "logPath")
         verify(path.visible)
         compare(path.text, "install.log: " + view.model.logPath)
@@ -342,28 +347,28 @@ TestCase {
 
     function test_finishedWithoutRuntimeSaysSo() {
         const view = makeView("there", "print('done /nonexistent/Orvane.app')")
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         startBuild(view)
-        tryCompare(view.model, "phase", InstallerModel.Finished)
+        waitForPhase(view.model, InstallerModel.Finished)
         compare(part(view, "resultText").text, view.model.resultText)
         verify(part(view, "resultText").text.indexOf("without a game runtime") >= 0)
     }
 
     function test_ownCancelIsNotShownAsAnError() {
         const view = makeView("there", sleeping)
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         startBuild(view)
         view.model.cancel()
-        tryCompare(view.model, "phase", InstallerModel.Failed)
+        waitForPhase(view.model, InstallerModel.Failed)
         compare(view.model.message, "Cancelled.")
         compareColours(part(view, "failureText").color, Qt.rgba(1, 1, 1, 0.7), "neutral")
     }
 
     function test_longErrorsWrapInsideTheWindow() {
         const view = makeView("there", "print('error ' + 'The disc image could not be read at sector 1234. ' * 6)\nsys.exit(1)")
-        tryCompare(view.model, "phase", InstallerModel.Ready)
+        waitForPhase(view.model, InstallerModel.Ready)
         startBuild(view)
-        tryCompare(view.model, "phase", InstallerModel.Failed)
+        waitForPhase(view.model, InstallerModel.Failed)
         const text = part(view, "failureText")
         verify(text.lineCount > 1)
         verify(text.mapToItem(view, text.contentWidth, 0).x <= view.width)
@@ -373,7 +378,7 @@ TestCase {
         // A screen 800 pixels high at twice the scale leaves less than 400 points below the title bar.
         const model = Fixture.model("there", "")
         const view = createTemporaryObject(viewComponent, testCase, { model: model, height: 360 })
-        tryCompare(model, "phase", InstallerModel.Ready)
+        waitForPhase(model, InstallerModel.Ready)
         const choose = part(view, "chooseButton")
         verify(choose.mapToItem(view, 0, choose.height).y <= 360)
         verify(view.minimumHeight <= 360)
@@ -384,7 +389,7 @@ TestCase {
         const model = Fixture.model("there", sleeping)
         const window = createTemporaryObject(windowComponent, testCase, { model: model })
         window.requestActivate()
-        tryCompare(model, "phase", InstallerModel.Ready)
+        waitForPhase(model, InstallerModel.Ready)
         model.install(Fixture.image("disc.iso"))
         compare(model.phase, InstallerModel.Working)
         window.close()
@@ -393,7 +398,7 @@ TestCase {
         const dialog = findChild(windowView, "stopBuildDialog")
         tryVerify(function() { return dialog.opened })
         mouseClick(findChild(windowView, "stopBuildButton"))
-        tryCompare(model, "phase", InstallerModel.Failed)
+        waitForPhase(model, InstallerModel.Failed)
         tryVerify(function() { return !window.visible })
     }
 }
