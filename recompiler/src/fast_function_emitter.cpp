@@ -167,18 +167,36 @@ public:
     }
 
     // A switch over addresses of this function, on their word offset from its start rotated right by two bits:
-    // the cases are dense, and a misaligned or outside address becomes large and misses every case.
-    void writeDispatch(std::string_view indent, std::string_view value, const std::vector<uint32_t>& targets) {
-        if (targets.empty()) {
-            return;
-        }
+    // the cases are dense, and a misaligned or outside address becomes large and misses every case, which goes to
+    // the default text.
+    void writeDispatch(std::string_view indent, std::string_view value, const std::vector<uint32_t>& targets,
+                       std::string_view otherwise) {
         write(FMT_COMPILE("{}switch (({} - 0x{:x}u) >> 2 | ({} - 0x{:x}u) << 30) {{\n"), indent, value,
               function_.start, value, function_.start);
         for (uint32_t target : targets) {
             const uint32_t offset = target - function_.start;
             write(FMT_COMPILE("{}    case {}u: goto label_{:x};\n"), indent, offset >> 2 | offset << 30, target);
         }
-        write(FMT_COMPILE("{}    default: break;\n{}}}\n"), indent, indent);
+        write(FMT_COMPILE("{}    default: {}\n{}}}\n"), indent, otherwise, indent);
+    }
+
+    // Where the runtime enters the function: at its start, or at an entry's label. Every jump and call the program
+    // makes goes to one of those, so any other address is a jump the translation did not foresee (an indirect jump
+    // into the middle of another function): the runtime hears of it instead of the function running from its start.
+    void writeEntryDispatch(const std::vector<uint32_t>& entries) {
+        const std::string noEntry =
+            formatted(FMT_COMPILE("runtime->noEntryAt(ctx, 0x{:x}u); return;"), function_.start);
+        if (!entries.empty() && entries.front() == function_.start) {
+            writeDispatch("    ", "ctx->pc", entries, noEntry);
+            return;
+        }
+        write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) {{\n"), function_.start);
+        if (entries.empty()) {
+            write(FMT_COMPILE("        {}\n"), noEntry);
+        } else {
+            writeDispatch("        ", "ctx->pc", entries, noEntry);
+        }
+        append("    }\n");
     }
 
     // A jump table's dispatch: one load from a table of label addresses over the word range of its targets, where
@@ -189,7 +207,7 @@ public:
         const uint32_t first = targets.front();
         const std::size_t words = (targets.back() - first) / 4 + 1;
         if (words > kWordsPerTarget * targets.size()) {
-            writeDispatch("    ", "jumpTarget", targets);
+            writeDispatch("    ", "jumpTarget", targets, "break;");
             return;
         }
         append("    {\n    static void* const dispatch[] = {");
@@ -525,7 +543,7 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
     w.writeRegisterMacros(registers);
     appendFunctionOpening(out, function, emittedName(*this, function.start));
     w.writeRegisterLocals(registers);
-    w.writeDispatch("    ", "ctx->pc", sortedEntries(analysis));
+    w.writeEntryDispatch(sortedEntries(analysis));
 
     for (std::size_t j = 0; j < instructions.size();) {
         const Instruction& instruction = instructions[j];

@@ -93,6 +93,19 @@ TEST(Differential, TakenTrapStopsTheProgram) {
     }
 }
 
+// A jump into a function at an address with no entry stops the fast mode's program with a fault naming the address,
+// where running that function from its start would give a wrong result.
+TEST(Differential, JumpToAnAddressWithoutAnEntryStopsTheProgram) {
+    constexpr int kNativeFaultStatus = 125;
+    const RunResult reference = runQemu("unforeseen");
+    EXPECT_EQ(reference.output, "before the jump\nplus_one=4\n");
+    EXPECT_EQ(reference.status, 0);
+    const RunResult native = runRecompiled("unforeseen", "mips2", "2>&1", "fast");
+    EXPECT_EQ(native.output.rfind("before the jump\n", 0), 0u) << native.output;
+    EXPECT_NE(native.output.find("no entry at 0x"), std::string::npos) << native.output;
+    EXPECT_EQ(native.status, kNativeFaultStatus);
+}
+
 TEST(EeRun, HandsTheCommandLineToTheGuest) {
     const std::string arguments = "one 'two words' ''";
     const RunResult reference = runQemu("args", arguments);

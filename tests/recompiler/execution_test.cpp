@@ -130,6 +130,17 @@ TEST_F(RecompilerExecution, CallerResumesAtTheReturnAddressOfItsCall) {
     EXPECT_EQ(ctx->pc, kReturnSentinel);
 }
 
+// Entered where it has no entry, a fast-mode function tells the runtime and leaves without running.
+TEST_F(RecompilerExecution, FastFunctionEnteredWithoutAnEntryLeavesForTheRuntime) {
+    reg(a0) = 5;
+    reg(v0) = 77;
+    run(exec_sum_loop_fast, kSumLoop + 4);
+    EXPECT_EQ(runtime.missedEntries, std::vector<uint32_t>{kSumLoop + 4});
+    EXPECT_EQ(reg(v0), 77u);
+    EXPECT_EQ(reg(a0), 5u);
+    EXPECT_EQ(ctx->pc, kSumLoop + 4);
+}
+
 TEST_F(RecompilerExecution, RegisterCallsGoThroughTheRuntimeAndSkipAZeroTarget) {
     registerAllFunctions(runtime);
     reg(a2) = kCallee;

@@ -249,6 +249,40 @@ TEST_F(RecompilerGenerator, FastPreemptionChecksAreLeftToARuntimeThatPreempts) {
     EXPECT_TRUE(contains(text, "        }\n#endif\n        goto label_100004;\n")) << text;
 }
 
+// A fast-mode function is entered at its start or at an entry; at any other address the runtime hears of it.
+TEST_F(RecompilerGenerator, FastEntryAtAnAddressWithoutACaseReachesTheRuntime) {
+    CodeGenerator generator(symbols, sections);
+    generator.setEmissionMode(eegen::EmissionMode::Fast);
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        std::string dispatch;
+    };
+    const std::vector<Case> cases = {
+        {"no entries", {addiu(v0, zero, 1), jr(ra), nop()},
+         "    if (ctx->pc != 0x100000u) {\n"
+         "        runtime->noEntryAt(ctx, 0x100000u); return;\n"
+         "    }\n"},
+        {"a loop inside", {addiu(v0, zero, 0), addiu(v0, v0, 1), bne(a0, v0, -2), nop(), jr(ra), nop()},
+         "    if (ctx->pc != 0x100000u) {\n"
+         "        switch ((ctx->pc - 0x100000u) >> 2 | (ctx->pc - 0x100000u) << 30) {\n"
+         "            case 1u: goto label_100004;\n"
+         "            default: runtime->noEntryAt(ctx, 0x100000u); return;\n"
+         "        }\n"
+         "    }\n"},
+        {"a loop from the start", {addiu(v0, v0, 1), bne(a0, v0, -2), nop(), jr(ra), nop()},
+         "    switch ((ctx->pc - 0x100000u) >> 2 | (ctx->pc - 0x100000u) << 30) {\n"
+         "        case 0u: goto label_100000;\n"
+         "        default: runtime->noEntryAt(ctx, 0x100000u); return;\n"
+         "    }\n"},
+    };
+    for (const Case& c : cases) {
+        const Function f = makeFunction("f", kBase, c.words);
+        const std::string text = generator.generateFunction(f, f.instructions, false);
+        EXPECT_TRUE(contains(text, c.dispatch)) << c.name << "\n" << text;
+    }
+}
+
 TEST_F(RecompilerGenerator, TargetsWithoutADecodedInstructionGetNoLabel) {
     const CodeGenerator generator(symbols, sections);
     // The word at 0x10000C is missing from the list: a branch there gets no label, one to 0x100010 does.

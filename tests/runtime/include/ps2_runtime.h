@@ -53,6 +53,9 @@ public:
 
     void recordRoutineCall(const char* qualifiedName) { routineCalls.emplace_back(qualifiedName); }
 
+    // A fast-mode function entered at an address where it has no entry.
+    void noEntryAt(R5900Context* ctx, uint32_t) { missedEntries.push_back(ctx->pc); }
+
     std::vector<int> exceptions;
     std::vector<uint32_t> syscalls;
     int breaks = 0;
@@ -65,6 +68,7 @@ public:
     std::vector<std::string> chargedRoutines;
     std::vector<std::string> routineCalls;
     std::vector<uint32_t> missedLookups;
+    std::vector<uint32_t> missedEntries;
     std::unordered_map<uint32_t, RecompiledFunction> functions;
     long preemptAfter = -1;
     long preemptionChecks = 0;

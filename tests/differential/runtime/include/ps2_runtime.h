@@ -45,6 +45,8 @@ public:
     [[noreturn]] void vu0StartMicroProgram(uint8_t*, R5900Context* ctx, uint32_t) { unsupported(ctx, "VCALLMSR"); }
     // Reached by the shared headers' ps2_syscalls:: and ps2_stubs:: routines; a plain Linux program needs none.
     [[noreturn]] void recordRoutineCall(const char* qualifiedName);
+    // A function entered at an address inside it where it has no entry: a jump the translation did not foresee.
+    [[noreturn]] void noEntryAt(R5900Context* ctx, uint32_t function);
     void clearLLBit(R5900Context* ctx) { ctx->llbit = 0; }
 
     void gate3CheckpointV1(R5900Context*) {}

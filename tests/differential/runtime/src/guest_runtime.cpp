@@ -121,6 +121,11 @@ void PS2Runtime::unsupported(const R5900Context* ctx, const char* what) {
     throw GuestFault(std::string(what) + " is not supported (at " + hex(ctx->pc) + ")");
 }
 
+void PS2Runtime::noEntryAt(R5900Context* ctx, uint32_t function) {
+    throw GuestFault("no entry at " + hex(ctx->pc) + " in the function at " + hex(function) +
+                     " (a jump into the middle of a function that the translation did not foresee)");
+}
+
 void PS2Runtime::recordRoutineCall(const char* qualifiedName) {
     throw GuestFault(std::string("the runtime routine ") + qualifiedName + " is not provided");
 }
