@@ -35,11 +35,12 @@ constexpr uint32_t kMaxTableEntries = 1000;
 // One analysis run: the function, its decoded addresses and the result being filled.
 class Analysis {
 public:
+    // `farBases` lets a table base come from a LUI farther back than the usual window (the fast mode's choice).
     Analysis(const Function& function, const std::vector<Instruction>& instructions,
              const std::vector<Function>* functions, const std::vector<Section>& sections,
-             const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables)
+             const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables, bool farBases)
         : function_(function), instructions_(instructions), functions_(functions), sections_(sections),
-          configuredJumpTables_(configuredJumpTables) {}
+          configuredJumpTables_(configuredJumpTables), farBases_(farBases) {}
 
     AnalysisResult run() {
         indexAddresses();
@@ -203,9 +204,14 @@ private:
         }
         const Instruction& add = instructions_[*addIndex];
         const auto readsAddOperand = [&](uint32_t reg) { return reg == add.rs || reg == add.rt; };
-        const auto luiIndex = findBefore(*addIndex, kLuiWindow, [&](const Instruction& i) {
-            return i.opcode == kOpLui && readsAddOperand(i.rt);
-        });
+        const auto isBaseLui = [&](const Instruction& i) { return i.opcode == kOpLui && readsAddOperand(i.rt); };
+        std::optional<std::size_t> luiIndex = findBefore(*addIndex, kLuiWindow, isBaseLui);
+        if (!luiIndex && farBases_) {
+            luiIndex = findBefore(*addIndex, *addIndex, isBaseLui);
+            if (luiIndex && !baseHoldsLuiValue(*luiIndex, *addIndex)) {
+                luiIndex.reset();
+            }
+        }
         if (!luiIndex) {
             return false;
         }
@@ -238,6 +244,36 @@ private:
         }
         if (holder->readOnly && jump.function == kFnJr) {
             noteTableJump({*shiftIndex, *addIndex, *loadIndex, *jumpIndex}, tableAddress, count, *holder);
+        }
+        return true;
+    }
+
+    // Whether the base register holds what the LUI and the ORI/ADDIU after it build whenever the add runs, for a base
+    // set up far ahead of its use (hoisted out of the loop around a switch): nothing between them writes it, no
+    // branch from before the LUI enters that stretch, and no branch back into it follows a write of the register.
+    bool baseHoldsLuiValue(std::size_t luiIndex, std::size_t addIndex) const {
+        const uint32_t base = instructions_[luiIndex].rt;
+        for (std::size_t i = luiIndex + 1; i < addIndex; ++i) {
+            const Instruction& other = instructions_[i];
+            const bool buildsOnLui = (other.opcode == kOpOri || other.opcode == kOpAddiu) && other.rs == base;
+            if (mayWrite(other) == base && !buildsOnLui) {
+                return false;
+            }
+        }
+        const uint32_t first = instructions_[luiIndex].address;
+        const uint32_t last = instructions_[addIndex].address;
+        for (std::size_t b = 0; b < instructions_.size(); ++b) {
+            const Instruction& branch = instructions_[b];
+            if (!branch.isBranch && !isDirectJump(branch)) {
+                continue;
+            }
+            const uint32_t target = branch.isBranch ? branchTarget(branch) : jumpTarget(branch);
+            if (target <= first || target > last || (b > luiIndex && b < addIndex)) {
+                continue;
+            }
+            if (b < luiIndex || mayWriteBetween(addIndex, std::min(b + 2, instructions_.size()), base)) {
+                return false;
+            }
         }
         return true;
     }
@@ -382,6 +418,7 @@ private:
     const std::vector<Function>* functions_;
     const std::vector<Section>& sections_;
     const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables_;
+    bool farBases_;
     bool consecutive_ = true;
     uint32_t firstAddress_ = 0;
     std::unordered_map<uint32_t, std::size_t> firstIndexByAddress_;
@@ -416,7 +453,9 @@ void addCrossFunctionTargets(const std::vector<Function>& functions, const Funct
 AnalysisResult CodeGenerator::collectInternalBranchTargets(const Function& function,
                                                            const std::vector<Instruction>& instructions,
                                                            const std::vector<Function>* functions) const {
-    return Analysis(function, instructions, functions, sections, configuredJumpTables).run();
+    return Analysis(function, instructions, functions, sections, configuredJumpTables,
+                    emissionMode == EmissionMode::Fast)
+        .run();
 }
 
 }  // namespace eegen

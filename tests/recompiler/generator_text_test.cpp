@@ -309,7 +309,12 @@ std::vector<uint32_t> switchWords(uint32_t count) {
 class RecompilerJumpTables : public RecompilerGenerator {
 protected:
     void SetUp() override {
-        table = {kBase + 0x28, kBase + 0x2C, kBase + 0x30, kBase + 0x28, 0x300000, kBase + 0x30};
+        setTable({kBase + 0x28, kBase + 0x2C, kBase + 0x30, kBase + 0x28, 0x300000, kBase + 0x30});
+    }
+
+    // The table at 0x101000, in a section of its own.
+    void setTable(std::vector<uint32_t> words) {
+        table = std::move(words);
         bytes.clear();
         for (uint32_t word : table) {
             for (int shift = 0; shift < 32; shift += 8) {
@@ -348,6 +353,46 @@ TEST_F(RecompilerJumpTables, UnreadableTablesFallBackToLabelsEverywhere) {
     const Function f = makeFunction("f", kBase, switchWords(6));
     EXPECT_EQ(withoutSections.collectInternalBranchTargets(f, f.instructions, nullptr).labels.size(),
               f.instructions.size());
+}
+
+// A switch in a loop whose table base was built once, ahead of the loop and farther back than the usual window: the
+// fast mode takes that base while nothing can change it on the way to the add.
+TEST_F(RecompilerJumpTables, FastModeTakesABaseBuiltAheadOfTheLoop) {
+    setTable({kBase + 0x88, kBase + 0x8C, kBase + 0x90});
+    std::vector<uint32_t> words = {nop(), nop(), lui(v1, 0x0010), addiu(v1, v1, 0x1000)};
+    words.insert(words.end(), 22, nop());
+    words.insert(words.end(), {sltiu(at, a0, 3), beq(at, zero, 8), sll(v0, a0, 2), addu(v0, v0, v1), lw(v0, 0, v0),
+                               nop(), jr(v0), nop(), addiu(a0, a0, 1), addiu(a0, a0, 2), bne(a0, a1, -11), nop(),
+                               jr(ra), nop()});
+    CodeGenerator fast(symbols, sections);
+    fast.setEmissionMode(eegen::EmissionMode::Fast);
+    const Function f = makeFunction("f", kBase, words);
+    const AnalysisResult result = fast.collectInternalBranchTargets(f, f.instructions, nullptr);
+    EXPECT_EQ(result.jumpTableTargets.at(kBase + 0x80), table);
+    EXPECT_TRUE(result.fallbackEntries.empty());
+
+    // The exact mode keeps to the LUIs within 20 instructions of the add.
+    const CodeGenerator exact(symbols, sections);
+    EXPECT_EQ(exact.collectInternalBranchTargets(f, f.instructions, nullptr).fallbackEntries.size(), words.size());
+
+    struct Variant {
+        const char* name;
+        std::size_t word;
+        uint32_t replacement;
+    };
+    const std::vector<Variant> variants = {
+        {"a branch from ahead of the LUI into the loop", 0, bne(a2, zero, 25)},
+        {"the base rewritten before the add", 10, addiu(v1, a1, 0)},
+        {"the base rewritten before the branch back", 34, addiu(v1, v1, 4)},
+    };
+    for (const Variant& variant : variants) {
+        std::vector<uint32_t> changedWords = words;
+        changedWords[variant.word] = variant.replacement;
+        const Function changed = makeFunction("f", kBase, changedWords);
+        EXPECT_EQ(fast.collectInternalBranchTargets(changed, changed.instructions, nullptr).fallbackEntries.size(),
+                  words.size())
+            << variant.name;
+    }
 }
 
 TEST_F(RecompilerJumpTables, ConfiguredTablesWinWhenTheyHaveInternalTargets) {
