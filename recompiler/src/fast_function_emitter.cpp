@@ -211,6 +211,7 @@ public:
             return;
         }
         append("    {\n    static void* const dispatch[] = {");
+        const std::string miss = formatted(FMT_COMPILE("&&dispatch_miss_{:x},"), jump);
         auto target = targets.begin();
         for (std::size_t word = 0; word < words; ++word) {
             const uint32_t address = first + static_cast<uint32_t>(word) * 4;
@@ -218,7 +219,7 @@ public:
                 write(FMT_COMPILE("&&label_{:x},"), address);
                 ++target;
             } else {
-                write(FMT_COMPILE("&&dispatch_miss_{:x},"), jump);
+                append(miss);
             }
         }
         write(FMT_COMPILE("}};\n    const uint32_t word = (jumpTarget - 0x{:x}u) >> 2 | (jumpTarget - 0x{:x}u) << 30;\n"
@@ -376,12 +377,13 @@ private:
     // this function, and any other base, take the dispatch on the loaded address that follows.
     void writeTableJumpDispatch(uint32_t jump, const TableJump& table) {
         append("    {\n    static void* const tableLabels[] = {");
+        const std::string miss = formatted(FMT_COMPILE("&&table_miss_{:x},"), jump);
         bool misses = false;
         for (uint32_t entry : table.entries) {
             if (labels_.contains(entry)) {
                 write(FMT_COMPILE("&&label_{:x},"), entry);
             } else {
-                write(FMT_COMPILE("&&table_miss_{:x},"), jump);
+                append(miss);
                 misses = true;
             }
         }
