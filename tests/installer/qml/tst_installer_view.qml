@@ -15,6 +15,11 @@ TestCase {
 
     readonly property string sleeping: "print('step 0 Import the disc', flush=True)\ntime.sleep(30)"
 
+    SignalSpy {
+        id: phaseSpy
+        signalName: "phaseChanged"
+    }
+
     Component {
         id: viewComponent
         InstallerView {}
@@ -265,9 +270,12 @@ TestCase {
         verifyFocusOn(view, "installToolsButton", "tools missing")
         keyClick(Qt.Key_Tab)
         verifyFocusOn(view, "checkAgainButton", "tabbed")
+        // The check may be over before keyClick returns, so its phases are counted rather than looked at.
+        phaseSpy.target = view.model
+        phaseSpy.clear()
         keyClick(Qt.Key_Return)
-        compare(shownParts(view), ["spinner"])
-        waitForPhase(view.model, InstallerModel.NeedsTools)
+        tryVerify(function() { return phaseSpy.count >= 2 }, 30000, "the tools were checked again")
+        compare(view.model.phase, InstallerModel.NeedsTools)
         verifyFocusOn(view, "installToolsButton", "checked again")
     }
 
