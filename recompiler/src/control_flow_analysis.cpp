@@ -263,12 +263,8 @@ private:
         const uint32_t first = instructions_[luiIndex].address;
         const uint32_t last = instructions_[addIndex].address;
         for (std::size_t b = 0; b < instructions_.size(); ++b) {
-            const Instruction& branch = instructions_[b];
-            if (!branch.isBranch && !isDirectJump(branch)) {
-                continue;
-            }
-            const uint32_t target = branch.isBranch ? branchTarget(branch) : jumpTarget(branch);
-            if (target <= first || target > last || (b > luiIndex && b < addIndex)) {
+            const std::optional<uint32_t> target = directTarget(instructions_[b]);
+            if (!target || *target <= first || *target > last || (b > luiIndex && b < addIndex)) {
                 continue;
             }
             if (b < luiIndex || mayWriteBetween(addIndex, std::min(b + 2, instructions_.size()), base)) {
@@ -431,21 +427,18 @@ void addCrossFunctionTargets(const std::vector<Function>& functions, const Funct
                              const std::vector<Instruction>& instructions,
                              std::unordered_map<uint32_t, std::vector<uint32_t>>& entries) {
     for (const Instruction& i : instructions) {
-        if (!i.isBranch && !isDirectJump(i)) {
+        const std::optional<uint32_t> target = directTarget(i);
+        if (!target || (*target >= function.start && *target < function.end)) {
             continue;
         }
-        const uint32_t target = i.isBranch ? branchTarget(i) : jumpTarget(i);
-        if (target >= function.start && target < function.end) {
-            continue;
-        }
-        const auto after = std::upper_bound(functions.begin(), functions.end(), target,
+        const auto after = std::upper_bound(functions.begin(), functions.end(), *target,
                                             [](uint32_t address, const Function& f) { return address < f.start; });
         if (after == functions.begin()) {
             continue;
         }
         const Function& holder = *std::prev(after);
-        if (target > holder.start && target < holder.end) {
-            entries[holder.start].push_back(target);
+        if (*target > holder.start && *target < holder.end) {
+            entries[holder.start].push_back(*target);
         }
     }
 }

@@ -367,6 +367,9 @@ private:
 
     // Notes the register a table jump needs before the instruction at the address changes it.
     void writeTableCapture(uint32_t address) {
+        if (tableCaptures_.empty()) {
+            return;  // most functions have no table jump; this runs for every instruction
+        }
         if (const auto capture = tableCaptures_.find(address); capture != tableCaptures_.end()) {
             write(FMT_COMPILE("    {} = GPR_U32(ctx, {});\n"), capture->second.local, capture->second.reg);
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "eegen/instruction.h"
 
@@ -27,5 +28,16 @@ inline bool isDirectJump(const Instruction& i) { return i.opcode == kOpJ || i.op
 inline uint32_t branchTarget(const Instruction& i) { return i.address + i.simmediate * 4u + 4u; }
 
 inline uint32_t jumpTarget(const Instruction& i) { return ((i.address + 4u) & 0xF0000000u) | (i.target << 2); }
+
+// Where a conditional branch or a J/JAL goes; nothing for any other instruction.
+inline std::optional<uint32_t> directTarget(const Instruction& i) {
+    if (i.isBranch) {
+        return branchTarget(i);
+    }
+    if (isDirectJump(i)) {
+        return jumpTarget(i);
+    }
+    return std::nullopt;
+}
 
 }  // namespace eegen
