@@ -35,12 +35,14 @@ constexpr uint32_t kMaxTableEntries = 1000;
 // One analysis run: the function, its decoded addresses and the result being filled.
 class Analysis {
 public:
-    // `farBases` lets a table base come from a LUI farther back than the usual window (the fast mode's choice).
+    // The fast mode lets a table base come from a LUI farther back than the usual window, and a register call that
+    // is not a table jump leaves the function's labels alone: that mode calls its target through the runtime's
+    // function table, never a label of this function.
     Analysis(const Function& function, const std::vector<Instruction>& instructions,
              const std::vector<Function>* functions, const std::vector<Section>& sections,
-             const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables, bool farBases)
+             const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables, bool fastMode)
         : function_(function), instructions_(instructions), functions_(functions), sections_(sections),
-          configuredJumpTables_(configuredJumpTables), farBases_(farBases) {}
+          configuredJumpTables_(configuredJumpTables), fastMode_(fastMode) {}
 
     AnalysisResult run() {
         indexAddresses();
@@ -55,7 +57,7 @@ public:
         }
         bool unresolved = false;
         for (std::size_t index : indirectJumps) {
-            if (!resolveIndirectJump(instructions_[index])) {
+            if (!resolveIndirectJump(instructions_[index]) && !(fastMode_ && isJalr(instructions_[index]))) {
                 unresolved = true;
             }
         }
@@ -206,7 +208,7 @@ private:
         const auto readsAddOperand = [&](uint32_t reg) { return reg == add.rs || reg == add.rt; };
         const auto isBaseLui = [&](const Instruction& i) { return i.opcode == kOpLui && readsAddOperand(i.rt); };
         std::optional<std::size_t> luiIndex = findBefore(*addIndex, kLuiWindow, isBaseLui);
-        if (!luiIndex && farBases_) {
+        if (!luiIndex && fastMode_) {
             luiIndex = findBefore(*addIndex, *addIndex, isBaseLui);
             if (luiIndex && !baseHoldsLuiValue(*luiIndex, *addIndex)) {
                 luiIndex.reset();
@@ -414,7 +416,7 @@ private:
     const std::vector<Function>* functions_;
     const std::vector<Section>& sections_;
     const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables_;
-    bool farBases_;
+    bool fastMode_;
     bool consecutive_ = true;
     uint32_t firstAddress_ = 0;
     std::unordered_map<uint32_t, std::size_t> firstIndexByAddress_;

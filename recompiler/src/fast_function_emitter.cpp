@@ -111,13 +111,16 @@ public:
         : generator_(generator), relocations_(relocations), out_(out), function_(function), analysis_(analysis),
           comments_(comments), labels_(function), branchTargets_(function) {}
 
-    // Notes the labels that branches inside the function reach; call before writing the function.
-    void scan(uint32_t registers, const std::vector<Instruction>& instructions) {
+    // Notes the labels that branches inside the function reach, and where the runtime may enter it; call before
+    // writing the function. `resumeEntries` are the entries the program's translation asked for.
+    void scan(uint32_t registers, const std::vector<Instruction>& instructions,
+              const std::vector<uint32_t>& resumeEntries) {
         named_ = registers;
         labels_.insert(analysis_.labels);
         for (const auto& [jump, targets] : analysis_.jumpTableTargets) {
             branchTargets_.insert(targets);
         }
+        noteEntries(instructions, resumeEntries);
         for (const auto& [jump, table] : analysis_.tableJumps) {
             noteTableJump(jump, table);
         }
@@ -168,33 +171,39 @@ public:
 
     // A switch over addresses of this function, on their word offset from its start rotated right by two bits:
     // the cases are dense, and a misaligned or outside address becomes large and misses every case, which goes to
-    // the default text.
+    // the default text. The cases of `preempted` are there only for a runtime that preempts.
     void writeDispatch(std::string_view indent, std::string_view value, const std::vector<uint32_t>& targets,
-                       std::string_view otherwise) {
+                       std::string_view otherwise, const std::vector<uint32_t>& preempted = {}) {
         write(FMT_COMPILE("{}switch (({} - 0x{:x}u) >> 2 | ({} - 0x{:x}u) << 30) {{\n"), indent, value,
               function_.start, value, function_.start);
-        for (uint32_t target : targets) {
-            const uint32_t offset = target - function_.start;
-            write(FMT_COMPILE("{}    case {}u: goto label_{:x};\n"), indent, offset >> 2 | offset << 30, target);
+        writeCases(indent, targets);
+        if (!preempted.empty()) {
+            write(FMT_COMPILE("{}\n"), kNeedsPreemption);
+            writeCases(indent, preempted);
+            append("#endif\n");
         }
         write(FMT_COMPILE("{}    default: {}\n{}}}\n"), indent, otherwise, indent);
     }
 
-    // Where the runtime enters the function: at its start, or at an entry's label. Every jump and call the program
-    // makes goes to one of those, so any other address is a jump the translation did not foresee (an indirect jump
-    // into the middle of another function): the runtime hears of it instead of the function running from its start.
-    void writeEntryDispatch(const std::vector<uint32_t>& entries) {
+    void writeCases(std::string_view indent, const std::vector<uint32_t>& targets) {
+        for (uint32_t target : targets) {
+            const uint32_t offset = target - function_.start;
+            write(FMT_COMPILE("{}    case {}u: goto label_{:x};\n"), indent, offset >> 2 | offset << 30, target);
+        }
+    }
+
+    // Where the runtime enters the function: at its start, or at one of the entries noted by the scan. Every jump
+    // and call the program makes goes to one of those, so any other address is a jump the translation did not
+    // foresee (an indirect jump into the middle of another function): the runtime hears of it instead of the
+    // function running from its start.
+    void writeEntryDispatch() {
         const std::string noEntry =
             formatted(FMT_COMPILE("runtime->noEntryAt(ctx, 0x{:x}u); return;"), function_.start);
-        if (!entries.empty() && entries.front() == function_.start) {
-            writeDispatch("    ", "ctx->pc", entries, noEntry);
-            return;
-        }
         write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) {{\n"), function_.start);
-        if (entries.empty()) {
+        if (entries_.empty() && preemptionEntries_.empty()) {
             write(FMT_COMPILE("        {}\n"), noEntry);
         } else {
-            writeDispatch("        ", "ctx->pc", entries, noEntry);
+            writeDispatch("        ", "ctx->pc", entries_, noEntry, preemptionEntries_);
         }
         append("    }\n");
     }
@@ -352,6 +361,41 @@ public:
     }
 
 private:
+    // Besides the start, the runtime enters a function after each of its calls (a callee that returned through the
+    // runtime comes back there), at the entries the program's translation asked for, and at every label when an
+    // indirect jump stayed unresolved (its target may be any of them). A runtime that preempts also resumes at the
+    // targets of the backward transfers it left from. Other labels are reached from inside the function only, so
+    // the compiler sees every way into them.
+    void noteEntries(const std::vector<Instruction>& instructions, const std::vector<uint32_t>& resumeEntries) {
+        std::vector<uint32_t> entries(resumeEntries);
+        entries.insert(entries.end(), analysis_.fallbackEntries.begin(), analysis_.fallbackEntries.end());
+        for (std::size_t j = 0; j + 2 < instructions.size(); ++j) {
+            const Instruction& call = instructions[j];
+            const bool links = call.opcode == kOpJal || isJalr(call) || isLinkingBranch(call);
+            if (links && instructions[j + 2].address == call.address + 8) {
+                entries.push_back(call.address + 8);
+            }
+        }
+        labels_.insert(entries);
+        entries_ = sortedAfterStart(std::move(entries));
+        std::vector<uint32_t> preempted;
+        for (const Instruction& b : instructions) {
+            const auto target = directTarget(b);
+            if (target && b.opcode != kOpJal && *target <= b.address && labels_.contains(*target) &&
+                !std::binary_search(entries_.begin(), entries_.end(), *target)) {
+                preempted.push_back(*target);
+            }
+        }
+        preemptionEntries_ = sortedAfterStart(std::move(preempted));
+    }
+
+    std::vector<uint32_t> sortedAfterStart(std::vector<uint32_t> addresses) const {
+        std::erase(addresses, function_.start);
+        std::sort(addresses.begin(), addresses.end());
+        addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+        return addresses;
+    }
+
     // A table jump goes straight from the index to its label when nothing can enter its code between the SLL and
     // the JR: the values noted along the way are then the ones the jump's load used.
     void noteTableJump(uint32_t jump, const TableJump& table) {
@@ -521,6 +565,8 @@ private:
     uint32_t stale_ = 0;  // locals older than the context at this point of the text
     AddressSet labels_;         // the analysis's labels
     AddressSet branchTargets_;  // labels that branches inside the function reach
+    std::vector<uint32_t> entries_;            // where the runtime may enter besides the start, ascending
+    std::vector<uint32_t> preemptionEntries_;  // where only a runtime that preempts enters, ascending
 
     struct TableCapture {
         std::string_view local;
@@ -544,11 +590,12 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
     const AnalysisResult analysis = analyseForEmission(function, instructions);
     const uint32_t registers = namedRegisters(instructions);
     FastWriter w(*this, relocationCallNames, out, function, analysis, emitInstructionComments);
-    w.scan(registers, instructions);
+    const auto resume = resumeEntryTargets.find(function.start);
+    w.scan(registers, instructions, resume == resumeEntryTargets.end() ? std::vector<uint32_t>{} : resume->second);
     w.writeRegisterMacros(registers);
     appendFunctionOpening(out, function, emittedName(*this, function.start));
     w.writeRegisterLocals(registers);
-    w.writeEntryDispatch(sortedEntries(analysis));
+    w.writeEntryDispatch();
 
     for (std::size_t j = 0; j < instructions.size();) {
         const Instruction& instruction = instructions[j];

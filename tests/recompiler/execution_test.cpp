@@ -13,7 +13,9 @@ void exec_sum_loop_fast(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_likely(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_caller(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_callee(uint8_t*, R5900Context*, PS2Runtime*);
+void exec_caller_fast(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_register_caller(uint8_t*, R5900Context*, PS2Runtime*);
+void exec_register_caller_fast(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_switch(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_switch_fast(uint8_t*, R5900Context*, PS2Runtime*);
 void exec_table_jump(uint8_t*, R5900Context*, PS2Runtime*);
@@ -122,12 +124,29 @@ TEST_F(RecompilerExecution, CallAndReturnBetweenTwoEmittedFunctions) {
     }
 }
 
+// A callee that returned through the runtime comes back at its call's return address; the fast mode has that
+// entry after register calls too.
 TEST_F(RecompilerExecution, CallerResumesAtTheReturnAddressOfItsCall) {
-    reg(v0) = 3;
-    reg(s0) = kReturnSentinel;
-    run(exec_caller, kCaller + 0x10);
-    EXPECT_EQ(reg(v1), 6u);
-    EXPECT_EQ(ctx->pc, kReturnSentinel);
+    struct Case {
+        const char* name;
+        RecompiledFunction function;
+        uint32_t entry;
+        uint64_t v1;  // 2 * v0 after the JAL's return; the register call's caller leaves v1 alone
+    };
+    const std::vector<Case> cases = {{"exact, after JAL", exec_caller, kCaller + 0x10, 6},
+                                     {"fast, after JAL", exec_caller_fast, kCaller + 0x10, 6},
+                                     {"fast, after JALR", exec_register_caller_fast, kRegisterCaller + 0x10, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime = PS2Runtime();
+        reg(v0) = 3;
+        reg(v1) = 0;
+        reg(s0) = kReturnSentinel;
+        run(c.function, c.entry);
+        EXPECT_EQ(reg(v1), c.v1);
+        EXPECT_EQ(ctx->pc, kReturnSentinel);
+        EXPECT_TRUE(runtime.missedEntries.empty());
+    }
 }
 
 // Entered where it has no entry, a fast-mode function tells the runtime and leaves without running.

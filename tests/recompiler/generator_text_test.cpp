@@ -234,53 +234,76 @@ TEST_F(RecompilerGenerator, AnalysisLabelsBranchTargetsAndCallReturns) {
     EXPECT_EQ(sorted(result.reentryPoints), (std::vector<uint32_t>{kBase + 0x14, kBase + 0x18}));
 }
 
-// In the fast mode a backward transfer asks the runtime whether to preempt only where the runtime may; the loop head
-// stays an entry either way.
+// In the fast mode a backward transfer asks the runtime whether to preempt only where the runtime may, and only there
+// is the loop head an entry.
 TEST_F(RecompilerGenerator, FastPreemptionChecksAreLeftToARuntimeThatPreempts) {
     CodeGenerator generator(symbols, sections);
     generator.setEmissionMode(eegen::EmissionMode::Fast);
     const Function f =
         makeFunction("f", kBase, {addiu(v0, zero, 0), addiu(v0, v0, 1), bne(a0, v0, -2), nop(), jr(ra), nop()});
     const std::string text = generator.generateFunction(f, f.instructions, false);
-    EXPECT_TRUE(contains(text, "        case 1u: goto label_100004;\n")) << text;
+    EXPECT_TRUE(contains(text, "#ifndef PS2_RUNTIME_NEVER_PREEMPTS\n"
+                               "            case 1u: goto label_100004;\n"
+                               "#endif\n"))
+        << text;
     EXPECT_TRUE(contains(text, "#ifndef PS2_RUNTIME_NEVER_PREEMPTS\n"
                                "        if (runtime->shouldPreemptGuestExecution()) {\n"))
         << text;
     EXPECT_TRUE(contains(text, "        }\n#endif\n        goto label_100004;\n")) << text;
 }
 
-// A fast-mode function is entered at its start or at an entry; at any other address the runtime hears of it.
+// A fast-mode function is entered at its start or at an entry: after a call, and at a loop head for a runtime that
+// preempts. At any other address the runtime hears of it.
 TEST_F(RecompilerGenerator, FastEntryAtAnAddressWithoutACaseReachesTheRuntime) {
     CodeGenerator generator(symbols, sections);
     generator.setEmissionMode(eegen::EmissionMode::Fast);
     struct Case {
         const char* name;
         std::vector<uint32_t> words;
-        std::string dispatch;
+        std::string cases;  // between the switch and its default; empty for no switch
     };
     const std::vector<Case> cases = {
-        {"no entries", {addiu(v0, zero, 1), jr(ra), nop()},
-         "    if (ctx->pc != 0x100000u) {\n"
-         "        runtime->noEntryAt(ctx, 0x100000u); return;\n"
-         "    }\n"},
+        {"no entries", {addiu(v0, zero, 1), jr(ra), nop()}, ""},
+        {"a forward branch", {beq(a0, zero, 1), nop(), addiu(v0, zero, 1), jr(ra), nop()}, ""},
+        {"a loop from the start", {addiu(v0, v0, 1), bne(a0, v0, -2), nop(), jr(ra), nop()}, ""},
         {"a loop inside", {addiu(v0, zero, 0), addiu(v0, v0, 1), bne(a0, v0, -2), nop(), jr(ra), nop()},
-         "    if (ctx->pc != 0x100000u) {\n"
-         "        switch ((ctx->pc - 0x100000u) >> 2 | (ctx->pc - 0x100000u) << 30) {\n"
+         "#ifndef PS2_RUNTIME_NEVER_PREEMPTS\n"
          "            case 1u: goto label_100004;\n"
-         "            default: runtime->noEntryAt(ctx, 0x100000u); return;\n"
-         "        }\n"
-         "    }\n"},
-        {"a loop from the start", {addiu(v0, v0, 1), bne(a0, v0, -2), nop(), jr(ra), nop()},
-         "    switch ((ctx->pc - 0x100000u) >> 2 | (ctx->pc - 0x100000u) << 30) {\n"
-         "        case 0u: goto label_100000;\n"
-         "        default: runtime->noEntryAt(ctx, 0x100000u); return;\n"
-         "    }\n"},
+         "#endif\n"},
+        {"calls", {jal(0x200000), nop(), jalr(ra, a2), nop(), bgezal(a0, 8), nop(), addiu(v0, v0, 1), jr(ra), nop()},
+         "            case 2u: goto label_100008;\n"
+         "            case 4u: goto label_100010;\n"
+         "            case 6u: goto label_100018;\n"},
+        {"a loop whose head is a call's return",
+         {addiu(v0, zero, 0), jal(0x200000), nop(), addiu(v0, v0, 1), bne(a0, v0, -2), nop(), jr(ra), nop()},
+         "            case 3u: goto label_10000c;\n"},
     };
+    const std::string noEntry = "runtime->noEntryAt(ctx, 0x100000u); return;\n";
     for (const Case& c : cases) {
         const Function f = makeFunction("f", kBase, c.words);
         const std::string text = generator.generateFunction(f, f.instructions, false);
-        EXPECT_TRUE(contains(text, c.dispatch)) << c.name << "\n" << text;
+        const std::string dispatch =
+            c.cases.empty()
+                ? "    if (ctx->pc != 0x100000u) {\n        " + noEntry + "    }\n"
+                : "    if (ctx->pc != 0x100000u) {\n"
+                  "        switch ((ctx->pc - 0x100000u) >> 2 | (ctx->pc - 0x100000u) << 30) {\n" +
+                      c.cases + "            default: " + noEntry + "        }\n    }\n";
+        EXPECT_TRUE(contains(text, dispatch)) << c.name << "\n" << text;
     }
+}
+
+// A register call may go anywhere, so the exact mode makes every word an entry; the fast mode calls the target
+// through the runtime's function table and only labels the return address.
+TEST_F(RecompilerGenerator, RegisterCallsLabelEveryWordOnlyInTheExactMode) {
+    CodeGenerator generator(symbols, sections);
+    const Function f = makeFunction("f", kBase, {jalr(ra, a2), nop(), addiu(v0, v0, 1), jr(ra), nop()});
+    const AnalysisResult exact = generator.collectInternalBranchTargets(f, f.instructions, nullptr);
+    EXPECT_EQ(sorted(exact.fallbackEntries),
+              (std::vector<uint32_t>{kBase, kBase + 4, kBase + 8, kBase + 12, kBase + 16}));
+    generator.setEmissionMode(eegen::EmissionMode::Fast);
+    const AnalysisResult fast = generator.collectInternalBranchTargets(f, f.instructions, nullptr);
+    EXPECT_TRUE(fast.fallbackEntries.empty());
+    EXPECT_EQ(sorted(fast.labels), (std::vector<uint32_t>{kBase + 8}));
 }
 
 TEST_F(RecompilerGenerator, TargetsWithoutADecodedInstructionGetNoLabel) {
