@@ -487,6 +487,29 @@ bool holds(const std::filesystem::path& path, std::initializer_list<std::string_
     return file != nullptr;
 }
 
+// True when the files at a and b hold the same bytes; compares piece by piece through `text` and `piece`.
+bool sameFiles(const std::filesystem::path& a, const std::filesystem::path& b, std::string& text, std::string& piece) {
+    constexpr size_t kPieceBytes = size_t{1} << 16;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(a, error);
+    if (error || std::filesystem::file_size(b, error) != size || error) {
+        return false;
+    }
+    const File fileA = openFile(a, "rb");
+    const File fileB = openFile(b, "rb");
+    text.resize(kPieceBytes);
+    piece.resize(kPieceBytes);
+    for (uintmax_t at = 0; fileA && fileB && at < size; at += kPieceBytes) {
+        const auto length = static_cast<size_t>(std::min<uintmax_t>(kPieceBytes, size - at));
+        if (std::fread(text.data(), 1, length, fileA.get()) != length ||
+            std::fread(piece.data(), 1, length, fileB.get()) != length ||
+            std::memcmp(text.data(), piece.data(), length) != 0) {
+            return false;
+        }
+    }
+    return fileA && fileB;
+}
+
 }  // namespace
 
 std::vector<OutputFile> recompileProgram(const ElfImage& image, const RecompileOptions& options) {
@@ -545,8 +568,7 @@ void OutputFolder::finishSources(const std::vector<std::string>& headings) {
         const std::string name = functionSourceName(index);
         if (headings[index] != writtenHeadings_[index]) {
             replaceHeading(name, writtenHeadings_[index], headings[index]);
-            readFile(staging_ / name, 0, text_);
-            unchanged_[index] = holds(folder_ / name, {text_}, piece_);
+            unchanged_[index] = sameFiles(staging_ / name, folder_ / name, text_, piece_);
         }
         if (unchanged_[index]) {
             keepTimeStamp(name);
