@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -97,8 +98,8 @@ TEST(EeRecompile, WritesDeclarationsRegistrationAndTheRequestedSources) {
     EXPECT_NE(files[3].text.find("void ps2_main(uint8_t*, R5900Context*, PS2Runtime*);\n"), std::string::npos);
     // The registration needs only the declarations; the sources include the runtime's macros first.
     EXPECT_EQ(files[3].text.find("ps2_runtime_macros.h"), std::string::npos);
-    EXPECT_NE(files[0].text.find("#include \"ps2_runtime_macros.h\"\n#include \"ps2_gpr_locals.h\"\n"
-                                 "#include \"ee_functions.h\"\n"),
+    EXPECT_NE(files[0].text.find("#include \"ps2_runtime_macros.h\"\n#define PS2_GPR_LOCALS_32BIT 1\n"
+                                 "#include \"ps2_gpr_locals.h\"\n#include \"ee_functions.h\"\n"),
               std::string::npos);
     EXPECT_NE(files[4].text.find("    // Register ELF entry function\n    runtime.registerFunction(0x"),
               std::string::npos);
@@ -109,6 +110,52 @@ TEST(EeRecompile, WritesDeclarationsRegistrationAndTheRequestedSources) {
     EXPECT_NE(files[5].text.find("add_executable(${EE_PROGRAM_NAME}\n  ee_registration.cpp\n  ee_functions_0.cpp\n  "
                                  "ee_functions_1.cpp\n  ee_functions_2.cpp\n)\n"),
               std::string::npos);
+}
+
+// Where the bytes at a loaded address lie in an ELF image, found through its section headers.
+size_t fileOffsetOf(const std::vector<uint8_t>& elf, uint32_t address) {
+    const uint32_t sections = read32(elf, 32);
+    const uint16_t count = static_cast<uint16_t>(elf[48] | elf[49] << 8);
+    for (uint16_t i = 0; i < count; ++i) {
+        const size_t header = sections + i * 40u;
+        const uint32_t start = read32(elf, header + 12);
+        if (read32(elf, header + 4) == 1 && address >= start && address - start < read32(elf, header + 20)) {
+            return read32(elf, header + 16) + (address - start);  // SHT_PROGBITS
+        }
+    }
+    ADD_FAILURE() << "no section holds " << std::hex << address;
+    return 0;
+}
+
+// MIPS I and II code keeps every register the sign extension of its low word, so its locals are 32 bits wide;
+// MIPS III and R5900 programs, and a file naming MIPS II that holds 64-bit code, keep them 64 bits wide.
+TEST(EeRecompile, KeepsRegistersOf32BitProgramsIn32BitLocals) {
+    const std::vector<uint8_t> mips2 = readFile(kBinaryDir / "intedge_mips2.elf");
+    std::vector<uint8_t> wide = mips2;
+    const uint32_t daddu = 0x0000002D;  // DADDU $zero, $zero, $zero at the entry
+    std::memcpy(&wide[fileOffsetOf(wide, read32(wide, 24))], &daddu, 4);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> elf;
+        std::optional<uint32_t> flags;
+        bool narrow;
+    };
+    const std::vector<Case> cases = {{"MIPS II", mips2, std::nullopt, true},
+                                     {"MIPS I", mips2, 0x00001001, true},
+                                     {"MIPS III", mips2, 0x20001001, false},
+                                     {"R5900", readFile(kBinaryDir / "intedge_r5900.elf"), std::nullopt, false},
+                                     {"MIPS II with a 64-bit instruction", wide, std::nullopt, false}};
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.flags) {
+            std::memcpy(&c.elf[36], &*c.flags, 4);
+        }
+        const auto files = eerecompile::recompileProgram(eerecompile::ElfImage::parse(c.elf), {});
+        EXPECT_EQ(files[0].text.find("#define PS2_GPR_LOCALS_32BIT 1\n#include \"ps2_gpr_locals.h\"\n") !=
+                      std::string::npos,
+                  c.narrow);
+        EXPECT_NE(files[0].text.find("#include \"ps2_gpr_locals.h\"\n"), std::string::npos);
+    }
 }
 
 // A file that would grow past the size cap is split; a function larger than the cap gets a file of its own.

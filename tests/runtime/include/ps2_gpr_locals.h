@@ -4,6 +4,11 @@
 // PS2_GPR_LOCAL(N) at its start, stored back to the context by PS2_GPR_STORE(N) before anything that reads the
 // context (a call, a system call, a return) and loaded again by PS2_GPR_LOAD(N) after anything that may change it.
 // The upper 64 bits stay in the context, so the register macros below need a literal register number.
+//
+// A program of MIPS I or II code defines PS2_GPR_LOCALS_32BIT to 1 first: its instructions neither read nor write
+// the upper halves the R5900 adds, and each result is the sign extension of its low word, so every register holds
+// the sign extension of 32 bits. The locals are then 32 bits wide, the 64-bit reads sign-extend them and the stores
+// write the extension back, and the compiler no longer extends a value at each use.
 #pragma once
 
 #include "ps2_runtime_macros.h"
@@ -21,7 +26,7 @@ inline __m128i localVec(const R5900Context* ctx, uint64_t low) {
 template <int N, typename Local>
 inline void setLocalVec(R5900Context* ctx, Local& local, __m128i value) {
     if constexpr (N != 0) {
-        local = static_cast<uint64_t>(_mm_cvtsi128_si64(value));
+        local = static_cast<Local>(_mm_cvtsi128_si64(value));
         ctx->gpr[N][1] = static_cast<uint64_t>(_mm_extract_epi64(value, 1));
     }
 }
@@ -30,9 +35,15 @@ inline void setLocalVec(R5900Context* ctx, Local& local, __m128i value) {
 
 using ::ps2_test::ps2_g0;
 
+#if PS2_GPR_LOCALS_32BIT
+#define PS2_GPR_LOCAL(n) uint32_t ps2_g##n = static_cast<uint32_t>(ctx->gpr[n][0]);
+#define PS2_GPR_STORE(n) ctx->gpr[n][0] = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(ps2_g##n)));
+#define PS2_GPR_LOAD(n) ps2_g##n = static_cast<uint32_t>(ctx->gpr[n][0]);
+#else
 #define PS2_GPR_LOCAL(n) uint64_t ps2_g##n = ctx->gpr[n][0];
 #define PS2_GPR_STORE(n) ctx->gpr[n][0] = ps2_g##n;
 #define PS2_GPR_LOAD(n) ps2_g##n = ctx->gpr[n][0];
+#endif
 
 #undef GPR_U32
 #undef GPR_S32
@@ -47,9 +58,14 @@ using ::ps2_test::ps2_g0;
 
 #define GPR_U32(ctx, n) (static_cast<uint32_t>(ps2_g##n))
 #define GPR_S32(ctx, n) (static_cast<int32_t>(ps2_g##n))
+#if PS2_GPR_LOCALS_32BIT
+#define GPR_U64(ctx, n) (static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(ps2_g##n))))
+#define GPR_S64(ctx, n) (static_cast<int64_t>(static_cast<int32_t>(ps2_g##n)))
+#else
 #define GPR_U64(ctx, n) (static_cast<uint64_t>(ps2_g##n))
 #define GPR_S64(ctx, n) (static_cast<int64_t>(ps2_g##n))
-#define GPR_VEC(ctx, n) (::ps2_test::localVec<n>((ctx), ps2_g##n))
+#endif
+#define GPR_VEC(ctx, n) (::ps2_test::localVec<n>((ctx), GPR_U64(ctx, n)))
 // Writes go through one plain assignment per register, so the compiler sees no call to inline; register 0 is a
 // sink that still evaluates the value.
 #define PS2_SET_0(v) (static_cast<void>(v))
@@ -85,9 +101,17 @@ using ::ps2_test::ps2_g0;
 #define PS2_SET_30(v) (ps2_g30 = (v))
 #define PS2_SET_31(v) (ps2_g31 = (v))
 
+#if PS2_GPR_LOCALS_32BIT
+// The 64-bit writes of such a program hold sign-extended words, whose low halves are all there is to keep.
+#define SET_GPR_S32(ctx, n, v) (PS2_SET_##n(static_cast<uint32_t>(v)))
+#define SET_GPR_U32(ctx, n, v) (PS2_SET_##n(static_cast<uint32_t>(v)))
+#define SET_GPR_U64(ctx, n, v) (PS2_SET_##n(static_cast<uint32_t>(v)))
+#define SET_GPR_S64(ctx, n, v) (PS2_SET_##n(static_cast<uint32_t>(v)))
+#else
 #define SET_GPR_S32(ctx, n, v) \
     (PS2_SET_##n(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(v))))))
 #define SET_GPR_U32(ctx, n, v) (PS2_SET_##n(static_cast<uint64_t>(static_cast<uint32_t>(v))))
 #define SET_GPR_U64(ctx, n, v) (PS2_SET_##n(static_cast<uint64_t>(v)))
 #define SET_GPR_S64(ctx, n, v) (PS2_SET_##n(static_cast<uint64_t>(v)))
+#endif
 #define SET_GPR_VEC(ctx, n, v) (::ps2_test::setLocalVec<n>((ctx), ps2_g##n, (v)))

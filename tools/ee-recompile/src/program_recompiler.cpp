@@ -214,14 +214,68 @@ std::string declarationsHeader(const eegen::CodeGenerator& generator, const std:
     return text;
 }
 
+// Whether a word is an instruction that reads or writes the upper halves of general registers: the 64-bit
+// operations of MIPS III (doubleword loads, stores, arithmetic and shifts, DMFC0/DMTC0, DMFC1/DMTC1) and the
+// R5900's multimedia, quadword and COP2 instructions.
+bool usesUpperHalves(uint32_t word) {
+    constexpr auto bits = [](std::initializer_list<uint32_t> positions) {
+        uint64_t set = 0;
+        for (uint32_t position : positions) {
+            set |= uint64_t{1} << position;
+        }
+        return set;
+    };
+    // DADDI, DADDIU, LDL, LDR, MMI, LQ, SQ, LWU, SDL, SDR, LLD, LQC2, LD, SCD, SQC2, SD; and COP2.
+    constexpr uint64_t kOpcodes = bits({18, 24, 25, 26, 27, 28, 30, 31, 39, 44, 45, 52, 54, 55, 60, 62, 63});
+    // DSLLV, DSRLV, DSRAV, DMULT, DMULTU, DDIV, DDIVU, DADD, DADDU, DSUB, DSUBU, DSLL, DSRL, DSRA, DSLL32, DSRL32,
+    // DSRA32.
+    constexpr uint64_t kSpecialFunctions =
+        bits({20, 22, 23, 28, 29, 30, 31, 44, 45, 46, 47, 56, 58, 59, 60, 62, 63});
+    const uint32_t opcode = word >> 26;
+    if (opcode == 0) {
+        return (kSpecialFunctions >> (word & 63u) & 1u) != 0;
+    }
+    if (opcode == 16 || opcode == 17) {
+        const uint32_t move = (word >> 21) & 31u;  // DMFC and DMTC
+        return move == 1 || move == 5;
+    }
+    return (kOpcodes >> opcode & 1u) != 0;
+}
+
+// MIPS I and II code keeps every register the sign extension of its low word, so the fast mode's locals can be 32
+// bits wide. The header names the instruction set; code assembled for a 64-bit one inside such a file (".set
+// mips3") keeps them 64 bits wide.
+bool registersHold32Bits(const ElfImage& image, const std::vector<eegen::Function>& functions) {
+    if (!image.declaresMipsIOrII()) {
+        return false;
+    }
+    for (const eegen::Function& function : functions) {
+        bool wide = false;
+        forEachWord(image, function, [&](uint32_t, uint32_t word) { wide = wide || usesUpperHalves(word); });
+        if (wide) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a fast-mode source includes after the runtime's macros: the register locals, 32 bits wide where the
+// program's registers are.
+std::string_view registerLocals(eegen::EmissionMode mode, bool registers32) {
+    if (mode != eegen::EmissionMode::Fast) {
+        return "";
+    }
+    return registers32 ? "#define PS2_GPR_LOCALS_32BIT 1\n#include \"ps2_gpr_locals.h\"\n"
+                       : "#include \"ps2_gpr_locals.h\"\n";
+}
+
 // A source includes the runtime's macros (in the fast mode with the register locals over them) and then the
 // declarations. The registration includes the declarations alone: compiling the macro headers is most of a small
 // file's cost.
-std::string sourceHeading(unsigned index, size_t sources, eegen::EmissionMode mode) {
+std::string sourceHeading(unsigned index, size_t sources, std::string_view locals) {
     return fmt::format("// Guest functions recompiled to C++, part {} of {}.\n#include \"ps2_runtime_macros.h\"\n{}"
                        "#include \"{}\"\n\n",
-                       index + 1, sources, mode == eegen::EmissionMode::Fast ? "#include \"ps2_gpr_locals.h\"\n" : "",
-                       kDeclarationsHeader);
+                       index + 1, sources, locals, kDeclarationsHeader);
 }
 
 size_t instructionCount(const eegen::Function& function) { return (function.end - function.start) / 4; }
@@ -230,8 +284,9 @@ size_t instructionCount(const eegen::Function& function) { return (function.end 
 // stays that of one source however large the program.
 class SourceAssembler {
 public:
-    SourceAssembler(OutputSink& sink, const RecompileOptions& options, size_t functions, size_t instructions)
-        : sink_(sink), mode_(options.mode), maxBytes_(options.maxFileBytes), groups_(options.sourceFiles),
+    SourceAssembler(OutputSink& sink, const RecompileOptions& options, std::string_view locals, size_t functions,
+                    size_t instructions)
+        : sink_(sink), locals_(locals), maxBytes_(options.maxFileBytes), groups_(options.sourceFiles),
           functions_(functions), instructions_(instructions) {
         // Room for a source and the function that carries it past the cap, taken once: a buffer that regrows
         // touches fresh pages at every step. Only what is written is ever touched, so a large cap costs nothing.
@@ -256,7 +311,7 @@ public:
 
 private:
     void add(size_t length) {
-        sink_.addSource(sourceHeading(sources_, expectedSources(), mode_), std::string_view(body_.data(), length));
+        sink_.addSource(sourceHeading(sources_, expectedSources(), locals_), std::string_view(body_.data(), length));
         ++sources_;
         added_ += length;
         // What follows the added part, the function that did not fit, starts the next body.
@@ -275,7 +330,7 @@ private:
     }
 
     OutputSink& sink_;
-    eegen::EmissionMode mode_;
+    std::string_view locals_;
     size_t maxBytes_;
     unsigned groups_;
     size_t functions_;
@@ -291,12 +346,12 @@ private:
 // function would carry the current one past options.maxFileBytes. Returns the number of sources.
 unsigned addFunctionSources(const ElfImage& image, const eegen::CodeGenerator& generator,
                             const std::vector<eegen::Function>& functions, const RecompileOptions& options,
-                            OutputSink& sink) {
+                            std::string_view locals, OutputSink& sink) {
     size_t total = 0;
     for (const eegen::Function& function : functions) {
         total += instructionCount(function);
     }
-    SourceAssembler sources(sink, options, functions.size(), total);
+    SourceAssembler sources(sink, options, locals, functions.size(), total);
     std::vector<eegen::Instruction> instructions;
     const unsigned groups = options.sourceFiles;
     unsigned group = 0;
@@ -319,11 +374,11 @@ unsigned addFunctionSources(const ElfImage& image, const eegen::CodeGenerator& g
     return sources.sources();
 }
 
-std::vector<std::string> sourceHeadings(unsigned sources, eegen::EmissionMode mode) {
+std::vector<std::string> sourceHeadings(unsigned sources, std::string_view locals) {
     std::vector<std::string> headings;
     headings.reserve(sources);
     for (unsigned index = 0; index < sources; ++index) {
-        headings.push_back(sourceHeading(index, sources, mode));
+        headings.push_back(sourceHeading(index, sources, locals));
     }
     return headings;
 }
@@ -402,8 +457,9 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
     generator.setBootstrapInfo(bootstrap);
     generator.setResumeEntryTargets(crossFunctionEntries(image, functions));
 
-    const unsigned sources = addFunctionSources(image, generator, functions, options, sink);
-    sink.finishSources(sourceHeadings(sources, options.mode));
+    const std::string_view locals = registerLocals(options.mode, registersHold32Bits(image, functions));
+    const unsigned sources = addFunctionSources(image, generator, functions, options, locals, sink);
+    sink.finishSources(sourceHeadings(sources, locals));
     sink.addFile(kDeclarationsHeader, declarationsHeader(generator, functions));
     sink.addFile(kRegistrationSource, fmt::format("#include \"{}\"\n", kDeclarationsHeader) +
                                           generator.generateFunctionRegistration(functions, {}));
