@@ -1,5 +1,6 @@
 // Tests of the whole-program recompiler: the output set it writes and the programs it refuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -73,6 +74,12 @@ std::string loadFailure(const fs::path& path) {
 int runTool(const std::string& arguments) {
     const int status = std::system((std::string("'") + ORVANE_EE_RECOMPILE + "' " + arguments + " 2>/dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ino_t inodeOf(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
 }
 
 // The number of guest functions a source file defines (each starts a line with "void ").
@@ -360,7 +367,8 @@ TEST(EeRecompile, KeepsTheTimeStampsOfUnchangedFiles) {
 
 // The tool writes each source as it is made, with the heading for the number of sources expected then: the folder
 // must hold exactly the set made in memory, and a second run must keep the time stamps of every file, whether the
-// headings were right at once (three sources) or mended at the end (sources split by a small cap).
+// headings were right at once (three sources) or mended at the end (sources split by a small cap). The second run
+// knows the number of sources from the first, so every source stays the earlier file.
 TEST(EeRecompile, WritesTheSetItMakesAndKeepsUnchangedSources) {
     const fs::path elf = kBinaryDir / "strings_mips2.elf";
     const fs::path output = fs::path(testing::TempDir()) / "ee-recompile-streamed";
@@ -376,10 +384,12 @@ TEST(EeRecompile, WritesTheSetItMakesAndKeepsUnchangedSources) {
         ASSERT_EQ(runTool(arguments), 0);
 
         const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        std::map<std::string, ino_t> inodes;
         for (const auto& file : set) {
             EXPECT_EQ(readFile(output / file.name), std::vector<uint8_t>(file.text.begin(), file.text.end()))
                 << file.name;
             fs::last_write_time(output / file.name, past);
+            inodes[file.name] = inodeOf(output / file.name);
         }
         EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(output), fs::directory_iterator())),
                   set.size());
@@ -387,6 +397,7 @@ TEST(EeRecompile, WritesTheSetItMakesAndKeepsUnchangedSources) {
         ASSERT_EQ(runTool(arguments), 0);
         for (const auto& file : set) {
             EXPECT_EQ(fs::last_write_time(output / file.name), past) << file.name;
+            EXPECT_EQ(inodeOf(output / file.name), inodes[file.name]) << file.name;
         }
     }
 }

@@ -286,7 +286,7 @@ class SourceAssembler {
 public:
     SourceAssembler(OutputSink& sink, const RecompileOptions& options, std::string_view locals, size_t functions,
                     size_t instructions)
-        : sink_(sink), locals_(locals), maxBytes_(options.maxFileBytes), groups_(options.sourceFiles),
+        : sink_(sink), locals_(locals), earlier_(sink.earlierSources()), maxBytes_(options.maxFileBytes), groups_(options.sourceFiles),
           functions_(functions), instructions_(instructions) {
         // Room for a source and the function that carries it past the cap, taken once: a buffer that regrows
         // touches fresh pages at every step. Only what is written is ever touched, so a large cap costs nothing.
@@ -319,10 +319,13 @@ private:
         body_.resize(body_.size() - length);
     }
 
-    // The sources the whole program will need at the rate of text per instruction so far, never more than one per
-    // function and group. The heading written with it is final when the guess is right, and costs a rewrite of the
-    // heading when it is not.
+    // The sources the whole program will need: as many as the earlier output set had while that is still possible,
+    // else at the rate of text per instruction so far, never more than one per function and group. The heading
+    // written with it is final when the guess is right, and costs a rewrite of the heading when it is not.
     size_t expectedSources() const {
+        if (earlier_ > sources_) {
+            return earlier_;
+        }
         const double bytes = static_cast<double>(added_ + body_.size()) * static_cast<double>(instructions_) /
                              static_cast<double>(std::max<size_t>(done_, 1));
         const auto bySize = static_cast<size_t>(bytes / static_cast<double>(maxBytes_)) + groups_;
@@ -331,6 +334,7 @@ private:
 
     OutputSink& sink_;
     std::string_view locals_;
+    unsigned earlier_;
     size_t maxBytes_;
     unsigned groups_;
     size_t functions_;
@@ -630,6 +634,15 @@ void OutputFolder::finishSources(const std::vector<std::string>& headings) {
             keepTimeStamp(name);
         }
     }
+}
+
+unsigned OutputFolder::earlierSources() const {
+    unsigned sources = 0;
+    std::error_code error;
+    while (std::filesystem::is_regular_file(folder_ / functionSourceName(sources), error)) {
+        ++sources;
+    }
+    return sources;
 }
 
 // A heading of the same length is written over the old one; any other takes a new file. A file reused from the

@@ -44,6 +44,9 @@ public:
     // The final heading of each source added so far, in order.
     virtual void finishSources(const std::vector<std::string>& headings) = 0;
     virtual void addFile(const std::string& name, std::string_view text) = 0;
+    // The number of sources of an earlier output set the new one replaces, 0 for none: translating an unchanged
+    // program again gives as many, so the sources' first headings are final and each can stay the earlier file.
+    virtual unsigned earlierSources() const { return 0; }
 };
 
 // Makes the output set into `sink`: the function sources, the declarations header, the registration source and a
@@ -72,6 +75,7 @@ public:
     void addSource(std::string_view heading, std::string_view body) override;
     void finishSources(const std::vector<std::string>& headings) override;
     void addFile(const std::string& name, std::string_view text) override;
+    unsigned earlierSources() const override;
     void commit();
 
 private:
