@@ -286,8 +286,8 @@ class SourceAssembler {
 public:
     SourceAssembler(OutputSink& sink, const RecompileOptions& options, std::string_view locals, size_t functions,
                     size_t instructions)
-        : sink_(sink), locals_(locals), earlier_(sink.earlierSources()), maxBytes_(options.maxFileBytes), groups_(options.sourceFiles),
-          functions_(functions), instructions_(instructions) {
+        : sink_(sink), locals_(locals), earlier_(sink.earlierSources()), maxBytes_(options.maxFileBytes),
+          groups_(options.sourceFiles), functions_(functions), instructions_(instructions) {
         // Room for a source and the function that carries it past the cap, taken once: a buffer that regrows
         // touches fresh pages at every step. Only what is written is ever touched, so a large cap costs nothing.
         constexpr size_t kLargestReserve = size_t{64} << 20;
@@ -522,9 +522,11 @@ void readFile(const std::filesystem::path& path, size_t from, std::string& text)
     }
 }
 
+// Files are compared in pieces of this size.
+constexpr size_t kPieceBytes = size_t{1} << 16;
+
 // True when the file at path holds exactly the parts one after the other; compares piece by piece through `piece`.
 bool holds(const std::filesystem::path& path, std::initializer_list<std::string_view> parts, std::string& piece) {
-    constexpr size_t kPieceBytes = size_t{1} << 16;
     size_t size = 0;
     for (std::string_view part : parts) {
         size += part.size();
@@ -549,7 +551,6 @@ bool holds(const std::filesystem::path& path, std::initializer_list<std::string_
 
 // True when the files at a and b hold the same bytes; compares piece by piece through `text` and `piece`.
 bool sameFiles(const std::filesystem::path& a, const std::filesystem::path& b, std::string& text, std::string& piece) {
-    constexpr size_t kPieceBytes = size_t{1} << 16;
     std::error_code error;
     const auto size = std::filesystem::file_size(a, error);
     if (error || std::filesystem::file_size(b, error) != size || error) {
