@@ -153,17 +153,22 @@ void decodeFunction(const ElfImage& image, const eegen::Function& function, bool
     });
 }
 
+// A set of 6-bit instruction fields (opcodes or SPECIAL functions) as one bit each.
+constexpr uint64_t fieldSet(std::initializer_list<uint32_t> fields) {
+    uint64_t set = 0;
+    for (uint32_t field : fields) {
+        set |= uint64_t{1} << field;
+    }
+    return set;
+}
+
+constexpr bool inFieldSet(uint64_t set, uint32_t field) { return (set >> (field & 63u) & 1u) != 0; }
+
 // Whether a word's opcode field is one under which the R5900 has branches or jumps: REGIMM, J, JAL, BEQ to BGTZ,
 // COP0 to COP2 and BEQL to BGTZL. The decoder tells which of those words are transfers.
 bool mayTransfer(uint32_t word) {
-    constexpr uint64_t kTransferOpcodes = [] {
-        uint64_t opcodes = 0;
-        for (uint32_t opcode : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 16u, 17u, 18u, 20u, 21u, 22u, 23u}) {
-            opcodes |= uint64_t{1} << opcode;
-        }
-        return opcodes;
-    }();
-    return (kTransferOpcodes >> (word >> 26) & 1u) != 0;
+    constexpr uint64_t kTransferOpcodes = fieldSet({1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 20, 21, 22, 23});
+    return inFieldSet(kTransferOpcodes, word >> 26);
 }
 
 // Direct jumps and branches into the middle of another function need an entry there, which the function that holds
@@ -218,28 +223,21 @@ std::string declarationsHeader(const eegen::CodeGenerator& generator, const std:
 // operations of MIPS III (doubleword loads, stores, arithmetic and shifts, DMFC0/DMTC0, DMFC1/DMTC1) and the
 // R5900's multimedia, quadword and COP2 instructions.
 bool usesUpperHalves(uint32_t word) {
-    constexpr auto bits = [](std::initializer_list<uint32_t> positions) {
-        uint64_t set = 0;
-        for (uint32_t position : positions) {
-            set |= uint64_t{1} << position;
-        }
-        return set;
-    };
     // DADDI, DADDIU, LDL, LDR, MMI, LQ, SQ, LWU, SDL, SDR, LLD, LQC2, LD, SCD, SQC2, SD; and COP2.
-    constexpr uint64_t kOpcodes = bits({18, 24, 25, 26, 27, 28, 30, 31, 39, 44, 45, 52, 54, 55, 60, 62, 63});
+    constexpr uint64_t kOpcodes = fieldSet({18, 24, 25, 26, 27, 28, 30, 31, 39, 44, 45, 52, 54, 55, 60, 62, 63});
     // DSLLV, DSRLV, DSRAV, DMULT, DMULTU, DDIV, DDIVU, DADD, DADDU, DSUB, DSUBU, DSLL, DSRL, DSRA, DSLL32, DSRL32,
     // DSRA32.
     constexpr uint64_t kSpecialFunctions =
-        bits({20, 22, 23, 28, 29, 30, 31, 44, 45, 46, 47, 56, 58, 59, 60, 62, 63});
+        fieldSet({20, 22, 23, 28, 29, 30, 31, 44, 45, 46, 47, 56, 58, 59, 60, 62, 63});
     const uint32_t opcode = word >> 26;
     if (opcode == 0) {
-        return (kSpecialFunctions >> (word & 63u) & 1u) != 0;
+        return inFieldSet(kSpecialFunctions, word);
     }
     if (opcode == 16 || opcode == 17) {
         const uint32_t move = (word >> 21) & 31u;  // DMFC and DMTC
         return move == 1 || move == 5;
     }
-    return (kOpcodes >> opcode & 1u) != 0;
+    return inFieldSet(kOpcodes, opcode);
 }
 
 // MIPS I and II code keeps every register the sign extension of its low word, so the fast mode's locals can be 32
