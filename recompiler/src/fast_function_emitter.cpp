@@ -3,9 +3,10 @@
 //
 // The emitter follows two sets of registers through the text. "Dirty" locals may differ from the context and are
 // stored before every way out of the function and before anything that reads the context (calls, runtime services,
-// system calls): registers an instruction names since the last store. "Stale" locals are older than the context, after a
+// system calls): registers an instruction wrote since the last store. "Stale" locals are older than the context, after a
 // call or a system call, and are read again (PS2_GPR_LOAD) just before an instruction names them. A label that a branch
-// reaches needs every local current and counts every register dirty, so the loads come before the branch and the label.
+// reaches needs every local current and counts every register the function writes dirty, so the loads come before the
+// branch and the label.
 // Entries from the runtime find locals equal to the context, which suits either set. An indirect call reads them all
 // again at once (EE_RELOAD, defined for the registers the function names and removed after its body).
 #include <algorithm>
@@ -59,6 +60,24 @@ constexpr std::array<uint8_t, 64> kGeneralFieldsByOpcode = [] {
     return fields;
 }();
 
+// Which of an instruction's register fields it may write, by opcode: I-type arithmetic and loads write rt, SPECIAL
+// instructions rd, and stores, branches, jumps and coprocessor operations no general register (links are counted
+// apart). Unlisted opcodes count every field they name, which is always safe.
+constexpr std::array<uint8_t, 64> kWrittenFieldsByOpcode = [] {
+    std::array<uint8_t, 64> fields{};
+    fields.fill(kAll);
+    fields[0] = kRd;
+    for (uint32_t opcode : {8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 24u, 25u, 26u, 27u, 30u, 32u, 33u, 34u, 35u, 36u,
+                            37u, 38u, 39u, 48u, 55u, 56u, 60u}) {  // immediates, loads, LL/SC, LD, SCD
+        fields[opcode] = kRt;
+    }
+    for (uint32_t opcode : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 16u, 17u, 18u, 20u, 21u, 22u, 23u, 31u, 40u, 41u, 42u, 43u,
+                            44u, 45u, 46u, 47u, 49u, 51u, 53u, 54u, 57u, 61u, 62u, 63u}) {
+        fields[opcode] = kNone;
+    }
+    return fields;
+}();
+
 // Moves between general registers and coprocessors, by the rs field of COP0 (MFC0, MTC0), COP1 (MFC1, CFC1, MTC1,
 // CTC1) and COP2 (QMFC2, CFC2, QMTC2, CTC2).
 bool movesGeneralRegister(const Instruction& i) {
@@ -75,6 +94,23 @@ uint32_t generalRegisters(const Instruction& i) {
     const uint8_t fields = movesGeneralRegister(i) ? uint8_t{kRt} : kGeneralFieldsByOpcode[i.opcode & 63u];
     return ((fields & kRs) ? registerBit(i.rs) : 0u) | ((fields & kRt) ? registerBit(i.rt) : 0u) |
            ((fields & kRd) ? registerBit(i.rd) : 0u);
+}
+
+// The general registers an instruction may write, as a set of bits; a move from a coprocessor writes rt.
+uint32_t writtenRegisters(const Instruction& i) {
+    if (movesGeneralRegister(i)) {
+        const bool fromCoprocessor = i.opcode == 18 ? (i.rs == 1 || i.rs == 2) : (i.rs == 0 || i.rs == 2);
+        return fromCoprocessor ? registerBit(i.rt) : 0u;
+    }
+    const uint8_t fields = kWrittenFieldsByOpcode[i.opcode & 63u] & kGeneralFieldsByOpcode[i.opcode & 63u];
+    return ((fields & kRs) ? registerBit(i.rs) : 0u) | ((fields & kRt) ? registerBit(i.rt) : 0u) |
+           ((fields & kRd) ? registerBit(i.rd) : 0u);
+}
+
+// The general registers an instruction may write, its link included.
+uint32_t writtenOrLinked(const Instruction& i) {
+    const bool linksRa = i.opcode == kOpJal || isLinkingBranch(i);
+    return writtenRegisters(i) | (linksRa ? registerBit(kReturnAddressRegister) : 0u) | (isJalr(i) ? registerBit(i.rd) : 0u);
 }
 
 // The general registers a function may name, as a set of bits: the general-register fields of its instructions, and
@@ -116,6 +152,9 @@ public:
     void scan(uint32_t registers, const std::vector<Instruction>& instructions,
               const std::vector<uint32_t>& resumeEntries) {
         named_ = registers;
+        for (const Instruction& i : instructions) {
+            written_ |= writtenOrLinked(i) & named_;
+        }
         labels_.insert(analysis_.labels);
         for (const auto& [jump, targets] : analysis_.jumpTableTargets) {
             branchTargets_.insert(targets);
@@ -239,7 +278,7 @@ public:
     void writeLabel(uint32_t address) {
         if (branchTargets_.contains(address)) {
             writeLoads(named_, "    ");
-            dirty_ = named_;
+            dirty_ = written_;
         }
         if (labels_.contains(address)) {
             write(FMT_COMPILE("label_{:x}:\n"), address);
@@ -278,7 +317,7 @@ public:
         } else {
             write(FMT_COMPILE("    {}\n"), statement);
         }
-        dirty_ |= named;
+        dirty_ |= writtenRegisters(i) & named_;
         if (isSyscall(i)) {
             stale_ = named_;
             dirty_ = 0;
@@ -451,7 +490,8 @@ private:
         writeLoads(named_, "    ");
         write(FMT_COMPILE("    if (false) {{\nlabel_{:x}:;\n"), slot.address);
         const uint32_t skipping = dirty_;
-        dirty_ = 0;
+        // The runtime's entry finds the locals equal to the context; a branch from inside may bring any written one.
+        dirty_ = branchTargets_.contains(slot.address) ? written_ : 0;
         writeInstruction(slot);
         append("    }\n");
         dirty_ |= skipping;
@@ -561,6 +601,7 @@ private:
     const AnalysisResult& analysis_;
     bool comments_;
     uint32_t named_ = 0;  // one bit per register the function keeps in a local
+    uint32_t written_ = 0;  // the locals the function may write anywhere
     uint32_t dirty_ = 0;  // locals that may be newer than the context at this point of the text
     uint32_t stale_ = 0;  // locals older than the context at this point of the text
     AddressSet labels_;         // the analysis's labels

@@ -1,4 +1,5 @@
 // Translation of the system control coprocessor (COP0) and the single-precision FPU (COP1), and float literals.
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -120,6 +121,9 @@ constexpr translate::Table<64> kFormatS = translate::makeTable<64>({
     {63, compare("FPU_C_NGT_S")},
 });
 
+// The format-S rows above whose statements name the standard library's math.
+constexpr std::array<uint32_t, 3> kStandardMathRows = {22, 40, 41};  // RSQRT.S, MAX.S, MIN.S
+
 std::string translateMfc0(const Instruction& instruction) {
     const std::string_view field = kCop0Fields[instruction.rd & 0x1Fu];
     if (field.empty()) {
@@ -179,6 +183,14 @@ std::string formatFloatLiteral(float value) {
         text += ".0";
     }
     return text + "f";
+}
+
+bool namesStandardMath(const Instruction& instruction) {
+    constexpr uint32_t kOpCop1 = 17;
+    constexpr uint32_t kFormatSingle = 16;
+    return instruction.opcode == kOpCop1 && instruction.rs == kFormatSingle &&
+           std::find(kStandardMathRows.begin(), kStandardMathRows.end(), instruction.function & 0x3Fu) !=
+               kStandardMathRows.end();
 }
 
 std::string CodeGenerator::translateCOP0Instruction(const Instruction& instruction) const {

@@ -165,6 +165,42 @@ TEST(EeRecompile, KeepsRegistersOf32BitProgramsIn32BitLocals) {
     }
 }
 
+// Only a source holding a statement that names the standard library's math (RSQRT.S, MAX.S, MIN.S) has the
+// runtime include <cmath>; every other source defines PS2_RUNTIME_WITHOUT_CMATH before the runtime's macros.
+TEST(EeRecompile, IncludesCmathOnlyForSourcesThatNameStandardMath) {
+    const std::vector<uint8_t> plain = readFile(kBinaryDir / "intedge_mips2.elf");
+    const std::string spared = "#define PS2_RUNTIME_WITHOUT_CMATH 1\n#include \"ps2_runtime_macros.h\"\n";
+    struct Case {
+        const char* name;
+        std::optional<uint32_t> entryWord;
+    };
+    for (const Case& c : {Case{"no such statement", std::nullopt}, Case{"RSQRT.S", 0x46000016u},
+                          Case{"MAX.S", 0x46000028u}, Case{"MIN.S", 0x46000029u}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> elf = plain;
+        if (c.entryWord) {
+            std::memcpy(&elf[fileOffsetOf(elf, read32(elf, 24))], &*c.entryWord, 4);
+        }
+        const auto image = eerecompile::ElfImage::parse(elf);
+        const auto whole = eerecompile::recompileProgram(image, {});
+        ASSERT_EQ(whole[0].name, "ee_functions_0.cpp");
+        EXPECT_EQ(whole[0].text.find(spared) == std::string::npos, c.entryWord.has_value());
+
+        eerecompile::RecompileOptions oneEach;
+        oneEach.maxFileBytes = 1;
+        size_t sources = 0;
+        size_t withCmath = 0;
+        for (const auto& file : eerecompile::recompileProgram(image, oneEach)) {
+            if (file.name.starts_with("ee_functions_") && file.name.ends_with(".cpp")) {
+                ++sources;
+                withCmath += file.text.find(spared) == std::string::npos ? 1 : 0;
+            }
+        }
+        EXPECT_GT(sources, 1u);
+        EXPECT_EQ(withCmath, c.entryWord ? 1u : 0u);
+    }
+}
+
 // A file that would grow past the size cap is split; a function larger than the cap gets a file of its own.
 TEST(EeRecompile, SplitsSourcesBySize) {
     const auto image = eerecompile::ElfImage::load(kBinaryDir / "strings_mips2.elf");

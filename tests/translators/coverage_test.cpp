@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -120,6 +121,28 @@ TEST(TranslatorsCoverage, EverySelectingValueIsTranslatedOrNamedUnhandled) {
             }
         }
     }
+}
+
+// A source spares the runtime <cmath> unless it holds a statement that names the standard library's math itself; the
+// generator's answer must agree with every statement's text.
+TEST(TranslatorsCoverage, StandardMathIsNamedExactlyWhereTheGeneratorSaysSo) {
+    const std::vector<eegen::Symbol> symbols;
+    const std::vector<eegen::Section> sections;
+    const eegen::CodeGenerator generator(symbols, sections);
+    // A C math function called by its own name, or anything of namespace std but std::memcpy (<cstring>).
+    const std::regex kStandardMath(R"((^|[^\w:])(sqrt|fabs|floor|ceil|trunc|round|nearbyint|fmax|fmin)f?\(|std::(?!memcpy))");
+    size_t naming = 0;
+    for (const Group& group : groups()) {
+        for (uint32_t value = 0; value < group.count; ++value) {
+            const eegen::Instruction instruction = fromWord(group.wordFor(value));
+            const std::string text = generator.translateInstruction(instruction);
+            SCOPED_TRACE(fmt::format("{} {}: {}", group.name, value, text));
+            const bool names = std::regex_search(text, kStandardMath);
+            EXPECT_EQ(eegen::namesStandardMath(instruction), names);
+            naming += names ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(naming, 3u);  // RSQRT.S, MAX.S and MIN.S
 }
 
 // MFC0 of a register that is not kept writes 0 and names the register.

@@ -98,6 +98,10 @@ void addCrossFunctionTargets(const std::vector<Function>& functions, const Funct
                              const std::vector<Instruction>& instructions,
                              std::unordered_map<uint32_t, std::vector<uint32_t>>& entries);
 
+// Whether the instruction's statement names the standard library's math itself (sqrtf, std::fabs, std::max,
+// std::min), so that the source holding it needs <cmath>.
+bool namesStandardMath(const Instruction& instruction);
+
 // Prints a single-precision constant as C++ source text ("16.0f", "-INFINITY").
 std::string formatFloatLiteral(float value);
 

@@ -1,12 +1,16 @@
 // Test-only definitions of the register, arithmetic, memory, FPU, MMI and VU0 names that emitted code relies on.
-// Every emitted file includes this header, so it keeps to small standard headers (<cmath> stays: the RSQRT.S statement
-// names sqrtf and std::fabs itself).
+// Every emitted file includes this header, so it keeps to small standard headers and reaches the float functions through
+// the compiler's built-ins. <cmath>, most of the cost of a small file, is there only for the statements that name the
+// standard library's math themselves (RSQRT.S: sqrtf and std::fabs; MAX.S and MIN.S: std::max and std::min); a file
+// without them may define PS2_RUNTIME_WITHOUT_CMATH first.
 #pragma once
 
 #include <smmintrin.h>
 
 #include <cfloat>
+#ifndef PS2_RUNTIME_WITHOUT_CMATH
 #include <cmath>
+#endif
 #include <cstdint>
 #include <cstring>
 
@@ -123,11 +127,11 @@ inline uint32_t getRegU32(const R5900Context* ctx, uint32_t n) { return ::ps2_te
 // ---- FPU (single precision; the R5900 has no infinities or NaNs, so plain float arithmetic serves here) ----
 namespace ps2_test {
 
-inline bool unordered(float a, float b) { return std::isnan(a) || std::isnan(b); }
+inline bool unordered(float a, float b) { return __builtin_isnan(a) || __builtin_isnan(b); }
 
 // Conversion to word saturates like the R5900 instead of being undefined for large values.
 inline int32_t saturateToInt32(float value) {
-    if (std::isnan(value)) {
+    if (__builtin_isnan(value)) {
         return INT32_MAX;
     }
     if (value >= 2147483648.0f) {
@@ -144,15 +148,15 @@ inline int32_t saturateToInt32(float value) {
 #define FPU_ADD_S(a, b) ((a) + (b))
 #define FPU_SUB_S(a, b) ((a) - (b))
 #define FPU_MUL_S(a, b) ((a) * (b))
-#define FPU_SQRT_S(a) (std::sqrt(std::fabs(a)))
-#define FPU_ABS_S(a) (std::fabs(a))
+#define FPU_SQRT_S(a) (__builtin_sqrtf(__builtin_fabsf(a)))
+#define FPU_ABS_S(a) (__builtin_fabsf(a))
 #define FPU_MOV_S(a) (a)
 #define FPU_NEG_S(a) (-(a))
-#define FPU_ROUND_W_S(a) (::ps2_test::saturateToInt32(std::nearbyint(a)))
-#define FPU_TRUNC_W_S(a) (::ps2_test::saturateToInt32(std::trunc(a)))
-#define FPU_CEIL_W_S(a) (::ps2_test::saturateToInt32(std::ceil(a)))
-#define FPU_FLOOR_W_S(a) (::ps2_test::saturateToInt32(std::floor(a)))
-#define FPU_CVT_W_S(a) (::ps2_test::saturateToInt32(std::trunc(a)))
+#define FPU_ROUND_W_S(a) (::ps2_test::saturateToInt32(__builtin_nearbyintf(a)))
+#define FPU_TRUNC_W_S(a) (::ps2_test::saturateToInt32(__builtin_truncf(a)))
+#define FPU_CEIL_W_S(a) (::ps2_test::saturateToInt32(__builtin_ceilf(a)))
+#define FPU_FLOOR_W_S(a) (::ps2_test::saturateToInt32(__builtin_floorf(a)))
+#define FPU_CVT_W_S(a) (::ps2_test::saturateToInt32(__builtin_truncf(a)))
 #define FPU_CVT_S_W(i) (static_cast<float>(i))
 #define FPU_C_UN_S(a, b) (::ps2_test::unordered((a), (b)))
 #define FPU_C_EQ_S(a, b) ((a) == (b))
@@ -172,7 +176,7 @@ inline int32_t saturateToInt32(float value) {
 // Division by zero gives the largest magnitude with the sign of the operands, as the R5900 FPU does.
 inline float ps2FpuDivS(float a, float b, uint32_t /*fcr31*/) {
     if (b == 0.0f) {
-        return (std::signbit(a) != std::signbit(b)) ? -FLT_MAX : FLT_MAX;
+        return (__builtin_signbit(a) != __builtin_signbit(b)) ? -FLT_MAX : FLT_MAX;
     }
     return a / b;
 }
@@ -459,19 +463,19 @@ inline __m128 ps2VuFtoi(__m128 v, float scale) {
     alignas(16) int32_t out[4];
     _mm_store_ps(in, v);
     for (int i = 0; i < 4; ++i) {
-        out[i] = ::ps2_test::saturateToInt32(std::trunc(in[i] * scale));
+        out[i] = ::ps2_test::saturateToInt32(__builtin_truncf(in[i] * scale));
     }
     return _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(out)));
 }
 
 inline float ps2Vu0Div(float fs, float ft) {
     if (ft == 0.0f) {
-        return (std::signbit(fs) != std::signbit(ft)) ? -FLT_MAX : FLT_MAX;
+        return (__builtin_signbit(fs) != __builtin_signbit(ft)) ? -FLT_MAX : FLT_MAX;
     }
     return fs / ft;
 }
 
-inline float ps2Vu0Sqrt(float ft) { return std::sqrt(std::fabs(ft)); }
+inline float ps2Vu0Sqrt(float ft) { return __builtin_sqrtf(__builtin_fabsf(ft)); }
 
 inline float ps2Vu0Rsqrt(float fs, float ft) { return ps2Vu0Div(fs, ps2Vu0Sqrt(ft)); }
 
@@ -481,7 +485,7 @@ inline uint32_t ps2Vu0Clip(__m128 fs, __m128 ft) {
     alignas(16) float t[4];
     _mm_store_ps(s, fs);
     _mm_store_ps(t, ft);
-    const float limit = std::fabs(t[3]);
+    const float limit = __builtin_fabsf(t[3]);
     uint32_t flags = 0;
     for (int i = 0; i < 3; ++i) {
         flags |= (s[i] > limit ? 1u : 0u) << (2 * i);

@@ -269,11 +269,12 @@ std::string_view registerLocals(eegen::EmissionMode mode, bool registers32) {
 
 // A source includes the runtime's macros (in the fast mode with the register locals over them) and then the
 // declarations. The registration includes the declarations alone: compiling the macro headers is most of a small
-// file's cost.
-std::string sourceHeading(unsigned index, size_t sources, std::string_view locals) {
-    return fmt::format("// Guest functions recompiled to C++, part {} of {}.\n#include \"ps2_runtime_macros.h\"\n{}"
+// file's cost. A source that no statement naming the standard library's math reaches spares the runtime <cmath>.
+std::string sourceHeading(unsigned index, size_t sources, std::string_view locals, bool namesMath) {
+    return fmt::format("// Guest functions recompiled to C++, part {} of {}.\n{}#include \"ps2_runtime_macros.h\"\n{}"
                        "#include \"{}\"\n\n",
-                       index + 1, sources, locals, kDeclarationsHeader);
+                       index + 1, sources, namesMath ? "" : "#define PS2_RUNTIME_WITHOUT_CMATH 1\n", locals,
+                       kDeclarationsHeader);
 }
 
 size_t instructionCount(const eegen::Function& function) { return (function.end - function.start) / 4; }
@@ -297,19 +298,34 @@ public:
     size_t instructionsAppended() const { return done_; }
 
     // After a function of `instructions` was appended to a body that held `before` bytes: a body carried past the
-    // size cap goes to the sink without it, unless the function is alone.
-    void functionAppended(size_t before, size_t instructions) {
+    // size cap goes to the sink without it, unless the function is alone. `namesMath`: a statement of the function
+    // names the standard library's math.
+    void functionAppended(size_t before, size_t instructions, bool namesMath) {
         done_ += instructions;
         if (before != 0 && body_.size() > maxBytes_) {
             add(before);
         }
+        bodyNamesMath_ = bodyNamesMath_ || namesMath;
     }
 
     void finishGroup() { add(body_.size()); }
 
+    // The final heading of each source added.
+    std::vector<std::string> headings() const {
+        std::vector<std::string> headings;
+        headings.reserve(sourceNamesMath_.size());
+        for (unsigned index = 0; index < sources_; ++index) {
+            headings.push_back(sourceHeading(index, sourceNamesMath_.size(), locals_, sourceNamesMath_[index]));
+        }
+        return headings;
+    }
+
 private:
     void add(size_t length) {
-        sink_.addSource(sourceHeading(sources_, expectedSources(), locals_), std::string_view(body_.data(), length));
+        sink_.addSource(sourceHeading(sources_, expectedSources(), locals_, bodyNamesMath_),
+                        std::string_view(body_.data(), length));
+        sourceNamesMath_.push_back(bodyNamesMath_);
+        bodyNamesMath_ = false;
         ++sources_;
         added_ += length;
         // What follows the added part, the function that did not fit, starts the next body.
@@ -339,13 +355,16 @@ private:
     size_t instructions_;  // of the whole program
     fmt::memory_buffer body_;
     unsigned sources_ = 0;
+    std::vector<bool> sourceNamesMath_;  // by source added
+    bool bodyNamesMath_ = false;         // of the functions in the body before the last appended
     size_t done_ = 0;   // instructions appended
     size_t added_ = 0;  // bytes of the sources added
 };
 
 // Spreads the functions over the source files in address order: first by instruction count over
 // options.sourceFiles groups (a group may stay empty), then within a group a new file starts wherever the next
-// function would carry the current one past options.maxFileBytes. Returns the number of sources.
+// function would carry the current one past options.maxFileBytes. Gives the sink their final headings; returns the
+// number of sources.
 unsigned addFunctionSources(const ElfImage& image, const eegen::CodeGenerator& generator,
                             const std::vector<eegen::Function>& functions, const RecompileOptions& options,
                             std::string_view locals, OutputSink& sink) {
@@ -368,21 +387,14 @@ unsigned addFunctionSources(const ElfImage& image, const eegen::CodeGenerator& g
         decodeFunction(image, function, options.instructionComments, instructions);
         generator.appendFunction(sources.body(), function, instructions, false);
         sources.body().push_back('\n');
-        sources.functionAppended(before, instructionCount(function));
+        sources.functionAppended(before, instructionCount(function),
+                                 std::any_of(instructions.begin(), instructions.end(), eegen::namesStandardMath));
     }
     for (; group < groups; ++group) {
         sources.finishGroup();
     }
+    sink.finishSources(sources.headings());
     return sources.sources();
-}
-
-std::vector<std::string> sourceHeadings(unsigned sources, std::string_view locals) {
-    std::vector<std::string> headings;
-    headings.reserve(sources);
-    for (unsigned index = 0; index < sources; ++index) {
-        headings.push_back(sourceHeading(index, sources, locals));
-    }
-    return headings;
 }
 
 // The first line of the CMake project, by which an earlier output set is known.
@@ -461,7 +473,6 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
 
     const std::string_view locals = registerLocals(options.mode, registersHold32Bits(image, functions));
     const unsigned sources = addFunctionSources(image, generator, functions, options, locals, sink);
-    sink.finishSources(sourceHeadings(sources, locals));
     sink.addFile(kDeclarationsHeader, declarationsHeader(generator, functions));
     sink.addFile(kRegistrationSource, fmt::format("#include \"{}\"\n", kDeclarationsHeader) +
                                           generator.generateFunctionRegistration(functions, {}));
