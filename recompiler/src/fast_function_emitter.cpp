@@ -152,9 +152,6 @@ public:
     void scan(uint32_t registers, const std::vector<Instruction>& instructions,
               const std::vector<uint32_t>& resumeEntries) {
         named_ = registers;
-        for (const Instruction& i : instructions) {
-            written_ |= writtenOrLinked(i) & named_;
-        }
         labels_.insert(analysis_.labels);
         for (const auto& [jump, targets] : analysis_.jumpTableTargets) {
             branchTargets_.insert(targets);
@@ -175,6 +172,7 @@ public:
                 branchTargets_.insert(jumpTarget(b));
             }
         }
+        noteDirtyAtBranchTargets(instructions);
     }
 
     template <typename Template, typename... Args>
@@ -278,7 +276,7 @@ public:
     void writeLabel(uint32_t address) {
         if (branchTargets_.contains(address)) {
             writeLoads(named_, "    ");
-            dirty_ = written_;
+            dirty_ = dirtyAt(address);
         }
         if (labels_.contains(address)) {
             write(FMT_COMPILE("label_{:x}:\n"), address);
@@ -428,6 +426,70 @@ private:
         preemptionEntries_ = sortedAfterStart(std::move(preempted));
     }
 
+    // The locals that may be dirty where branches arrive, for each label they reach: the union over every way in (the
+    // branches, the code before the label, the runtime's entries with none dirty), worked out before writing because
+    // a loop's way back comes after its label. Each set may hold more than the text will: calls and system calls are
+    // the only stores counted.
+    void noteDirtyAtBranchTargets(const std::vector<Instruction>& instructions) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            const auto reach = [&](uint32_t target, uint32_t dirty) {
+                if (!branchTargets_.contains(target)) {
+                    return;
+                }
+                uint32_t& at = dirtyAtBranchTargets_[target];
+                grew = grew || (at | dirty) != at;
+                at |= dirty;
+            };
+            uint32_t dirty = 0;
+            for (std::size_t j = 0; j < instructions.size(); ++j) {
+                const Instruction& i = instructions[j];
+                reach(i.address, dirty);
+                dirty = branchTargets_.contains(i.address) ? dirtyAt(i.address) : dirty;
+                if (!i.hasDelaySlot || j + 1 >= instructions.size()) {
+                    dirty = isSyscall(i) ? 0u : dirty | (writtenRegisters(i) & named_);
+                    continue;
+                }
+                const Instruction& slot = instructions[++j];
+                const uint32_t through = dirty | ((writtenOrLinked(i) | writtenRegisters(slot)) & named_);
+                dirty = fallThroughDirty(i, through, reach);
+                if (branchTargets_.contains(slot.address)) {  // entered alone, then on past the branch
+                    dirty |= dirtyAt(slot.address) | (writtenRegisters(slot) & named_);
+                }
+            }
+        }
+    }
+
+    // Hands `reach` the dirty locals a transfer takes to each label it reaches; returns those after it.
+    template <typename Reach>
+    uint32_t fallThroughDirty(const Instruction& b, uint32_t through, const Reach& reach) const {
+        if (isRegisterJump(b)) {
+            if (const auto table = analysis_.jumpTableTargets.find(b.address);
+                isIndirectJump(b) && table != analysis_.jumpTableTargets.end()) {
+                for (uint32_t target : table->second) {
+                    reach(target, through);
+                }
+            }
+            return isJalr(b) ? through : 0u;
+        }
+        if (isDirectJump(b)) {
+            if (labels_.contains(jumpTarget(b))) {
+                reach(jumpTarget(b), through);
+                return b.opcode == kOpJal ? through : 0u;
+            }
+            return 0u;  // a call, after which the callee has seen every local; or a jump out
+        }
+        if (b.isBranch && labels_.contains(branchTarget(b))) {
+            reach(branchTarget(b), through);
+        }
+        return through;
+    }
+
+    uint32_t dirtyAt(uint32_t label) const {
+        const auto at = dirtyAtBranchTargets_.find(label);
+        return at == dirtyAtBranchTargets_.end() ? 0u : at->second;
+    }
+
     std::vector<uint32_t> sortedAfterStart(std::vector<uint32_t> addresses) const {
         std::erase(addresses, function_.start);
         std::sort(addresses.begin(), addresses.end());
@@ -490,8 +552,7 @@ private:
         writeLoads(named_, "    ");
         write(FMT_COMPILE("    if (false) {{\nlabel_{:x}:;\n"), slot.address);
         const uint32_t skipping = dirty_;
-        // The runtime's entry finds the locals equal to the context; a branch from inside may bring any written one.
-        dirty_ = branchTargets_.contains(slot.address) ? written_ : 0;
+        dirty_ = dirtyAt(slot.address);
         writeInstruction(slot);
         append("    }\n");
         dirty_ |= skipping;
@@ -601,11 +662,11 @@ private:
     const AnalysisResult& analysis_;
     bool comments_;
     uint32_t named_ = 0;  // one bit per register the function keeps in a local
-    uint32_t written_ = 0;  // the locals the function may write anywhere
     uint32_t dirty_ = 0;  // locals that may be newer than the context at this point of the text
     uint32_t stale_ = 0;  // locals older than the context at this point of the text
     AddressSet labels_;         // the analysis's labels
     AddressSet branchTargets_;  // labels that branches inside the function reach
+    std::unordered_map<uint32_t, uint32_t> dirtyAtBranchTargets_;  // the locals that may be dirty there
     std::vector<uint32_t> entries_;            // where the runtime may enter besides the start, ascending
     std::vector<uint32_t> preemptionEntries_;  // where only a runtime that preempts enters, ascending
 
