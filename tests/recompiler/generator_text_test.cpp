@@ -292,6 +292,34 @@ TEST_F(RecompilerGenerator, FastEntryAtAnAddressWithoutACaseReachesTheRuntime) {
     }
 }
 
+// The way out stores only the locals that may differ from the context there: those written since the last call, on
+// any way in to a branch target.
+TEST_F(RecompilerGenerator, FastReturnStoresOnlyLocalsWrittenSinceTheContextHadThem) {
+    CodeGenerator generator(symbols, sections);
+    generator.setEmissionMode(eegen::EmissionMode::Fast);
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        std::string stores;  // on the return's line
+    };
+    const std::vector<Case> cases = {
+        {"registers only read", {lw(v0, 0, a0), sw(a1, 4, a0), jr(ra), nop()}, " PS2_GPR_STORE(2)"},
+        {"a loop after a call",
+         {addiu(t0, zero, 1), jal(0x200000), nop(), addiu(v0, v0, 1), bne(a0, v0, -2), nop(), jr(ra), nop()},
+         " PS2_GPR_STORE(2)"},
+        {"a branch bringing its delay slot's write",
+         {beq(a0, zero, 2), addiu(t0, zero, 1), addiu(v0, zero, 2), jr(ra), nop()},
+         " PS2_GPR_STORE(2) PS2_GPR_STORE(8)"},
+        {"a loop head reached before and after a call",
+         {addiu(t1, zero, 1), jal(0x200000), nop(), bne(a0, zero, -3), nop(), jr(ra), nop()}, ""},
+    };
+    for (const Case& c : cases) {
+        const Function f = makeFunction("f", kBase, c.words);
+        const std::string text = generator.generateFunction(f, f.instructions, false);
+        EXPECT_TRUE(contains(text, "    ctx->pc = jumpTarget;" + c.stores + " return;\n")) << c.name << "\n" << text;
+    }
+}
+
 // A register call may go anywhere, so the exact mode makes every word an entry; the fast mode calls the target
 // through the runtime's function table and only labels the return address.
 TEST_F(RecompilerGenerator, RegisterCallsLabelEveryWordOnlyInTheExactMode) {
