@@ -23,27 +23,37 @@ def cpu_run(command, stdout=subprocess.PIPE):
         return usage.ru_utime + usage.ru_stime, out.read(), process.returncode
 
 
-def alternating(commands, rounds):
-    """Median CPU seconds of each command, run in turn round after round; with the output of each's last run."""
-    times = {name: [] for name in commands}
+def alternating(measures, rounds):
+    """Median CPU seconds of each measure (a function giving CPU seconds and a result), run in turn round after
+    round; with the result of each's last run."""
+    times = {name: [] for name in measures}
     results = {}
     for _ in range(rounds):
-        for name, command in commands.items():
-            seconds, output, status = cpu_run(command)
+        for name, measure in measures.items():
+            seconds, results[name] = measure()
             times[name].append(seconds)
-            results[name] = (output, status)
     return {name: statistics.median(values) for name, values in times.items()}, results
 
 
-def compile_cpu(commands):
-    """CPU seconds to run each compile command once, summed."""
-    total = 0.0
-    for command in commands:
-        seconds, _, status = cpu_run(command, stdout=subprocess.DEVNULL)
-        if status != 0:
-            sys.exit("Compile failed: " + shlex.join(command))
-        total += seconds
-    return total
+def run(command):
+    """A measure of one command: its CPU seconds, with its output and exit status."""
+    def measure():
+        seconds, output, status = cpu_run(command)
+        return seconds, (output, status)
+    return measure
+
+
+def compile_all(commands):
+    """A measure of a set of compile commands: the CPU seconds to run each once, summed."""
+    def measure():
+        total = 0.0
+        for command in commands:
+            seconds, _, status = cpu_run(command, stdout=subprocess.DEVNULL)
+            if status != 0:
+                sys.exit("Compile failed: " + shlex.join(command))
+            total += seconds
+        return total, None
+    return measure
 
 
 def instruction_count(objdump, elf):
@@ -62,6 +72,7 @@ def main():
     parser.add_argument("--runtime-include", action="append", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--compile-rounds", type=int, default=3)
     parser.add_argument("--program", nargs=5, action="append", required=True,
                         metavar=("NAME", "ELF", "RECOMPILED", "NATIVE", "SOURCES"), help="SOURCES joined by ';'")
     args = parser.parse_args()
@@ -72,8 +83,8 @@ def main():
     print(f"Run time, CPU seconds, median of {args.rounds} alternating runs")
     print(f"{'program':<10} {'qemu':>8} {'recompiled':>11} {'native':>8} {'qemu/recompiled':>16} {'recompiled/native':>18}")
     for name, elf, recompiled, native, _ in programs:
-        times, results = alternating({"qemu": [args.qemu, elf], "recompiled": [recompiled, elf], "native": [native]},
-                                     args.rounds)
+        times, results = alternating({"qemu": run([args.qemu, elf]), "recompiled": run([recompiled, elf]),
+                                      "native": run([native])}, args.rounds)
         agrees = results["recompiled"] == results["qemu"] and results["native"] == results["qemu"]
         failed |= not agrees
         print(f"{name:<10} {times['qemu']:>8.3f} {times['recompiled']:>11.3f} {times['native']:>8.3f} "
@@ -81,20 +92,22 @@ def main():
               + ("" if agrees else "   OUTPUT DIFFERS FROM QEMU"))
     print("goals: qemu/recompiled >= 3x, recompiled/native <= 1.5x\n")
 
-    print("Compiling at -O2, CPU seconds; ee-recompile against objdump -d, instructions per CPU second")
+    print(f"Compiling at -O2, CPU seconds, median of {args.compile_rounds} alternating rounds; ee-recompile against "
+          "objdump -d, instructions per CPU second")
     print(f"{'program':<10} {'instrs':>8} {'C++ KB':>8} {'emitted':>8} {'original':>9} {'ratio':>6} "
           f"{'ee-recompile/s':>15} {'objdump/s':>11} {'ratio':>6}")
     for name, elf, _, _, sources in programs:
         out = os.path.join(args.work, name)
-        times, _ = alternating({"ee-recompile": [args.ee_recompile, elf, out],
-                                "objdump": [args.objdump, "-d", elf]}, args.rounds)
+        times, _ = alternating({"ee-recompile": run([args.ee_recompile, elf, out]),
+                                "objdump": run([args.objdump, "-d", elf])}, args.rounds)
         emitted = sorted(os.path.join(out, f) for f in os.listdir(out) if f.endswith(".cpp"))
         includes = [f"-I{path}" for path in [out] + args.runtime_include]
         cxx = [[args.cxx, "-std=c++20", "-O2", "-msse4.1", "-w", *includes, "-c", f, "-o", os.devnull]
                for f in emitted]
         cc = [[args.cc, "-O2", "-ffreestanding", "-w", f"-I{args.guest_include}", "-c", f, "-o", os.devnull]
               for f in sources + [os.path.join(args.guest_include, "minilib.c")]]
-        emitted_cpu, original_cpu = compile_cpu(cxx), compile_cpu(cc)
+        compiles, _ = alternating({"emitted": compile_all(cxx), "original": compile_all(cc)}, args.compile_rounds)
+        emitted_cpu, original_cpu = compiles["emitted"], compiles["original"]
         count = instruction_count(args.objdump, elf)
         size = sum(os.path.getsize(f) for f in emitted) // 1024
         print(f"{name:<10} {count:>8} {size:>8} {emitted_cpu:>8.2f} {original_cpu:>9.2f} "

@@ -357,6 +357,18 @@ public:
 
     void writeExitTo(std::string_view indent, uint32_t pc) { writeExit(indent, formatted(FMT_COMPILE("0x{:x}u"), pc)); }
 
+    // Running past the last instruction leaves for the runtime at the function's end, unless nothing gets there: a
+    // jump that does not link ends the function and its delay slot is no entry.
+    void writeEnd(const std::vector<Instruction>& instructions) {
+        const std::size_t n = instructions.size();
+        const bool jumpsAway = n >= 2 && instructions[n - 2].hasDelaySlot &&
+                               (instructions[n - 2].opcode == kOpJ || isRegisterJump(instructions[n - 2])) &&
+                               !isJalr(instructions[n - 2]) && !labels_.contains(instructions[n - 1].address);
+        if (!jumpsAway) {
+            writeExitTo("    ", function_.end);
+        }
+    }
+
     // A transfer inside the function goes to its label; a backward one first lets the runtime preempt.
     void writeTransfer(std::string_view indent, const Instruction& b, uint32_t target, bool links) {
         if (!labels_.contains(target)) {
@@ -718,7 +730,7 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
             throw;
         }
     }
-    w.writeExitTo("    ", function.end);
+    w.writeEnd(instructions);
     out.append(std::string_view("}\n#undef EE_RELOAD\n"));
 }
 

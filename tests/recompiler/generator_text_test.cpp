@@ -320,6 +320,32 @@ TEST_F(RecompilerGenerator, FastReturnStoresOnlyLocalsWrittenSinceTheContextHadT
     }
 }
 
+// Code that runs past the last instruction leaves for the runtime at the function's end; after a jump that does not
+// link nothing runs there, unless the jump's delay slot is an entry of its own.
+TEST_F(RecompilerGenerator, FastFunctionLeavesAtItsEndOnlyWhereCodeRunsPastIt) {
+    CodeGenerator generator(symbols, sections);
+    generator.setEmissionMode(eegen::EmissionMode::Fast);
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        bool leavesAtEnd;
+    };
+    const std::vector<Case> cases = {
+        {"a return", {addiu(v0, zero, 1), jr(ra), nop()}, false},
+        {"a jump out", {addiu(v0, zero, 1), j(0x200000), nop()}, false},
+        {"a call", {addiu(v0, zero, 1), jal(0x200000), nop()}, true},
+        {"a register call", {addiu(v0, zero, 1), jalr(ra, a2), nop()}, true},
+        {"a conditional branch", {addiu(v0, zero, 1), bne(a0, zero, -2), nop()}, true},
+        {"a return whose slot a branch reaches", {beq(a0, zero, 2), nop(), jr(ra), addiu(v0, zero, 1)}, true},
+    };
+    for (const Case& c : cases) {
+        const Function f = makeFunction("f", kBase, c.words);
+        const std::string text = generator.generateFunction(f, f.instructions, false);
+        const std::string leave = fmt::format("    ctx->pc = 0x{:x}u;", f.end);
+        EXPECT_EQ(contains(text, leave), c.leavesAtEnd) << c.name << "\n" << text;
+    }
+}
+
 // A register call may go anywhere, so the exact mode makes every word an entry; the fast mode calls the target
 // through the runtime's function table and only labels the return address.
 TEST_F(RecompilerGenerator, RegisterCallsLabelEveryWordOnlyInTheExactMode) {
