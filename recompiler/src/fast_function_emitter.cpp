@@ -32,6 +32,9 @@ namespace eegen {
 namespace {
 
 constexpr uint32_t kFnSyscall = 12;
+constexpr uint32_t kOpCop0 = 16;
+constexpr uint32_t kOpBeql = 20;
+constexpr uint32_t kOpBgtzl = 23;
 
 // Encloses the checks at backward transfers, which only a runtime that preempts guest code needs. A runtime that
 // never preempts defines PS2_RUNTIME_NEVER_PREEMPTS, and the compiler sees no check and no way out there.
@@ -570,26 +573,36 @@ private:
         dirty_ |= skipping;
     }
 
+    // The condition is read before the link and the delay slot run. It is copied only when one of them may change
+    // what it reads: a link, or a slot that runs on both ways and writes one of its registers (or anything else, for
+    // a coprocessor's condition flag).
     void writeConditionalBranch(const Instruction& b, const Instruction& slot) {
         writeLoads(generalRegisters(b) & named_, "    ");
-        write(FMT_COMPILE("    {{\n    const bool taken = {};\n"), branchCondition(b));
+        // A likely branch runs its slot only on the way to the target.
+        const bool likely = isLikelyBranch(b);
+        const bool testsGeneralRegisters = b.opcode < kOpCop0 || (b.opcode >= kOpBeql && b.opcode <= kOpBgtzl);
+        const bool copied = isLinkingBranch(b) || (!likely && (!testsGeneralRegisters ||
+                                                                (generalRegisters(b) & writtenRegisters(slot)) != 0));
+        const std::string condition = branchCondition(b);
+        if (copied) {
+            write(FMT_COMPILE("    {{\n    const bool taken = {};\n"), condition);
+        }
         if (isLinkingBranch(b)) {
             write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);
             noteWritten(kReturnAddressRegister);
         }
-        // A likely branch runs its slot only on the way to the target.
         const uint32_t notTakenDirty = dirty_;
         const uint32_t notTakenStale = stale_;
-        if (isLikelyBranch(b)) {
-            append("    if (taken) {\n");
+        if (!likely) {
             writeInstruction(slot);
-        } else {
+        }
+        write(FMT_COMPILE("    if ({}) {{\n"), copied ? std::string_view("taken") : std::string_view(condition));
+        if (likely) {
             writeInstruction(slot);
-            append("    if (taken) {\n");
         }
         writeTransfer("        ", b, branchTarget(b), false);
-        append("    }\n    }\n");
-        if (isLikelyBranch(b)) {
+        append(copied ? "    }\n    }\n" : "    }\n");
+        if (likely) {
             dirty_ = notTakenDirty;
             stale_ = notTakenStale;
         }

@@ -346,6 +346,32 @@ TEST_F(RecompilerGenerator, FastFunctionLeavesAtItsEndOnlyWhereCodeRunsPastIt) {
     }
 }
 
+// A branch's condition is read before its delay slot runs; the fast mode copies it only when the slot, which runs on
+// both ways, or the link may change what it reads.
+TEST_F(RecompilerGenerator, FastBranchCopiesItsConditionOnlyWhenTheSlotMayChangeIt) {
+    CodeGenerator generator(symbols, sections);
+    generator.setEmissionMode(eegen::EmissionMode::Fast);
+    struct Case {
+        const char* name;
+        uint32_t branch;
+        uint32_t slot;
+        bool copied;
+    };
+    const std::vector<Case> cases = {
+        {"a slot writing another register", bne(a0, v0, 2), addiu(v1, v1, 1), false},
+        {"a slot writing the tested register", bne(a0, v0, 2), addiu(v0, v0, 1), true},
+        {"a likely branch, whose slot runs only when taken", bnel(a0, v0, 2), addiu(v0, v0, 1), false},
+        {"a linking branch", bgezal(a0, 2), addiu(v1, v1, 1), true},
+        {"a coprocessor's condition", bc1t(2), addiu(v1, v1, 1), true},
+    };
+    for (const Case& c : cases) {
+        const Function f = makeFunction("f", kBase, {c.branch, c.slot, addiu(v0, zero, 1), jr(ra), nop()});
+        const std::string text = generator.generateFunction(f, f.instructions, false);
+        EXPECT_EQ(contains(text, "const bool taken = "), c.copied) << c.name << "\n" << text;
+        EXPECT_EQ(contains(text, "    if (taken) {\n"), c.copied) << c.name << "\n" << text;
+    }
+}
+
 // A register call may go anywhere, so the exact mode makes every word an entry; the fast mode calls the target
 // through the runtime's function table and only labels the return address.
 TEST_F(RecompilerGenerator, RegisterCallsLabelEveryWordOnlyInTheExactMode) {
