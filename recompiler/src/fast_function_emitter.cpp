@@ -248,34 +248,6 @@ public:
         append("    }\n");
     }
 
-    // A jump table's dispatch: one load from a table of label addresses over the word range of its targets, where
-    // a switch would leave the compiler to split sparse cases into compare trees ahead of its own table. Words in
-    // the range that no entry names lead to the way out. Ranges far wider than the targets keep the switch.
-    void writeJumpTableDispatch(uint32_t jump, const std::vector<uint32_t>& targets) {
-        constexpr std::size_t kWordsPerTarget = 16;
-        const uint32_t first = targets.front();
-        const std::size_t words = (targets.back() - first) / 4 + 1;
-        if (words > kWordsPerTarget * targets.size()) {
-            writeDispatch("    ", "jumpTarget", targets, "break;");
-            return;
-        }
-        append("    {\n    static void* const dispatch[] = {");
-        const std::string miss = formatted(FMT_COMPILE("&&dispatch_miss_{:x},"), jump);
-        auto target = targets.begin();
-        for (std::size_t word = 0; word < words; ++word) {
-            const uint32_t address = first + static_cast<uint32_t>(word) * 4;
-            if (*target == address) {
-                write(FMT_COMPILE("&&label_{:x},"), address);
-                ++target;
-            } else {
-                append(miss);
-            }
-        }
-        write(FMT_COMPILE("}};\n    const uint32_t word = (jumpTarget - 0x{:x}u) >> 2 | (jumpTarget - 0x{:x}u) << 30;\n"
-                          "    if (word < {}u) goto *dispatch[word];\n    }}\n    dispatch_miss_{:x}:\n"),
-              first, first, words, jump);
-    }
-
     void writeLabel(uint32_t address) {
         if (branchTargets_.contains(address)) {
             writeLoads(named_, "    ");
@@ -536,26 +508,29 @@ private:
     }
 
     // While the base is the one the analysis read the table through, the index picks the entry's label from a table
-    // of labels made when translating, skipping the mapping of the loaded address. Entries that name no label of
-    // this function, and any other base, take the dispatch on the loaded address that follows.
+    // of labels made when translating, skipping the mapping of the loaded address. Any other base looks the loaded
+    // address up among the table's words, which is rare and needs no second table of labels. Entries that name no
+    // label of this function, and addresses the table does not hold, leave for the runtime.
     void writeTableJumpDispatch(uint32_t jump, const TableJump& table) {
         append("    {\n    static void* const tableLabels[] = {");
         const std::string miss = formatted(FMT_COMPILE("&&table_miss_{:x},"), jump);
-        bool misses = false;
         for (uint32_t entry : table.entries) {
             if (labels_.contains(entry)) {
                 write(FMT_COMPILE("&&label_{:x},"), entry);
             } else {
                 append(miss);
-                misses = true;
             }
         }
-        write(FMT_COMPILE("}};\n    if (tableBase == 0x{:x}u && tableIndex < {}u) goto *tableLabels[tableIndex];\n"
-                          "    }}\n"),
-              table.baseValue, table.entries.size());
-        if (misses) {
-            write(FMT_COMPILE("    table_miss_{:x}:;\n"), jump);
+        append("};\n    static const uint32_t tableWords[] = {");
+        for (uint32_t entry : table.entries) {
+            write(FMT_COMPILE("0x{:x}u,"), entry);
         }
+        const std::size_t count = table.entries.size();
+        write(FMT_COMPILE("}};\n    uint32_t index = tableIndex;\n    if (tableBase != 0x{:x}u || index >= {}u) {{\n"
+                          "        for (index = 0; index < {}u && tableWords[index] != jumpTarget; ++index) {{\n"
+                          "        }}\n    }}\n    if (index < {}u) goto *tableLabels[index];\n    }}\n"
+                          "    table_miss_{:x}:;\n"),
+              table.baseValue, count, count, count, jump);
     }
 
     // Entering at the delay slot runs it alone and continues after the branch; normal flow steps over it.
@@ -660,8 +635,9 @@ private:
             writeLoads(named_, "    ");
             if (const auto read = tableJumps_.find(b.address); read != tableJumps_.end()) {
                 writeTableJumpDispatch(b.address, *read->second);
+            } else {
+                writeDispatch("    ", "jumpTarget", targets, "break;");
             }
-            writeJumpTableDispatch(b.address, targets);
         }
         if (jalr) {
             // A jump to address zero calls nothing and carries on with the registers as they are; the call reads

@@ -578,9 +578,16 @@ TEST_F(RecompilerJumpTables, FastModeGoesToTheEntryByIndexUnlessCodeCanEnterTheR
         << text;
     EXPECT_TRUE(contains(text, "static void* const tableLabels[] = {&&label_100028,&&label_10002c,&&label_100030,"
                                "&&label_100028,&&table_miss_100020,&&label_100030,};\n"
-                               "    if (tableBase == 0x101000u && tableIndex < 6u) goto *tableLabels[tableIndex];\n"
+                               "    static const uint32_t tableWords[] = {0x100028u,0x10002cu,0x100030u,0x100028u,"
+                               "0x300000u,0x100030u,};\n"
+                               "    uint32_t index = tableIndex;\n"
+                               "    if (tableBase != 0x101000u || index >= 6u) {\n"
+                               "        for (index = 0; index < 6u && tableWords[index] != jumpTarget; ++index) {\n"
+                               "        }\n    }\n"
+                               "    if (index < 6u) goto *tableLabels[index];\n"
                                "    }\n    table_miss_100020:;\n"))
         << text;
+    EXPECT_FALSE(contains(text, "switch ((jumpTarget")) << text;
 
     // A branch to the LW enters the read with registers the SLL and the ADDU never saw.
     std::vector<uint32_t> words = switchWords(6);
