@@ -42,7 +42,7 @@ TEST(DifferentialRuntime, AccessesAtTheTopOfTheAddressSpaceStayInside) {
     uint8_t* rdram = memory.rdram();
     ps2_test::writeGuest<uint64_t>(rdram, 0u, 0x8877665544332211u);
     ps2_test::writeGuest<uint64_t>(rdram, 0xFFFFFFF8u, 0x0123456789ABCDEFu);
-    const __m128i value = ps2_test::readGuest<__m128i>(rdram, 0xFFFFFFF8u);
+    const ps2_m128i value = ps2_test::readGuest<ps2_m128i>(rdram, 0xFFFFFFF8u);
     uint64_t halves[2];
     std::memcpy(halves, &value, sizeof halves);
     EXPECT_EQ(halves[0], 0x0123456789ABCDEFu);

@@ -2,10 +2,13 @@
 // containers and strings, because every emitted file includes it.
 #pragma once
 
-#include <smmintrin.h>
-
 #include <cstdint>
 #include <cstring>
+
+// 128-bit values as the compiler's own vector types: the very types <xmmintrin.h> and <emmintrin.h> name __m128 and
+// __m128i, spelled here so that a file using no intrinsic (the registration) need not parse those headers.
+typedef float ps2_m128 __attribute__((vector_size(16), may_alias));
+typedef long long ps2_m128i __attribute__((vector_size(16), may_alias));
 
 struct R5900Context;
 class PS2Runtime;
@@ -38,11 +41,11 @@ struct R5900Context {
              cop0_config = 0, cop0_badpaddr = 0, cop0_debug = 0, cop0_perf = 0, cop0_taglo = 0, cop0_taghi = 0,
              cop0_errorepc = 0;
 
-    __m128 vu0_vf[32] = {};
-    __m128 vu0_acc = {};
+    ps2_m128 vu0_vf[32] = {};
+    ps2_m128 vu0_acc = {};
     float vu0_q = 0.0f;
     float vu0_i = 0.0f;
-    __m128 vu0_r = {};
+    ps2_m128 vu0_r = {};
     uint16_t vi[16] = {};
     uint32_t vu0_status = 0, vu0_mac_flags = 0, vu0_clip_flags = 0, vu0_tpc = 0, vu0_cmsar0 = 0, vu0_fbrst = 0,
              vu0_vpu_stat = 0, vu0_cmsar1 = 0;
@@ -101,12 +104,12 @@ struct PlainDeviceAccess {
     uint16_t Load16(uint8_t* rdram, R5900Context*, uint32_t a) { return readGuest<uint16_t>(rdram, a); }
     uint32_t Load32(uint8_t* rdram, R5900Context*, uint32_t a) { return readGuest<uint32_t>(rdram, a); }
     uint64_t Load64(uint8_t* rdram, R5900Context*, uint32_t a) { return readGuest<uint64_t>(rdram, a); }
-    __m128i Load128(uint8_t* rdram, R5900Context*, uint32_t a) { return readGuest<__m128i>(rdram, a); }
+    ps2_m128i Load128(uint8_t* rdram, R5900Context*, uint32_t a) { return readGuest<ps2_m128i>(rdram, a); }
     void Store8(uint8_t* rdram, R5900Context*, uint32_t a, uint8_t v) { writeGuest(rdram, a, v); }
     void Store16(uint8_t* rdram, R5900Context*, uint32_t a, uint16_t v) { writeGuest(rdram, a, v); }
     void Store32(uint8_t* rdram, R5900Context*, uint32_t a, uint32_t v) { writeGuest(rdram, a, v); }
     void Store64(uint8_t* rdram, R5900Context*, uint32_t a, uint64_t v) { writeGuest(rdram, a, v); }
-    void Store128(uint8_t* rdram, R5900Context*, uint32_t a, __m128i v) { writeGuest(rdram, a, v); }
+    void Store128(uint8_t* rdram, R5900Context*, uint32_t a, ps2_m128i v) { writeGuest(rdram, a, v); }
 };
 
 }  // namespace ps2_test
