@@ -47,6 +47,14 @@ std::vector<uint32_t> sorted(const std::unordered_set<uint32_t>& set) {
 
 class RecompilerGenerator : public ::testing::Test {
 protected:
+    // The fast mode's text of a function of these words at kBase.
+    std::string fastText(const std::vector<uint32_t>& words) const {
+        CodeGenerator generator(symbols, sections);
+        generator.setEmissionMode(eegen::EmissionMode::Fast);
+        const Function f = makeFunction("f", kBase, words);
+        return generator.generateFunction(f, f.instructions, false);
+    }
+
     std::vector<Symbol> symbols;
     std::vector<Section> sections;
 };
@@ -237,11 +245,8 @@ TEST_F(RecompilerGenerator, AnalysisLabelsBranchTargetsAndCallReturns) {
 // In the fast mode a backward transfer asks the runtime whether to preempt only where the runtime may, and only there
 // is the loop head an entry.
 TEST_F(RecompilerGenerator, FastPreemptionChecksAreLeftToARuntimeThatPreempts) {
-    CodeGenerator generator(symbols, sections);
-    generator.setEmissionMode(eegen::EmissionMode::Fast);
-    const Function f =
-        makeFunction("f", kBase, {addiu(v0, zero, 0), addiu(v0, v0, 1), bne(a0, v0, -2), nop(), jr(ra), nop()});
-    const std::string text = generator.generateFunction(f, f.instructions, false);
+    const std::string text =
+        fastText({addiu(v0, zero, 0), addiu(v0, v0, 1), bne(a0, v0, -2), nop(), jr(ra), nop()});
     EXPECT_TRUE(contains(text, "#ifndef PS2_RUNTIME_NEVER_PREEMPTS\n"
                                "            case 1u: goto label_100004;\n"
                                "#endif\n"))
@@ -255,8 +260,6 @@ TEST_F(RecompilerGenerator, FastPreemptionChecksAreLeftToARuntimeThatPreempts) {
 // A fast-mode function is entered at its start or at an entry: after a call, and at a loop head for a runtime that
 // preempts. At any other address the runtime hears of it.
 TEST_F(RecompilerGenerator, FastEntryAtAnAddressWithoutACaseReachesTheRuntime) {
-    CodeGenerator generator(symbols, sections);
-    generator.setEmissionMode(eegen::EmissionMode::Fast);
     struct Case {
         const char* name;
         std::vector<uint32_t> words;
@@ -280,8 +283,7 @@ TEST_F(RecompilerGenerator, FastEntryAtAnAddressWithoutACaseReachesTheRuntime) {
     };
     const std::string noEntry = "runtime->noEntryAt(ctx, 0x100000u); return;\n";
     for (const Case& c : cases) {
-        const Function f = makeFunction("f", kBase, c.words);
-        const std::string text = generator.generateFunction(f, f.instructions, false);
+        const std::string text = fastText(c.words);
         const std::string dispatch =
             c.cases.empty()
                 ? "    if (ctx->pc != 0x100000u) {\n        " + noEntry + "    }\n"
@@ -295,8 +297,6 @@ TEST_F(RecompilerGenerator, FastEntryAtAnAddressWithoutACaseReachesTheRuntime) {
 // The way out stores only the locals that may differ from the context there: those written since the last call, on
 // any way in to a branch target.
 TEST_F(RecompilerGenerator, FastReturnStoresOnlyLocalsWrittenSinceTheContextHadThem) {
-    CodeGenerator generator(symbols, sections);
-    generator.setEmissionMode(eegen::EmissionMode::Fast);
     struct Case {
         const char* name;
         std::vector<uint32_t> words;
@@ -314,8 +314,7 @@ TEST_F(RecompilerGenerator, FastReturnStoresOnlyLocalsWrittenSinceTheContextHadT
          {addiu(t1, zero, 1), jal(0x200000), nop(), bne(a0, zero, -3), nop(), jr(ra), nop()}, ""},
     };
     for (const Case& c : cases) {
-        const Function f = makeFunction("f", kBase, c.words);
-        const std::string text = generator.generateFunction(f, f.instructions, false);
+        const std::string text = fastText(c.words);
         EXPECT_TRUE(contains(text, "    ctx->pc = jumpTarget;" + c.stores + " return;\n")) << c.name << "\n" << text;
     }
 }
@@ -323,8 +322,6 @@ TEST_F(RecompilerGenerator, FastReturnStoresOnlyLocalsWrittenSinceTheContextHadT
 // Code that runs past the last instruction leaves for the runtime at the function's end; after a jump that does not
 // link nothing runs there, unless the jump's delay slot is an entry of its own.
 TEST_F(RecompilerGenerator, FastFunctionLeavesAtItsEndOnlyWhereCodeRunsPastIt) {
-    CodeGenerator generator(symbols, sections);
-    generator.setEmissionMode(eegen::EmissionMode::Fast);
     struct Case {
         const char* name;
         std::vector<uint32_t> words;
@@ -339,9 +336,8 @@ TEST_F(RecompilerGenerator, FastFunctionLeavesAtItsEndOnlyWhereCodeRunsPastIt) {
         {"a return whose slot a branch reaches", {beq(a0, zero, 2), nop(), jr(ra), addiu(v0, zero, 1)}, true},
     };
     for (const Case& c : cases) {
-        const Function f = makeFunction("f", kBase, c.words);
-        const std::string text = generator.generateFunction(f, f.instructions, false);
-        const std::string leave = fmt::format("    ctx->pc = 0x{:x}u;", f.end);
+        const std::string text = fastText(c.words);
+        const std::string leave = fmt::format("    ctx->pc = 0x{:x}u;", kBase + 4 * c.words.size());
         EXPECT_EQ(contains(text, leave), c.leavesAtEnd) << c.name << "\n" << text;
     }
 }
@@ -349,8 +345,6 @@ TEST_F(RecompilerGenerator, FastFunctionLeavesAtItsEndOnlyWhereCodeRunsPastIt) {
 // A branch's condition is read before its delay slot runs; the fast mode copies it only when the slot, which runs on
 // both ways, or the link may change what it reads.
 TEST_F(RecompilerGenerator, FastBranchCopiesItsConditionOnlyWhenTheSlotMayChangeIt) {
-    CodeGenerator generator(symbols, sections);
-    generator.setEmissionMode(eegen::EmissionMode::Fast);
     struct Case {
         const char* name;
         uint32_t branch;
@@ -365,8 +359,7 @@ TEST_F(RecompilerGenerator, FastBranchCopiesItsConditionOnlyWhenTheSlotMayChange
         {"a coprocessor's condition", bc1t(2), addiu(v1, v1, 1), true},
     };
     for (const Case& c : cases) {
-        const Function f = makeFunction("f", kBase, {c.branch, c.slot, addiu(v0, zero, 1), jr(ra), nop()});
-        const std::string text = generator.generateFunction(f, f.instructions, false);
+        const std::string text = fastText({c.branch, c.slot, addiu(v0, zero, 1), jr(ra), nop()});
         EXPECT_EQ(contains(text, "const bool taken = "), c.copied) << c.name << "\n" << text;
         EXPECT_EQ(contains(text, "    if (taken) {\n"), c.copied) << c.name << "\n" << text;
     }
