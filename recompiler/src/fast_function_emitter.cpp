@@ -5,8 +5,8 @@
 // stored before every way out of the function and before anything that reads the context (calls, runtime services,
 // system calls): registers an instruction wrote since the last store. "Stale" locals are older than the context, after a
 // call or a system call, and are read again (PS2_GPR_LOAD) just before an instruction names them. A label that a branch
-// reaches needs every local current and counts every register the function writes dirty, so the loads come before the
-// branch and the label.
+// reaches needs every local current, so the loads come before the branch and the label; its dirty locals are those of
+// every way in, worked out before the text is written.
 // Entries from the runtime find locals equal to the context, which suits either set. An indirect call reads them all
 // again at once (EE_RELOAD, defined for the registers the function names and removed after its body).
 #include <algorithm>
