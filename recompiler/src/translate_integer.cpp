@@ -293,6 +293,20 @@ std::string translatePrimary(const Instruction& instruction) {
 
 }  // namespace
 
+bool namesVectorUnits(const Instruction& instruction) {
+    constexpr uint32_t kOpCop2 = 18, kOpLq = 30, kOpSq = 31, kOpLqc2 = 54, kOpSqc2 = 62;
+    constexpr uint32_t kFnMovz = 10, kFnMovn = 11;
+    switch (instruction.opcode) {
+        case 0: return instruction.function == kFnMovz || instruction.function == kFnMovn;
+        case kOpCop2:
+        case kOpLq:
+        case kOpSq:
+        case kOpLqc2:
+        case kOpSqc2: return true;
+        default: return instruction.isMMI;
+    }
+}
+
 std::string CodeGenerator::translateInstruction(const Instruction& instruction) const {
     if (instruction.isMMI) {
         return translateMMIInstruction(instruction);

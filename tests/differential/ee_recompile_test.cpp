@@ -165,17 +165,23 @@ TEST(EeRecompile, KeepsRegistersOf32BitProgramsIn32BitLocals) {
     }
 }
 
-// Only a source holding a statement that names the standard library's math (RSQRT.S, MAX.S, MIN.S) has the
-// runtime include <cmath>; every other source defines PS2_RUNTIME_WITHOUT_CMATH before the runtime's macros.
-TEST(EeRecompile, IncludesCmathOnlyForSourcesThatNameStandardMath) {
+// A source includes <cmath> only when it holds a statement that names the standard library's math (RSQRT.S, MAX.S,
+// MIN.S), and the intrinsics only when one names 128-bit values or the vector units (MMI, COP2, LQ, SQ, MOVZ, MOVN);
+// otherwise it defines PS2_RUNTIME_WITHOUT_CMATH or PS2_RUNTIME_WITHOUT_VECTORS before the runtime's macros.
+TEST(EeRecompile, IncludesCmathAndIntrinsicsOnlyForSourcesThatNeedThem) {
     const std::vector<uint8_t> plain = readFile(kBinaryDir / "intedge_mips2.elf");
-    const std::string spared = "#define PS2_RUNTIME_WITHOUT_CMATH 1\n#include \"ps2_runtime_macros.h\"\n";
+    const std::string withoutCmath = "#define PS2_RUNTIME_WITHOUT_CMATH 1\n";
+    const std::string withoutVectors = "#define PS2_RUNTIME_WITHOUT_VECTORS 1\n";
     struct Case {
         const char* name;
         std::optional<uint32_t> entryWord;
+        bool cmath;
+        bool vectors;
     };
-    for (const Case& c : {Case{"no such statement", std::nullopt}, Case{"RSQRT.S", 0x46000016u},
-                          Case{"MAX.S", 0x46000028u}, Case{"MIN.S", 0x46000029u}}) {
+    for (const Case& c : {Case{"neither", std::nullopt, false, false}, Case{"RSQRT.S", 0x46000016u, true, false},
+                          Case{"MAX.S", 0x46000028u, true, false}, Case{"MIN.S", 0x46000029u, true, false},
+                          Case{"PADDW", 0x70000008u, false, true}, Case{"LQ", 0x78000000u, false, true},
+                          Case{"MOVZ", 0x0000000Au, false, true}, Case{"VADD", 0x4A000028u, false, true}}) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> elf = plain;
         if (c.entryWord) {
@@ -184,20 +190,26 @@ TEST(EeRecompile, IncludesCmathOnlyForSourcesThatNameStandardMath) {
         const auto image = eerecompile::ElfImage::parse(elf);
         const auto whole = eerecompile::recompileProgram(image, {});
         ASSERT_EQ(whole[0].name, "ee_functions_0.cpp");
-        EXPECT_EQ(whole[0].text.find(spared) == std::string::npos, c.entryWord.has_value());
+        const std::string_view heading(whole[0].text.data(), whole[0].text.find("#include \"ps2_runtime_macros.h\""));
+        EXPECT_EQ(heading.find(withoutCmath) == std::string::npos, c.cmath);
+        EXPECT_EQ(heading.find(withoutVectors) == std::string::npos, c.vectors);
 
+        // One function a source: only the source of the changed function needs more.
         eerecompile::RecompileOptions oneEach;
         oneEach.maxFileBytes = 1;
         size_t sources = 0;
-        size_t withCmath = 0;
+        size_t needing = 0;
         for (const auto& file : eerecompile::recompileProgram(image, oneEach)) {
             if (file.name.starts_with("ee_functions_") && file.name.ends_with(".cpp")) {
                 ++sources;
-                withCmath += file.text.find(spared) == std::string::npos ? 1 : 0;
+                needing += file.text.find(withoutCmath) == std::string::npos ||
+                                   file.text.find(withoutVectors) == std::string::npos
+                               ? 1
+                               : 0;
             }
         }
         EXPECT_GT(sources, 1u);
-        EXPECT_EQ(withCmath, c.entryWord ? 1u : 0u);
+        EXPECT_EQ(needing, c.entryWord ? 1u : 0u);
     }
 }
 

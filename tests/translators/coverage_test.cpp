@@ -145,6 +145,28 @@ TEST(TranslatorsCoverage, StandardMathIsNamedExactlyWhereTheGeneratorSaysSo) {
     EXPECT_EQ(naming, 3u);  // RSQRT.S, MAX.S and MIN.S
 }
 
+// A source spares the runtime the intrinsics unless it holds a statement of 128-bit values or the vector units: every
+// statement that names them must come from an instruction the generator says needs them.
+TEST(TranslatorsCoverage, VectorUnitsAreNamedOnlyWhereTheGeneratorSaysSo) {
+    const std::vector<eegen::Symbol> symbols;
+    const std::vector<eegen::Section> sections;
+    const eegen::CodeGenerator generator(symbols, sections);
+    const std::regex kVectorNames(R"(_mm_|_MM_|__m128|GPR_VEC|READ128|WRITE128|vu0_|\bPS2_|\bps2_|\bPs2|\bps2Vu)");
+    for (const Group& group : groups()) {
+        for (uint32_t value = 0; value < group.count; ++value) {
+            const eegen::Instruction instruction = fromWord(group.wordFor(value));
+            const std::string text = generator.translateInstruction(instruction);
+            SCOPED_TRACE(fmt::format("{} {}: {}", group.name, value, text));
+            if (std::regex_search(text, kVectorNames)) {
+                EXPECT_TRUE(eegen::namesVectorUnits(instruction));
+            }
+        }
+    }
+    for (const uint32_t word : {0x0000000Au, 0x0000000Bu, 0x78000000u, 0x7C000000u}) {  // MOVZ, MOVN, LQ, SQ
+        EXPECT_TRUE(eegen::namesVectorUnits(fromWord(word))) << std::hex << word;
+    }
+}
+
 // MFC0 of a register that is not kept writes 0 and names the register.
 TEST(TranslatorsCoverage, Mfc0OfEveryRegister) {
     const std::vector<eegen::Symbol> symbols;

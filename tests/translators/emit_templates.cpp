@@ -1,7 +1,9 @@
 // Writes the translation of every golden word and of every named execution case as C++ functions, so that the
-// test runtime headers compile them and the tests can run them.
+// test runtime headers compile them and the tests can run them. A second source holds again every golden word that
+// the generator says needs neither the standard library's math nor the vector units, compiled without them: a
+// statement naming them there breaks the build.
 //
-// Usage: translators_emit <out.cpp> <out.h> <execution cases> <golden file>...
+// Usage: translators_emit <out.cpp> <out.h> <scalar out.cpp> <execution cases> <golden file>...
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -23,8 +25,8 @@ void writeFunction(std::ostream& out, const std::string& name, const std::string
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::cerr << "usage: translators_emit <out.cpp> <out.h> <execution cases> <golden file>...\n";
+    if (argc < 5) {
+        std::cerr << "usage: translators_emit <out.cpp> <out.h> <scalar out.cpp> <execution cases> <golden file>...\n";
         return 2;
     }
     const std::vector<eegen::Symbol> symbols;
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
 
     std::ofstream source(argv[1]);
     std::ofstream header(argv[2]);
+    std::ofstream scalar(argv[3]);
+    scalar << "// Generated from the golden words that need neither <cmath> nor the intrinsics.\n"
+              "#define PS2_RUNTIME_WITHOUT_CMATH 1\n#define PS2_RUNTIME_WITHOUT_VECTORS 1\n"
+              "#include \"ps2_runtime_macros.h\"\n#include \"ps2_runtime.h\"\n\n";
     header << "// Generated: declarations of the emitted execution cases and the table of all emitted templates.\n"
               "#pragma once\n\n#include <cstddef>\n\n#include \"ps2_runtime.h\"\n\n"
               "struct EmittedTemplate {\n    const char* word;\n    RecompiledFunction run;\n};\n"
@@ -40,18 +46,23 @@ int main(int argc, char** argv) {
     source << "// Generated from the golden words and execution cases.\n#include \"ps2_runtime_macros.h\"\n"
               "#include \"ps2_runtime.h\"\n#include \"emitted_templates.h\"\n\n";
 
-    for (const translators_test::WordLine& line : translators_test::readWordLines(argv[3])) {
+    for (const translators_test::WordLine& line : translators_test::readWordLines(argv[4])) {
         const std::string name = "exec_" + line.label;
         writeFunction(source, name, line.word, generator.translateInstruction(line.instruction()));
         header << "void " << name << kSignature << ";\n";
     }
 
     std::vector<std::string> table;
-    for (int file = 4; file < argc; ++file) {
+    for (int file = 5; file < argc; ++file) {
         for (const translators_test::WordLine& line : translators_test::readWordLines(argv[file])) {
             const std::string name = "emitted_" + std::to_string(table.size());
-            writeFunction(source, name, line.word, generator.translateInstruction(line.instruction()));
+            const eegen::Instruction instruction = line.instruction();
+            const std::string statement = generator.translateInstruction(instruction);
+            writeFunction(source, name, line.word, statement);
             table.push_back("    {\"" + line.word + "\", &" + name + "},\n");
+            if (!eegen::namesStandardMath(instruction) && !eegen::namesVectorUnits(instruction)) {
+                writeFunction(scalar, "scalar_" + name, line.word, statement);
+            }
         }
     }
     source << "const EmittedTemplate kEmittedTemplates[] = {\n";
@@ -59,5 +70,5 @@ int main(int argc, char** argv) {
         source << entry;
     }
     source << "};\nconst std::size_t kEmittedTemplateCount = " << table.size() << ";\n";
-    return source && header ? 0 : 1;
+    return source && header && scalar ? 0 : 1;
 }

@@ -102,6 +102,10 @@ void addCrossFunctionTargets(const std::vector<Function>& functions, const Funct
 // std::min), so that the source holding it needs <cmath>.
 bool namesStandardMath(const Instruction& instruction);
 
+// Whether the instruction's statement names 128-bit values or the vector units (MMI, COP2, LQ, SQ, LQC2, SQC2, and
+// the R5900's MOVZ and MOVN, which move all 128 bits), so that the source holding it needs the intrinsics.
+bool namesVectorUnits(const Instruction& instruction);
+
 // Prints a single-precision constant as C++ source text ("16.0f", "-INFINITY").
 std::string formatFloatLiteral(float value);
 

@@ -18,6 +18,7 @@ namespace ps2_test {
 // Register 0 reads as zero.
 inline constexpr uint64_t ps2_g0 = 0;
 
+#ifndef PS2_RUNTIME_WITHOUT_VECTORS
 template <int N>
 inline __m128i localVec(const R5900Context* ctx, uint64_t low) {
     return _mm_set_epi64x(static_cast<long long>(ctx->gpr[N][1]), static_cast<long long>(low));
@@ -30,6 +31,7 @@ inline void setLocalVec(R5900Context* ctx, Local& local, __m128i value) {
         ctx->gpr[N][1] = static_cast<uint64_t>(_mm_extract_epi64(value, 1));
     }
 }
+#endif
 
 }  // namespace ps2_test
 

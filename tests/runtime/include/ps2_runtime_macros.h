@@ -2,10 +2,14 @@
 // Every emitted file includes this header, so it keeps to small standard headers and reaches the float functions through
 // the compiler's built-ins. <cmath>, most of the cost of a small file, is there only for the statements that name the
 // standard library's math themselves (RSQRT.S: sqrtf and std::fabs; MAX.S and MIN.S: std::max and std::min); a file
-// without them may define PS2_RUNTIME_WITHOUT_CMATH first.
+// without them may define PS2_RUNTIME_WITHOUT_CMATH first. Likewise the intrinsics headers are there only for 128-bit
+// values and the vector units (MMI, COP2, LQ, SQ, LQC2, SQC2, MOVZ and MOVN): a file without them may define
+// PS2_RUNTIME_WITHOUT_VECTORS first.
 #pragma once
 
+#ifndef PS2_RUNTIME_WITHOUT_VECTORS
 #include <smmintrin.h>
+#endif
 
 #include <cfloat>
 #ifndef PS2_RUNTIME_WITHOUT_CMATH
@@ -18,51 +22,17 @@
 
 namespace ps2_test {
 
-// Lane views of a 128-bit value; the arrays are filled and read back with unaligned loads and stores.
-template <typename T>
-struct Lanes {
-    static constexpr int kCount = 16 / sizeof(T);
-    T v[kCount];
-    explicit Lanes(__m128i value) { _mm_storeu_si128(reinterpret_cast<__m128i*>(v), value); }
-    Lanes() : v{} {}
-    __m128i vec() const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); }
-    T& operator[](int i) { return v[i]; }
-    T operator[](int i) const { return v[i]; }
-};
-
-using Bytes = Lanes<uint8_t>;
-using Halves = Lanes<uint16_t>;
-using Words = Lanes<uint32_t>;
-using Doubles = Lanes<uint64_t>;
-
 inline uint32_t gprU32(const R5900Context* ctx, uint32_t n) { return static_cast<uint32_t>(ctx->gpr[n][0]); }
 inline uint64_t gprU64(const R5900Context* ctx, uint32_t n) { return ctx->gpr[n][0]; }
-inline __m128i gprVec(const R5900Context* ctx, uint32_t n) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(ctx->gpr[n]));
-}
 // Register 0 stays zero whatever the emitted code writes to it; the upper 64 bits keep their value.
 inline void setGprU64(R5900Context* ctx, uint32_t n, uint64_t value) {
     if (n != 0) {
         ctx->gpr[n][0] = value;
     }
 }
-inline void setGprVec(R5900Context* ctx, uint32_t n, __m128i value) {
-    if (n != 0) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(ctx->gpr[n]), value);
-    }
-}
 
 inline uint64_t signExtend32(uint32_t value) {
     return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(value)));
-}
-
-template <typename T, typename Op>
-__m128i mapLanes(__m128i a, __m128i b, Op op) {
-    Lanes<T> x(a), y(b), out;
-    for (int i = 0; i < Lanes<T>::kCount; ++i) {
-        out[i] = static_cast<T>(op(x[i], y[i]));
-    }
-    return out.vec();
 }
 
 template <typename T>
@@ -181,8 +151,45 @@ inline float ps2FpuDivS(float a, float b, uint32_t /*fcr31*/) {
     return a / b;
 }
 
+#ifndef PS2_RUNTIME_WITHOUT_VECTORS
 // ---- MMI ----
 namespace ps2_test {
+
+// Lane views of a 128-bit value; the arrays are filled and read back with unaligned loads and stores.
+template <typename T>
+struct Lanes {
+    static constexpr int kCount = 16 / sizeof(T);
+    T v[kCount];
+    explicit Lanes(__m128i value) { _mm_storeu_si128(reinterpret_cast<__m128i*>(v), value); }
+    Lanes() : v{} {}
+    __m128i vec() const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); }
+    T& operator[](int i) { return v[i]; }
+    T operator[](int i) const { return v[i]; }
+};
+
+using Bytes = Lanes<uint8_t>;
+using Halves = Lanes<uint16_t>;
+using Words = Lanes<uint32_t>;
+using Doubles = Lanes<uint64_t>;
+
+inline __m128i gprVec(const R5900Context* ctx, uint32_t n) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(ctx->gpr[n]));
+}
+inline void setGprVec(R5900Context* ctx, uint32_t n, __m128i value) {
+    if (n != 0) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(ctx->gpr[n]), value);
+    }
+}
+
+template <typename T, typename Op>
+__m128i mapLanes(__m128i a, __m128i b, Op op) {
+    Lanes<T> x(a), y(b), out;
+    for (int i = 0; i < Lanes<T>::kCount; ++i) {
+        out[i] = static_cast<T>(op(x[i], y[i]));
+    }
+    return out.vec();
+}
+
 
 template <typename S, typename T>
 S asSigned(T value) {
@@ -493,3 +500,5 @@ inline uint32_t ps2Vu0Clip(__m128 fs, __m128 ft) {
     }
     return flags;
 }
+
+#endif  // PS2_RUNTIME_WITHOUT_VECTORS

@@ -267,13 +267,35 @@ std::string_view registerLocals(eegen::EmissionMode mode, bool registers32) {
                        : "#include \"ps2_gpr_locals.h\"\n";
 }
 
+// What the statements of a source need of the runtime's headers beyond the scalar names: the standard library's math,
+// and the 128-bit values and vector units that need the intrinsics.
+struct SourceNeeds {
+    bool standardMath = false;
+    bool vectorUnits = false;
+
+    SourceNeeds& operator|=(const SourceNeeds& other) {
+        standardMath = standardMath || other.standardMath;
+        vectorUnits = vectorUnits || other.vectorUnits;
+        return *this;
+    }
+};
+
+SourceNeeds needsOf(const std::vector<eegen::Instruction>& instructions) {
+    SourceNeeds needs;
+    for (const eegen::Instruction& instruction : instructions) {
+        needs |= {eegen::namesStandardMath(instruction), eegen::namesVectorUnits(instruction)};
+    }
+    return needs;
+}
+
 // A source includes the runtime's macros (in the fast mode with the register locals over them) and then the
 // declarations. The registration includes the declarations alone: compiling the macro headers is most of a small
-// file's cost. A source that no statement naming the standard library's math reaches spares the runtime <cmath>.
-std::string sourceHeading(unsigned index, size_t sources, std::string_view locals, bool namesMath) {
-    return fmt::format("// Guest functions recompiled to C++, part {} of {}.\n{}#include \"ps2_runtime_macros.h\"\n{}"
+// file's cost, and a source spares the runtime the standard headers its statements do not need.
+std::string sourceHeading(unsigned index, size_t sources, std::string_view locals, const SourceNeeds& needs) {
+    return fmt::format("// Guest functions recompiled to C++, part {} of {}.\n{}{}#include \"ps2_runtime_macros.h\"\n{}"
                        "#include \"{}\"\n\n",
-                       index + 1, sources, namesMath ? "" : "#define PS2_RUNTIME_WITHOUT_CMATH 1\n", locals,
+                       index + 1, sources, needs.standardMath ? "" : "#define PS2_RUNTIME_WITHOUT_CMATH 1\n",
+                       needs.vectorUnits ? "" : "#define PS2_RUNTIME_WITHOUT_VECTORS 1\n", locals,
                        kDeclarationsHeader);
 }
 
@@ -298,14 +320,13 @@ public:
     size_t instructionsAppended() const { return done_; }
 
     // After a function of `instructions` was appended to a body that held `before` bytes: a body carried past the
-    // size cap goes to the sink without it, unless the function is alone. `namesMath`: a statement of the function
-    // names the standard library's math.
-    void functionAppended(size_t before, size_t instructions, bool namesMath) {
+    // size cap goes to the sink without it, unless the function is alone. `needs`: what its statements need.
+    void functionAppended(size_t before, size_t instructions, const SourceNeeds& needs) {
         done_ += instructions;
         if (before != 0 && body_.size() > maxBytes_) {
             add(before);
         }
-        bodyNamesMath_ = bodyNamesMath_ || namesMath;
+        bodyNeeds_ |= needs;
     }
 
     void finishGroup() { add(body_.size()); }
@@ -313,19 +334,19 @@ public:
     // The final heading of each source added.
     std::vector<std::string> headings() const {
         std::vector<std::string> headings;
-        headings.reserve(sourceNamesMath_.size());
+        headings.reserve(sources_);
         for (unsigned index = 0; index < sources_; ++index) {
-            headings.push_back(sourceHeading(index, sourceNamesMath_.size(), locals_, sourceNamesMath_[index]));
+            headings.push_back(sourceHeading(index, sources_, locals_, sourceNeeds_[index]));
         }
         return headings;
     }
 
 private:
     void add(size_t length) {
-        sink_.addSource(sourceHeading(sources_, expectedSources(), locals_, bodyNamesMath_),
+        sink_.addSource(sourceHeading(sources_, expectedSources(), locals_, bodyNeeds_),
                         std::string_view(body_.data(), length));
-        sourceNamesMath_.push_back(bodyNamesMath_);
-        bodyNamesMath_ = false;
+        sourceNeeds_.push_back(bodyNeeds_);
+        bodyNeeds_ = {};
         ++sources_;
         added_ += length;
         // What follows the added part, the function that did not fit, starts the next body.
@@ -355,8 +376,8 @@ private:
     size_t instructions_;  // of the whole program
     fmt::memory_buffer body_;
     unsigned sources_ = 0;
-    std::vector<bool> sourceNamesMath_;  // by source added
-    bool bodyNamesMath_ = false;         // of the functions in the body before the last appended
+    std::vector<SourceNeeds> sourceNeeds_;  // by source added
+    SourceNeeds bodyNeeds_;                 // of the functions in the body before the last appended
     size_t done_ = 0;   // instructions appended
     size_t added_ = 0;  // bytes of the sources added
 };
@@ -387,8 +408,7 @@ unsigned addFunctionSources(const ElfImage& image, const eegen::CodeGenerator& g
         decodeFunction(image, function, options.instructionComments, instructions);
         generator.appendFunction(sources.body(), function, instructions, false);
         sources.body().push_back('\n');
-        sources.functionAppended(before, instructionCount(function),
-                                 std::any_of(instructions.begin(), instructions.end(), eegen::namesStandardMath));
+        sources.functionAppended(before, instructionCount(function), needsOf(instructions));
     }
     for (; group < groups; ++group) {
         sources.finishGroup();
