@@ -9,6 +9,12 @@ namespace eegen {
 namespace {
 
 constexpr uint32_t kOpRegimm = 1;
+constexpr uint32_t kOpBeq = 4;
+constexpr uint32_t kOpBlez = 6;
+constexpr uint32_t kOpBeql = 20;
+constexpr uint32_t kOpBlezl = 22;
+constexpr uint32_t kRtBgez = 1;
+constexpr uint32_t kRtBgezl = 3;
 constexpr uint32_t kOpCop1 = 17;
 constexpr uint32_t kOpCop2 = 18;
 constexpr uint32_t kCopBranchFormat = 8;
@@ -48,6 +54,17 @@ bool isLikelyBranch(const Instruction& b) {
         return b.rt == 2 || b.rt == 3 || b.rt == 18 || b.rt == 19;
     }
     return (b.opcode == kOpCop1 || b.opcode == kOpCop2) && b.rs == kCopBranchFormat && (b.rt == 2 || b.rt == 3);
+}
+
+bool isAlwaysTaken(const Instruction& b) {
+    switch (b.opcode) {
+        case kOpBeq:
+        case kOpBeql: return b.rs == b.rt;
+        case kOpBlez:
+        case kOpBlezl: return b.rs == 0;
+        case kOpRegimm: return b.rs == 0 && (b.rt == kRtBgez || b.rt == kRtBgezl);
+        default: return false;
+    }
 }
 
 bool isLinkingBranch(const Instruction& b) { return b.opcode == kOpRegimm && b.rt >= 16 && b.rt <= 19; }

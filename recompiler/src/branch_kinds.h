@@ -21,6 +21,9 @@ std::string branchCondition(const Instruction& b);
 
 bool isLikelyBranch(const Instruction& b);
 
+// BEQ of a register with itself, and BLEZ or BGEZ of $zero, in either form: the assembler's unconditional "b".
+bool isAlwaysTaken(const Instruction& b);
+
 // BLTZAL, BGEZAL and their likely forms write the return address to $ra whether or not they are taken.
 bool isLinkingBranch(const Instruction& b);
 

@@ -333,11 +333,12 @@ public:
     void writeExitTo(std::string_view indent, uint32_t pc) { writeExit(indent, formatted(FMT_COMPILE("0x{:x}u"), pc)); }
 
     // Running past the last instruction leaves for the runtime at the function's end, unless nothing gets there: a
-    // jump that does not link ends the function and its delay slot is no entry.
+    // jump or an always-taken branch that does not link ends the function, and its delay slot is no entry.
     void writeEnd(const std::vector<Instruction>& instructions) {
         const std::size_t n = instructions.size();
         const bool jumpsAway = n >= 2 && instructions[n - 2].hasDelaySlot &&
-                               (instructions[n - 2].opcode == kOpJ || isRegisterJump(instructions[n - 2])) &&
+                               (instructions[n - 2].opcode == kOpJ || isRegisterJump(instructions[n - 2]) ||
+                                (instructions[n - 2].isBranch && isAlwaysTaken(instructions[n - 2]))) &&
                                !isJalr(instructions[n - 2]) && !labels_.contains(instructions[n - 1].address);
         if (!jumpsAway) {
             writeExitTo("    ", function_.end);
@@ -469,7 +470,7 @@ private:
         if (b.isBranch && labels_.contains(branchTarget(b))) {
             reach(branchTarget(b), through);
         }
-        return through;
+        return b.isBranch && isAlwaysTaken(b) ? 0u : through;
     }
 
     uint32_t dirtyAt(uint32_t label) const {
@@ -552,6 +553,11 @@ private:
     // what it reads: a link, or a slot that runs on both ways and writes one of its registers (or anything else, for
     // a coprocessor's condition flag).
     void writeConditionalBranch(const Instruction& b, const Instruction& slot) {
+        if (isAlwaysTaken(b)) {
+            writeInstruction(slot);
+            writeTransfer("    ", b, branchTarget(b), false);
+            return;
+        }
         writeLoads(generalRegisters(b) & named_, "    ");
         // A likely branch runs its slot only on the way to the target.
         const bool likely = isLikelyBranch(b);

@@ -333,12 +333,14 @@ TEST_F(RecompilerGenerator, FastFunctionLeavesAtItsEndOnlyWhereCodeRunsPastIt) {
         {"a call", {addiu(v0, zero, 1), jal(0x200000), nop()}, true},
         {"a register call", {addiu(v0, zero, 1), jalr(ra, a2), nop()}, true},
         {"a conditional branch", {addiu(v0, zero, 1), bne(a0, zero, -2), nop()}, true},
+        {"an unconditional branch", {addiu(v0, zero, 1), beq(zero, zero, -2), nop()}, false},
         {"a return whose slot a branch reaches", {beq(a0, zero, 2), nop(), jr(ra), addiu(v0, zero, 1)}, true},
     };
     for (const Case& c : cases) {
         const std::string text = fastText(c.words);
         const std::string leave = fmt::format("    ctx->pc = 0x{:x}u;", kBase + 4 * c.words.size());
         EXPECT_EQ(contains(text, leave), c.leavesAtEnd) << c.name << "\n" << text;
+        EXPECT_FALSE(contains(text, "GPR_U64(ctx, 0) == GPR_U64(ctx, 0)")) << c.name << "\n" << text;
     }
 }
 
