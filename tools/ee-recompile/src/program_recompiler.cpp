@@ -316,7 +316,7 @@ public:
     }
 
     fmt::memory_buffer& body() { return body_; }
-    unsigned sources() const { return sources_; }
+    unsigned sources() const { return static_cast<unsigned>(sourceNeeds_.size()); }
     size_t instructionsAppended() const { return done_; }
 
     // After a function of `instructions` was appended to a body that held `before` bytes: a body carried past the
@@ -334,20 +334,19 @@ public:
     // The final heading of each source added.
     std::vector<std::string> headings() const {
         std::vector<std::string> headings;
-        headings.reserve(sources_);
-        for (unsigned index = 0; index < sources_; ++index) {
-            headings.push_back(sourceHeading(index, sources_, locals_, sourceNeeds_[index]));
+        headings.reserve(sources());
+        for (unsigned index = 0; index < sources(); ++index) {
+            headings.push_back(sourceHeading(index, sources(), locals_, sourceNeeds_[index]));
         }
         return headings;
     }
 
 private:
     void add(size_t length) {
-        sink_.addSource(sourceHeading(sources_, expectedSources(), locals_, bodyNeeds_),
+        sink_.addSource(sourceHeading(sources(), expectedSources(), locals_, bodyNeeds_),
                         std::string_view(body_.data(), length));
         sourceNeeds_.push_back(bodyNeeds_);
         bodyNeeds_ = {};
-        ++sources_;
         added_ += length;
         // What follows the added part, the function that did not fit, starts the next body.
         std::memmove(body_.data(), body_.data() + length, body_.size() - length);
@@ -358,13 +357,13 @@ private:
     // else at the rate of text per instruction so far, never more than one per function and group. The heading
     // written with it is final when the guess is right, and costs a rewrite of the heading when it is not.
     size_t expectedSources() const {
-        if (earlier_ > sources_) {
+        if (earlier_ > sources()) {
             return earlier_;
         }
         const double bytes = static_cast<double>(added_ + body_.size()) * static_cast<double>(instructions_) /
                              static_cast<double>(std::max<size_t>(done_, 1));
         const auto bySize = static_cast<size_t>(bytes / static_cast<double>(maxBytes_)) + groups_;
-        return std::max<size_t>(std::min(bySize, functions_ + groups_), sources_ + 1);
+        return std::max<size_t>(std::min(bySize, functions_ + groups_), sources() + 1);
     }
 
     OutputSink& sink_;
@@ -375,7 +374,6 @@ private:
     size_t functions_;
     size_t instructions_;  // of the whole program
     fmt::memory_buffer body_;
-    unsigned sources_ = 0;
     std::vector<SourceNeeds> sourceNeeds_;  // by source added
     SourceNeeds bodyNeeds_;                 // of the functions in the body before the last appended
     size_t done_ = 0;   // instructions appended
