@@ -13,8 +13,10 @@ constexpr uint32_t kOpBeq = 4;
 constexpr uint32_t kOpBlez = 6;
 constexpr uint32_t kOpBeql = 20;
 constexpr uint32_t kOpBlezl = 22;
+constexpr uint32_t kOpBgtzl = 23;
 constexpr uint32_t kRtBgez = 1;
 constexpr uint32_t kRtBgezl = 3;
+constexpr uint32_t kOpCop0 = 16;
 constexpr uint32_t kOpCop1 = 17;
 constexpr uint32_t kOpCop2 = 18;
 constexpr uint32_t kCopBranchFormat = 8;
@@ -54,6 +56,10 @@ bool isLikelyBranch(const Instruction& b) {
         return b.rt == 2 || b.rt == 3 || b.rt == 18 || b.rt == 19;
     }
     return (b.opcode == kOpCop1 || b.opcode == kOpCop2) && b.rs == kCopBranchFormat && (b.rt == 2 || b.rt == 3);
+}
+
+bool testsGeneralRegisters(const Instruction& b) {
+    return b.opcode < kOpCop0 || (b.opcode >= kOpBeql && b.opcode <= kOpBgtzl);
 }
 
 bool isAlwaysTaken(const Instruction& b) {

@@ -21,6 +21,9 @@ std::string branchCondition(const Instruction& b);
 
 bool isLikelyBranch(const Instruction& b);
 
+// Whether the branch's condition reads general registers only; a coprocessor's branch reads its condition flag.
+bool testsGeneralRegisters(const Instruction& b);
+
 // BEQ of a register with itself, and BLEZ or BGEZ of $zero, in either form: the assembler's unconditional "b".
 bool isAlwaysTaken(const Instruction& b);
 

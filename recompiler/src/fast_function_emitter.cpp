@@ -32,9 +32,6 @@ namespace eegen {
 namespace {
 
 constexpr uint32_t kFnSyscall = 12;
-constexpr uint32_t kOpCop0 = 16;
-constexpr uint32_t kOpBeql = 20;
-constexpr uint32_t kOpBgtzl = 23;
 
 // Encloses the checks at backward transfers, which only a runtime that preempts guest code needs. A runtime that
 // never preempts defines PS2_RUNTIME_NEVER_PREEMPTS, and the compiler sees no check and no way out there.
@@ -561,8 +558,7 @@ private:
         writeLoads(generalRegisters(b) & named_, "    ");
         // A likely branch runs its slot only on the way to the target.
         const bool likely = isLikelyBranch(b);
-        const bool testsGeneralRegisters = b.opcode < kOpCop0 || (b.opcode >= kOpBeql && b.opcode <= kOpBgtzl);
-        const bool copied = isLinkingBranch(b) || (!likely && (!testsGeneralRegisters ||
+        const bool copied = isLinkingBranch(b) || (!likely && (!testsGeneralRegisters(b) ||
                                                                 (generalRegisters(b) & writtenRegisters(slot)) != 0));
         const std::string condition = branchCondition(b);
         if (copied) {
