@@ -3,6 +3,7 @@
 consecutive addresses), in alternating runs, and prints the medians and their ratio."""
 import argparse
 import os
+import re
 import resource
 import statistics
 import struct
@@ -29,10 +30,17 @@ def write_inputs(words, count, work):
         lines.writelines(f"{BASE_ADDRESS + 4 * i:08X} {word:08X}\n" for i, word in enumerate(picked))
     with open(raw_path, "wb") as raw:
         raw.write(struct.pack(f"<{count}I", *picked))
+    # Without "contents" the renamed section keeps no bytes, and objdump would disassemble zero words.
     subprocess.run(["mipsel-linux-gnu-objcopy", "-I", "binary", "-O", "elf32-tradlittlemips",
-                    "--rename-section", ".data=.text,code,alloc,load,readonly",
+                    "--rename-section", ".data=.text,contents,code,alloc,load,readonly",
                     "--change-addresses", hex(BASE_ADDRESS), raw_path, object_path], check=True)
-    return lines_path, object_path
+    return lines_path, object_path, picked
+
+
+def disassembled_words(objdump):
+    """The words objdump shows, in order, so that the comparison is known to cover the real words."""
+    text = subprocess.run(objdump, stdout=subprocess.PIPE, check=True, text=True).stdout
+    return [int(m.group(1), 16) for m in re.finditer(r"^\s*[0-9a-f]+:\t([0-9a-f]{8})\s", text, re.MULTILINE)]
 
 
 def timed(command, stdin_path):
@@ -56,9 +64,11 @@ def main():
     args = parser.parse_args()
 
     os.makedirs(args.work, exist_ok=True)
-    lines_path, object_path = write_inputs(corpus_words(args.corpus), args.words, args.work)
+    lines_path, object_path, words = write_inputs(corpus_words(args.corpus), args.words, args.work)
     # -z: print runs of zero words too, as the dump does; mips:5900 decodes the R5900 extensions.
     objdump = ["mipsel-linux-gnu-objdump", "-d", "-z", "-m", "mips:5900", object_path]
+    if disassembled_words(objdump) != words:
+        sys.exit("objdump does not see the words written: the object file is wrong")
     ours, theirs = [], []
     for _ in range(args.rounds):
         ours.append(timed([args.dump], lines_path))

@@ -10,6 +10,10 @@
 typedef float ps2_m128 __attribute__((vector_size(16), may_alias));
 typedef long long ps2_m128i __attribute__((vector_size(16), may_alias));
 
+// For the helpers every guest access and register use goes through. Emitted functions are large, so the compiler's
+// inlining limits would otherwise leave many of these as calls, and the calls, not the accesses, cost the time.
+#define PS2_ALWAYS_INLINE inline __attribute__((always_inline))
+
 struct R5900Context;
 class PS2Runtime;
 
@@ -63,7 +67,7 @@ inline constexpr uint32_t kAccessSlack = 16u;
 
 // rdram is the base of a window over the whole 32-bit guest address space (see GuestMemory): main memory repeats
 // at every 32 MiB and the VU memory sits at its address, so an address needs neither a mask nor a test.
-inline uint8_t* guestPointer(uint8_t* rdram, uint32_t address) { return rdram + address; }
+PS2_ALWAYS_INLINE uint8_t* guestPointer(uint8_t* rdram, uint32_t address) { return rdram + address; }
 
 #else
 
@@ -75,7 +79,7 @@ inline uint8_t* vuMemory() {
 }
 
 // The VU window is one 64 KiB page, so one compare of the page number finds it, kept off the common path.
-inline uint8_t* guestPointer(uint8_t* rdram, uint32_t address) {
+PS2_ALWAYS_INLINE uint8_t* guestPointer(uint8_t* rdram, uint32_t address) {
     static_assert(kVuMemorySize == 0x10000u && (kVuMemoryBase & 0xFFFFu) == 0);
     if (__builtin_expect((address >> 16) == (kVuMemoryBase >> 16), 0)) {
         return vuMemory() + (address & 0xFFFFu);
@@ -86,14 +90,14 @@ inline uint8_t* guestPointer(uint8_t* rdram, uint32_t address) {
 #endif
 
 template <typename T>
-T readGuest(uint8_t* rdram, uint32_t address) {
+PS2_ALWAYS_INLINE T readGuest(uint8_t* rdram, uint32_t address) {
     T value;
     std::memcpy(&value, guestPointer(rdram, address), sizeof(T));
     return value;
 }
 
 template <typename T>
-void writeGuest(uint8_t* rdram, uint32_t address, T value) {
+PS2_ALWAYS_INLINE void writeGuest(uint8_t* rdram, uint32_t address, T value) {
     std::memcpy(guestPointer(rdram, address), &value, sizeof(T));
 }
 

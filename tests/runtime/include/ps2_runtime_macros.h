@@ -22,16 +22,16 @@
 
 namespace ps2_test {
 
-inline uint32_t gprU32(const R5900Context* ctx, uint32_t n) { return static_cast<uint32_t>(ctx->gpr[n][0]); }
-inline uint64_t gprU64(const R5900Context* ctx, uint32_t n) { return ctx->gpr[n][0]; }
+PS2_ALWAYS_INLINE uint32_t gprU32(const R5900Context* ctx, uint32_t n) { return static_cast<uint32_t>(ctx->gpr[n][0]); }
+PS2_ALWAYS_INLINE uint64_t gprU64(const R5900Context* ctx, uint32_t n) { return ctx->gpr[n][0]; }
 // Register 0 stays zero whatever the emitted code writes to it; the upper 64 bits keep their value.
-inline void setGprU64(R5900Context* ctx, uint32_t n, uint64_t value) {
+PS2_ALWAYS_INLINE void setGprU64(R5900Context* ctx, uint32_t n, uint64_t value) {
     if (n != 0) {
         ctx->gpr[n][0] = value;
     }
 }
 
-inline uint64_t signExtend32(uint32_t value) {
+PS2_ALWAYS_INLINE uint64_t signExtend32(uint32_t value) {
     return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(value)));
 }
 
