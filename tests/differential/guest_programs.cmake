@@ -1,4 +1,4 @@
-# Builds guest C programs for MIPS, recompiles them with ee-recompile and links the result with the test runtime.
+# Builds guest C programs for MIPS, recompiles them with ee-recompile and links the result with the program runtime.
 #
 # orvane_guest_elf(<name> <isa> <output-variable> SOURCES <files...> [GUEST_FLAGS <flags...>])
 #   <isa> is mips2 (what qemu-mipsel runs) or r5900 (the Emotion Engine's instruction set). Creates the ELF file
@@ -19,19 +19,7 @@ set(ORVANE_GUEST_FLAGS -O2 -G0 -mno-abicalls -fno-pic -static -nostdlib -ffreest
 # MIPS II keeps single-precision values in odd FPU registers too; qemu runs them, so the assembler's note is muted.
 set(ORVANE_GUEST_ISA_FLAGS_mips2 -march=mips2 -Wa,--no-warn)
 set(ORVANE_GUEST_ISA_FLAGS_r5900 -march=r5900)
-# Recompiled code is large and branchy; -O1 keeps its build quick while staying far faster than emulation.
-set(ORVANE_RECOMPILED_OPTIMIZE -O1)
-# A recompiled program runs at fixed addresses, like the native builds it is measured against: position-dependent
-# code reaches its jump tables and constants by absolute address.
-set(ORVANE_RECOMPILED_CODE_OPTIONS -fno-pie)
-set(ORVANE_RECOMPILED_LINK_OPTIONS -no-pie)
-
-if(NOT TARGET differential_runtime)
-  add_library(differential_runtime STATIC ${CMAKE_CURRENT_LIST_DIR}/runtime/src/guest_runtime.cpp)
-  target_include_directories(differential_runtime BEFORE PUBLIC ${CMAKE_CURRENT_LIST_DIR}/runtime/include)
-  target_link_libraries(differential_runtime PUBLIC ps2_test_runtime ee_elf_image)
-  orvane_target_defaults(differential_runtime)
-endif()
+include(${PROJECT_SOURCE_DIR}/runtime/recompiled_code.cmake)
 
 function(orvane_guest_elf name isa out_elf)
   cmake_parse_arguments(PARSE_ARGV 3 guest "" "" "SOURCES;GUEST_FLAGS")
@@ -80,9 +68,9 @@ function(orvane_guest_program name isa out_elf)
     set_source_files_properties(${sources} PROPERTIES
                                 COMPILE_OPTIONS "-w;${guest_OPTIMIZE};${ORVANE_RECOMPILED_CODE_OPTIONS}")
 
-    add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/runtime/src/run_main.cpp ${sources})
+    add_executable(${target} ${PROJECT_SOURCE_DIR}/runtime/program/src/run_main.cpp ${sources})
     target_include_directories(${target} PRIVATE ${out})
-    target_link_libraries(${target} PRIVATE differential_runtime)
+    target_link_libraries(${target} PRIVATE orvane_program_runtime)
     target_link_options(${target} PRIVATE ${ORVANE_RECOMPILED_LINK_OPTIONS})
   endforeach()
   set(${out_elf} ${elf} PARENT_SCOPE)

@@ -191,10 +191,10 @@ TEST_F(DuskvaneEffects, FileHoldsDeclarationsThenEachRoutineWithItsIncludes) {
     EXPECT_EQ(text.substr(text.size() - 3), "}\n\n");
 }
 
-// Compiles a generated file against the test runtime headers with the flags the runtime build uses.
-int compileAgainstTestRuntime(const fs::path& source, const fs::path& log) {
+// Compiles a generated file against the runtime headers with the flags the runtime build uses.
+int compileAgainstRuntime(const fs::path& source, const fs::path& log) {
     const std::string command = std::string("'") + ORVANE_TEST_CXX + "' -std=c++20 -msse4.1 -fsyntax-only -Wall -I'" +
-                                ORVANE_TEST_SOURCE_DIR + "/runtime/include' '" + source.string() + "' > '" +
+                                ORVANE_RUNTIME_INCLUDE_DIR + "' '" + source.string() + "' > '" +
                                 log.string() + "' 2>&1";
     return std::system(command.c_str());
 }
@@ -202,7 +202,7 @@ int compileAgainstTestRuntime(const fs::path& source, const fs::path& log) {
 TEST_F(DuskvaneEffects, GeneratedFileCompilesAgainstTheRuntimeHeaders) {
     const fs::path output = dir / "out.cpp";
     ASSERT_EQ(runTool(quoted(writeInput(makeElf(kRoutinesEnd - kSegmentAddress))) + " " + quoted(output)), 0);
-    EXPECT_EQ(compileAgainstTestRuntime(output, dir / "compile.log"), 0) << readText(dir / "compile.log");
+    EXPECT_EQ(compileAgainstRuntime(output, dir / "compile.log"), 0) << readText(dir / "compile.log");
     std::cout << readText(dir / "compile.log");  // warnings, shown but not failing: the text is fixed
 }
 
@@ -213,7 +213,7 @@ TEST_F(DuskvaneEffects, SampleDiscRoutineFileCompilesAgainstTheRuntimeHeaders) {
     }
     const fs::path output = dir / "sample_routines.cpp";
     ASSERT_EQ(runTool(quoted(sample) + " " + quoted(output)), 0) << readText(dir / "stderr.txt");
-    EXPECT_EQ(compileAgainstTestRuntime(output, dir / "compile.log"), 0) << readText(dir / "compile.log");
+    EXPECT_EQ(compileAgainstRuntime(output, dir / "compile.log"), 0) << readText(dir / "compile.log");
     std::cout << readText(dir / "compile.log");  // warnings, shown but not failing: the text is fixed
 }
 

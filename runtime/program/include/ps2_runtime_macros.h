@@ -3,4 +3,4 @@
 
 #include "ps2_runtime.h"
 
-#include "../../../runtime/include/ps2_runtime_macros.h"
+#include "../../include/ps2_runtime_macros.h"

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "../../../runtime/include/ps2_context.h"
+#include "../../include/ps2_context.h"
 
 using GuestFunction = RecompiledFunction;
 
