@@ -23,7 +23,7 @@ set(ORVANE_FUZZ_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(seeds ${ORVANE_FUZZ_SEED_DIR})
 orvane_add_fuzz_replay(iso9660 SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/iso9660_fuzz.cpp LIBRARIES orvane_importer
   INPUTS ${seeds}/iso9660)
-orvane_add_fuzz_replay(zso SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/zso_fuzz.cpp LIBRARIES orvane_image_sources
+orvane_add_fuzz_replay(zso SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/zso_fuzz.cpp LIBRARIES tessrin_disc
   INPUTS ${seeds}/zso)
 orvane_add_fuzz_replay(cue SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/cue_fuzz.cpp LIBRARIES tessrin_disc INPUTS ${seeds}/cue)
 orvane_add_fuzz_replay(elf SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/elf_fuzz.cpp LIBRARIES duskvane_effects_core

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "fuzz_input.h"
-#include "orvane/importer/open_source.h"
-#include "orvane/importer/zso_source.h"
+#include "tessrin/disc/open_source.h"
+#include "tessrin/disc/zso_source.h"
 
 namespace {
 
@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = orvane_fuzz::scratchFolder() + "/image.zso";
     if (!orvane_fuzz::writeFile(path, data, size)) return 0;
     tessrin::disc::Result result;
-    if (auto source = orvane::importer::ZsoSource::open(path, result)) readEverySector(*source);
+    if (auto source = tessrin::disc::detail::ZsoSource::open(path, result)) readEverySector(*source);
     // The same bytes without an extension go through the choice by first bytes.
     const std::string plain = orvane_fuzz::scratchFolder() + "/image";
     if (orvane_fuzz::writeFile(plain, data, size)) {
-        if (auto source = orvane::importer::openSource(plain, result)) readEverySector(*source);
+        if (auto source = tessrin::disc::detail::openSource(plain, result)) readEverySector(*source);
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // The import: recognise the supported disc, copy its tree into a staging folder, verify it and swap it into place.
 #include "orvane/importer/disc_import.h"
 #include "orvane/importer/iso9660.h"
-#include "orvane/importer/open_source.h"
+#include "tessrin/disc/open_source.h"
 
 #include "file_system.h"
 
@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tessrin::disc::detail::kSectorBytes;
+using tessrin::disc::detail::openSource;
 
 constexpr std::string_view kSystemCnf = "SYSTEM.CNF";
 constexpr std::string_view kSerial = "SLUS_298.76";

@@ -1,6 +1,6 @@
 // The importer's choice of format: by extension first, then by the file's first bytes.
 #include <gtest/gtest.h>
-#include <orvane/importer/open_source.h>
+#include <tessrin/disc/open_source.h>
 #include <sys/stat.h>
 
 #include "fixtures.h"
@@ -8,7 +8,7 @@
 namespace disc_test {
 namespace {
 
-using orvane::importer::openSource;
+using tessrin::disc::detail::openSource;
 
 enum class Content { Iso, Zso, Raw, RawMode2, Cue, Chd, ZsoBadHeader, Cso, Dax, Fifo, Short, Missing };
 

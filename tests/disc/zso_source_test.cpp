@@ -1,13 +1,13 @@
 // ZSO images: files written by maxcso, and damaged or unusual files from our own generator.
 #include <gtest/gtest.h>
-#include <orvane/importer/zso_source.h>
+#include <tessrin/disc/zso_source.h>
 
 #include "fixtures.h"
 
 namespace disc_test {
 namespace {
 
-using orvane::importer::ZsoSource;
+using tessrin::disc::detail::ZsoSource;
 
 constexpr uint32_t kPlain = 0x80000000u;
 
@@ -108,7 +108,7 @@ TEST(DiscZso, RefusesUnusableHeadersAndIndexes) {
         std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
         return file;
     };
-    using orvane::importer::ZsoFailure;
+    using tessrin::disc::detail::ZsoFailure;
     struct Case {
         const char* what;
         Bytes file;
@@ -135,7 +135,7 @@ TEST(DiscZso, RefusesUnusableHeadersAndIndexes) {
         writeFile(scratch / "image.zso", c.file);
         Result result;
         EXPECT_EQ(ZsoSource::open((scratch / "image.zso").string(), result), nullptr) << c.what;
-        const Result expected = orvane::importer::resultOf(c.reason);
+        const Result expected = tessrin::disc::detail::resultOf(c.reason);
         EXPECT_EQ(result.code, expected.code) << c.what;
         EXPECT_EQ(result.message, expected.message) << c.what;
     }

@@ -1,5 +1,5 @@
-// The importer's choice of image format: first by extension, then by the file's first bytes.
-#include "orvane/importer/open_source.h"
+// The choice of image format: first by extension, then by the file's first bytes.
+#include "tessrin/disc/open_source.h"
 
 #include <tessrin/disc/disc.h>
 
@@ -11,12 +11,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "orvane/importer/zso_source.h"
+#include "tessrin/disc/zso_source.h"
 
-namespace orvane::importer {
+namespace tessrin::disc::detail {
 namespace {
-
-namespace disc = tessrin::disc::detail;
 
 constexpr std::array<char, 4> kZsoSignature{'Z', 'I', 'S', 'O'};
 constexpr std::array<char, 8> kChdSignature{'M', 'C', 'o', 'm', 'p', 'r', 'H', 'D'};
@@ -36,11 +34,11 @@ std::array<char, 8> firstBytes(const std::string& path) {
     return bytes;
 }
 
-std::unique_ptr<disc::SectorSource> openByExtension(const std::string& path, tessrin::disc::Result& result) {
-    const std::string extension = disc::upper(std::string(disc::fileExtension(path)));
+std::unique_ptr<SectorSource> openByExtension(const std::string& path, tessrin::disc::Result& result) {
+    const std::string extension = upper(std::string(fileExtension(path)));
     if (extension == ".ZSO") return ZsoSource::open(path, result);
     if (extension == ".ISO" || extension == ".BIN" || extension == ".CUE" || extension == ".CHD") {
-        return disc::openImage(path, result);
+        return openImage(path, result);
     }
     return nullptr;
 }
@@ -49,16 +47,16 @@ bool startsWith(const std::array<char, 8>& bytes, std::string_view signature) {
     return std::equal(signature.begin(), signature.end(), bytes.begin());
 }
 
-std::unique_ptr<disc::SectorSource> openByContent(const std::string& path, tessrin::disc::Result& result) {
+std::unique_ptr<SectorSource> openByContent(const std::string& path, tessrin::disc::Result& result) {
     const std::array<char, 8> bytes = firstBytes(path);
     if (std::memcmp(bytes.data(), kZsoSignature.data(), kZsoSignature.size()) == 0) return ZsoSource::open(path, result);
-    if (bytes == kChdSignature) return disc::openChd(path, result);
+    if (bytes == kChdSignature) return openChd(path, result);
     const auto unread = [&bytes](std::string_view signature) { return startsWith(bytes, signature); };
     if (std::any_of(std::begin(kUnreadSignatures), std::end(kUnreadSignatures), unread)) {
         result = {2, "This file is compressed in a format that is not read here (CSO, DAX, JSO or an archive)."};
         return nullptr;
     }
-    return disc::openBin(path, result);
+    return openBin(path, result);
 }
 
 // A FIFO or device would block the first read, possibly for ever; only regular files (or links to them) are images.
@@ -69,7 +67,7 @@ bool isRegularFile(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<disc::SectorSource> openSource(const std::string& path, tessrin::disc::Result& result) {
+std::unique_ptr<SectorSource> openSource(const std::string& path, tessrin::disc::Result& result) {
     if (!isRegularFile(path)) {
         result = tessrin::disc::resultOf(tessrin::disc::Failure::cannotOpen);
         return nullptr;
@@ -78,4 +76,4 @@ std::unique_ptr<disc::SectorSource> openSource(const std::string& path, tessrin:
     return openByContent(path, result);
 }
 
-}  // namespace orvane::importer
+}  // namespace tessrin::disc::detail

@@ -1,5 +1,5 @@
 // ZSO images: header and index checks on opening, then one block loaded, bounds-checked and LZ4-decoded at a time.
-#include "orvane/importer/zso_source.h"
+#include "tessrin/disc/zso_source.h"
 
 #include <lz4.h>
 #include <sys/stat.h>
@@ -12,11 +12,8 @@
 
 #include "orvane/io/read_file.h"
 
-namespace orvane::importer {
+namespace tessrin::disc::detail {
 namespace {
-
-using tessrin::disc::detail::BlockLayout;
-using tessrin::disc::detail::kSectorBytes;
 
 // Header, little-endian:
 //   0 signature "ZISO" | 4 u32 index offset | 8 u64 image bytes | 16 u32 block bytes | 20 u8 version |
@@ -148,4 +145,4 @@ bool ZsoSource::loadBlock(uint64_t number, std::span<uint8_t> block) {
     return stored != 0 && decode(block) == static_cast<int>(block.size());
 }
 
-}  // namespace orvane::importer
+}  // namespace tessrin::disc::detail

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::importer {
+namespace tessrin::disc::detail {
 
 // Why a ZSO image does not open, beyond the disc library's cannotOpen.
 enum class ZsoFailure : uint8_t {
@@ -47,4 +47,4 @@ private:
     std::vector<uint8_t> compressed_;
 };
 
-}  // namespace orvane::importer
+}  // namespace tessrin::disc::detail

@@ -1,4 +1,4 @@
-// The importer's way into a disc image: the format chosen by extension, else by the file's first bytes.
+// The way into any disc image: the format chosen by extension, else by the file's first bytes.
 #pragma once
 
 #include <tessrin/disc/sector_source.h>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace orvane::importer {
+namespace tessrin::disc::detail {
 
 // Opens `path` as ".zso", or as ".iso", ".bin", ".cue" or ".chd" through the disc library (extension in any letter
 // case). When that gives nothing, or for any other extension, the first bytes decide: "ZISO" a ZSO image,
@@ -16,4 +16,4 @@ namespace orvane::importer {
 std::unique_ptr<tessrin::disc::detail::SectorSource> openSource(const std::string& path,
                                                                  tessrin::disc::Result& result);
 
-}  // namespace orvane::importer
+}  // namespace tessrin::disc::detail
