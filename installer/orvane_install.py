@@ -140,7 +140,7 @@ class Kit:
 
 
 # Where Orvane keeps the user's files, by the platform's conventions; the apps follow the same rules
-# (launcher/desktop). macOS: everything under ~/Library/Application Support/Orvane, the app in the Applications
+# (appkit/desktop). macOS: everything under ~/Library/Application Support/Orvane, the app in the Applications
 # folder. Linux and other XDG desktops: data and the app in $XDG_DATA_HOME/orvane, logs in $XDG_STATE_HOME/orvane,
 # the build's scratch work in $XDG_CACHE_HOME/orvane.
 MACOS = sys.platform == "darwin"
