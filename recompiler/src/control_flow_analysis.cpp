@@ -251,29 +251,96 @@ private:
     }
 
     // Whether the base register holds what the LUI and the ORI/ADDIU after it build whenever the add runs, for a base
-    // set up far ahead of its use (hoisted out of the loop around a switch): nothing between them writes it, no
-    // branch from before the LUI enters that stretch, and no branch back into it follows a write of the register.
-    bool baseHoldsLuiValue(std::size_t luiIndex, std::size_t addIndex) const {
+    // set up far ahead of its use (hoisted out of the loop around a switch): walking back from the add along every
+    // way in, each way meets the last of those before any other write of the register and before the function's
+    // start, and the same holds from that ORI/ADDIU back to the LUI. Writes on ways that never come back to the add
+    // (the restore before a return) do not matter. The walk does not follow jumps through registers into the code,
+    // so it is a strong guess, not a proof: the emitted code compares the base with the table's address before it
+    // trusts the index, and otherwise looks the loaded address up.
+    bool baseHoldsLuiValue(std::size_t luiIndex, std::size_t addIndex) {
         const uint32_t base = instructions_[luiIndex].rt;
+        std::size_t completion = luiIndex;
         for (std::size_t i = luiIndex + 1; i < addIndex; ++i) {
             const Instruction& other = instructions_[i];
-            const bool buildsOnLui = (other.opcode == kOpOri || other.opcode == kOpAddiu) && other.rs == base;
-            if (mayWrite(other) == base && !buildsOnLui) {
-                return false;
+            if ((other.opcode == kOpOri || other.opcode == kOpAddiu) && other.rs == base && other.rt == base) {
+                completion = i;
             }
         }
-        const uint32_t first = instructions_[luiIndex].address;
-        const uint32_t last = instructions_[addIndex].address;
-        for (std::size_t b = 0; b < instructions_.size(); ++b) {
-            const std::optional<uint32_t> target = directTarget(instructions_[b]);
-            if (!target || *target <= first || *target > last || (b > luiIndex && b < addIndex)) {
-                continue;
+        return everyWayInMeets(addIndex, completion, base) &&
+               (completion == luiIndex || everyWayInMeets(completion, luiIndex, base));
+    }
+
+    // Whether every way into the instruction at `from` passes through the one at `meet` after the last write of the
+    // register on it, and none comes from the function's start without doing so.
+    bool everyWayInMeets(std::size_t from, std::size_t meet, uint32_t reg) {
+        const std::vector<std::vector<uint32_t>>& predecessors = predecessorLists();
+        std::vector<bool> seen(instructions_.size(), false);
+        std::vector<std::size_t> pending{from};
+        seen[from] = true;
+        while (!pending.empty()) {
+            const std::size_t at = pending.back();
+            pending.pop_back();
+            if (at == 0) {
+                return false;  // entered at the start with whatever the caller left in the register
             }
-            if (b < luiIndex || mayWriteBetween(addIndex, std::min(b + 2, instructions_.size()), base)) {
-                return false;
+            for (const uint32_t before : predecessors[at]) {
+                if (before == meet || seen[before]) {
+                    continue;
+                }
+                if (mayChange(instructions_[before], reg)) {
+                    return false;
+                }
+                seen[before] = true;
+                pending.push_back(before);
             }
         }
         return true;
+    }
+
+    // An instruction's own write, or a call's: the callee may change every register but those it must keep (the
+    // saved registers, gp, sp and fp).
+    static bool mayChange(const Instruction& i, uint32_t reg) {
+        const bool calls = i.opcode == kOpJal || isJalr(i) || isLinkingBranch(i);
+        const bool keptByCallee = (reg >= 16 && reg <= 23) || (reg >= 28 && reg <= 30);
+        return mayWrite(i) == reg || (calls && !keptByCallee);
+    }
+
+    // The instructions that may run just before each one, by index: the one before it in the text unless that is
+    // the delay slot of a transfer that does not fall through, the delay slot of each branch or jump that goes there,
+    // and for a likely branch the branch itself (the way past it skips its slot). Jumps through registers add none.
+    const std::vector<std::vector<uint32_t>>& predecessorLists() {
+        if (!predecessors_.empty() || instructions_.empty()) {
+            return predecessors_;
+        }
+        predecessors_.resize(instructions_.size());
+        const auto link = [&](std::size_t from, std::optional<std::size_t> to) {
+            if (to) {
+                predecessors_[*to].push_back(static_cast<uint32_t>(from));
+            }
+        };
+        for (std::size_t i = 0; i < instructions_.size(); ++i) {
+            const Instruction& b = instructions_[i];
+            const std::optional<std::size_t> next = indexOf(b.address + 4);
+            if (!b.hasDelaySlot || !next) {
+                link(i, next);
+                continue;
+            }
+            // The branch runs its slot (a likely one only when taken); the slot then goes on as the branch says.
+            link(i, next);
+            const std::optional<std::size_t> after = indexOf(b.address + 8);
+            const bool links = b.opcode == kOpJal || isJalr(b) || isLinkingBranch(b);
+            const bool fallsThrough = links || (b.isBranch && !isAlwaysTaken(b));
+            if (isLikelyBranch(b)) {
+                link(i, after);
+            } else if (fallsThrough) {
+                link(*next, after);
+            }
+            if (const std::optional<uint32_t> target = directTarget(b); target && isInternal(*target)) {
+                link(*next, indexOf(*target));
+            }
+            i = *next;  // the slot's way on is the branch's
+        }
+        return predecessors_;
     }
 
     // LUI immediate × 65536 plus the last ORI/ADDIU that builds on the LUI register before the add.
@@ -420,6 +487,7 @@ private:
     bool consecutive_ = true;
     uint32_t firstAddress_ = 0;
     std::unordered_map<uint32_t, std::size_t> firstIndexByAddress_;
+    std::vector<std::vector<uint32_t>> predecessors_;  // by index, made when a far table base needs them
     AnalysisResult result_;
 };
 

@@ -168,7 +168,7 @@ public:
                 if (b.isBranch) {
                     branchTargets_.insert(branchTarget(b));
                 }
-            } else if (labels_.contains(jumpTarget(b))) {
+            } else if (jumpsToLabel(b)) {
                 branchTargets_.insert(jumpTarget(b));
             }
         }
@@ -383,6 +383,13 @@ public:
     }
 
 private:
+    // Whether a J or JAL goes to a label of this function. A JAL to the function's own start is a call like any
+    // other: as a jump to the start, every return of the recursion would leave the function through the runtime.
+    bool jumpsToLabel(const Instruction& b) const {
+        const uint32_t target = jumpTarget(b);
+        return labels_.contains(target) && !(b.opcode == kOpJal && target == function_.start);
+    }
+
     // Besides the start, the runtime enters a function after each of its calls (a callee that returned through the
     // runtime comes back there), at the entries the program's translation asked for, and at every label when an
     // indirect jump stayed unresolved (its target may be any of them). A runtime that preempts also resumes at the
@@ -458,7 +465,7 @@ private:
             return isJalr(b) ? through : 0u;
         }
         if (isDirectJump(b)) {
-            if (labels_.contains(jumpTarget(b))) {
+            if (jumpsToLabel(b)) {
                 reach(jumpTarget(b), through);
                 return b.opcode == kOpJal ? through : 0u;
             }
@@ -593,7 +600,7 @@ private:
             noteWritten(kReturnAddressRegister);
         }
         writeInstruction(slot);
-        if (labels_.contains(target)) {
+        if (jumpsToLabel(b)) {
             writeTransfer("    ", b, target, jal);
             return;
         }
@@ -601,7 +608,8 @@ private:
         writeStores();
         append("\n");
         dirty_ = 0;
-        const std::string name = generator_.getFunctionName(target);
+        const std::string name =
+            target == function_.start ? emittedName(generator_, target) : generator_.getFunctionName(target);
         const auto relocation = relocations_.find(b.address);
         const RuntimeRoutine routine =
             findRuntimeRoutine(relocation == relocations_.end() ? nullptr : &relocation->second);

@@ -74,7 +74,7 @@ TEST_P(GuestProgram, RecompiledBuildsAgreeWithQemu) {
 
 INSTANTIATE_TEST_SUITE_P(Differential, GuestProgram,
                          testing::Values("intedge", "int64", "switch", "calls", "strings", "sort", "interp",
-                                         "floatmath", "rare", "names", "shapes", "tails"),
+                                         "floatmath", "rare", "names", "shapes", "tails", "recursion", "regvm"),
                          [](const testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
 
 // qemu dies of SIGTRAP; the native runner reports the trap and ends with its fault status.

@@ -493,6 +493,47 @@ TEST_F(RecompilerJumpTables, FastModeTakesABaseBuiltAheadOfTheLoop) {
     }
 }
 
+// An interpreter's loop as GCC lays it out: the base built once ahead of the loop, the return (which restores the
+// base register) between the jump and its cases, and each case branching back to the loop head. A write of the base
+// on a way that never comes back to the add does not matter; one on a way that does, a call's included when the
+// callee may change the register, keeps the fallback.
+TEST_F(RecompilerJumpTables, FastModeFollowsEveryWayBackToTheTableBase) {
+    setTable({kBase + 0x9C, kBase + 0xA8, kBase + 0x9C});
+    const auto loop = [](uint32_t base, uint32_t ahead, uint32_t inCase) {
+        std::vector<uint32_t> words = {nop(), nop(), lui(base, 0x0010), addiu(base, base, 0x1000)};
+        words.insert(words.end(), 20, nop());
+        words.insert(words.end(), {ahead, nop(), sltiu(at, a0, 3), beq(at, zero, 8), sll(v0, a0, 2),
+                                   addu(v0, v0, base), lw(v0, 0, v0), nop(), jr(v0), nop(), nop(), nop(),
+                                   addiu(base, a1, 0), jr(ra), nop(),
+                                   inCase, beq(zero, zero, -15), addiu(a0, a0, 2),
+                                   beq(zero, zero, -17), nop()});
+        return words;
+    };
+    CodeGenerator fast(symbols, sections);
+    fast.setEmissionMode(eegen::EmissionMode::Fast);
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        bool resolved;
+    };
+    const std::vector<Case> cases = {
+        {"the base restored on the way out only", loop(v1, nop(), addiu(a0, a0, 1)), true},
+        {"a call ahead of the loop, the base in a saved register", loop(s0, jal(0x200000), addiu(a0, a0, 1)), true},
+        {"a call ahead of the loop, the base in a register the callee may change", loop(v1, jal(0x200000), nop()),
+         false},
+        {"the base rewritten in a case that goes back", loop(v1, nop(), addiu(v1, v1, 4)), false},
+    };
+    for (const Case& c : cases) {
+        const Function f = makeFunction("f", kBase, c.words);
+        const AnalysisResult result = fast.collectInternalBranchTargets(f, f.instructions, nullptr);
+        EXPECT_EQ(result.fallbackEntries.empty(), c.resolved) << c.name;
+        if (c.resolved) {
+            EXPECT_EQ(result.jumpTableTargets.at(kBase + 0x80), (std::vector<uint32_t>{kBase + 0x9C, kBase + 0xA8}))
+                << c.name;
+        }
+    }
+}
+
 TEST_F(RecompilerJumpTables, ConfiguredTablesWinWhenTheyHaveInternalTargets) {
     const std::vector<Section> noSections;
     CodeGenerator generator(symbols, noSections);

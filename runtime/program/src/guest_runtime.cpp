@@ -1,9 +1,11 @@
 // Carries out the guest's Linux system calls and runs its recompiled functions until it exits.
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +30,34 @@ enum LinuxCall : uint32_t { kExit = 4001, kRead = 4003, kWrite = 4004, kBrk = 40
 constexpr uint64_t kNoSuchCall = 89;  // ENOSYS
 constexpr uint64_t kBadDescriptor = 9;  // EBADF
 constexpr uint32_t kV0 = 2, kA0 = 4, kA1 = 5, kA2 = 6, kA3 = 7;
+
+// Recompiled functions call each other as the guest's functions do, so the host's stack grows with the guest's
+// recursion, by a frame of a few hundred bytes for each guest frame of a few dozen. The guest runs on a thread whose
+// stack holds any recursion that the guest's own stack area allows; its pages are only taken as they are used.
+constexpr size_t kHostStackBytes = size_t{1} << 30;
+
+// Runs the body on a thread with that stack, or where it is when no such thread can be made.
+template <typename Body>
+void runOnLargeStack(Body& body) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) {
+        body();
+        return;
+    }
+    const auto start = [](void* argument) -> void* {
+        (*static_cast<Body*>(argument))();
+        return nullptr;
+    };
+    pthread_t thread;
+    const bool started = pthread_attr_setstacksize(&attributes, kHostStackBytes) == 0 &&
+                         pthread_create(&thread, &attributes, start, &body) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started) {
+        pthread_join(thread, nullptr);
+    } else {
+        body();
+    }
+}
 
 std::string hex(uint32_t value) {
     char text[16];
@@ -201,12 +231,23 @@ int PS2Runtime::run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, int argum
     buildIndex();
     ctx->pc = entry;
     ctx->gpr[29][0] = pushStartupStack(rdram, argumentCount, arguments);
-    try {
-        for (;;) {
-            lookupFunction(ctx->pc)(rdram, ctx, this);
+    int status = 0;
+    std::exception_ptr fault;
+    auto guest = [&] {
+        try {
+            for (;;) {
+                lookupFunction(ctx->pc)(rdram, ctx, this);
+            }
+        } catch (const ProgramExit& exit) {
+            status = exit.status;
+        } catch (...) {
+            fault = std::current_exception();
         }
-    } catch (const ProgramExit& exit) {
-        std::fflush(stdout);
-        return exit.status;
+    };
+    runOnLargeStack(guest);
+    std::fflush(stdout);
+    if (fault) {
+        std::rethrow_exception(fault);
     }
+    return status;
 }
