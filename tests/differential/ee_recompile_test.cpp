@@ -307,7 +307,6 @@ TEST(EeRecompile, RefusesProgramsItCannotTranslate) {
     const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'E', 'L', 'F'};
     const std::vector<uint8_t> truncated(elf.begin(), elf.begin() + 200);
 
-    EXPECT_EQ(loadFailure(kBinaryDir / "intedge_stripped.elf"), "The ELF file has no symbol table.");
     EXPECT_EQ(loadFailure(writeFile("overlong.elf", overlong)).rfind("Function main at 0x", 0), 0u);
     EXPECT_NE(loadFailure(writeFile("overlong.elf", overlong)).find("runs past the end of section .text."),
               std::string::npos);
@@ -370,7 +369,10 @@ TEST(EeRecompile, LeavesAnEarlierOutputSetAloneWhenItFails) {
     ASSERT_TRUE(fs::exists(output / "ee_registration.cpp"));
     const auto before = readFile(output / "ee_registration.cpp");
 
-    EXPECT_EQ(runTool("'" + (kBinaryDir / "intedge_stripped.elf").string() + "' '" + output.string() + "'"), 1);
+    std::vector<uint8_t> overlong = readFile(kBinaryDir / "intedge_mips2.elf");
+    setSymbolSize(overlong, "main", 0x100000);
+    const fs::path failing = writeFile("overlong.elf", overlong);
+    EXPECT_EQ(runTool("'" + failing.string() + "' '" + output.string() + "'"), 1);
     EXPECT_EQ(readFile(output / "ee_registration.cpp"), before);
     EXPECT_FALSE(fs::exists(output.string() + ".staging"));
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,10 @@ RunResult run(const std::string& command) {
     return result;
 }
 
-std::string elfPath(const std::string& program, const std::string& isa) {
-    return std::string(ORVANE_DIFF_BINARY_DIR) + "/" + program + "_" + isa + ".elf";
+// `variant` is "" for the program as linked, "_stripped" without its symbol table, "_partly" with its global
+// symbols only.
+std::string elfPath(const std::string& program, const std::string& isa, const std::string& variant = "") {
+    return std::string(ORVANE_DIFF_BINARY_DIR) + "/" + program + "_" + isa + variant + ".elf";
 }
 
 // The arguments after the program's path are handed to the guest; ee-run's own options come before it.
@@ -52,9 +55,11 @@ RunResult runQemu(const std::string& program, const std::string& arguments = "")
 constexpr const char* kModes[] = {"fast", "exact"};
 
 RunResult runRecompiled(const std::string& program, const std::string& isa, const std::string& arguments = "",
-                        const std::string& mode = "fast") {
-    return run(eeRun("--mode=" + mode + " " + quoted(elfPath(program, isa)) + " " + arguments));
+                        const std::string& mode = "fast", const std::string& variant = "") {
+    return run(eeRun("--mode=" + mode + " " + quoted(elfPath(program, isa, variant)) + " " + arguments));
 }
+
+constexpr int kNativeFaultStatus = 125;
 
 class GuestProgram : public testing::TestWithParam<const char*> {};
 
@@ -77,9 +82,64 @@ INSTANTIATE_TEST_SUITE_P(Differential, GuestProgram,
                                          "floatmath", "rare", "names", "shapes", "tails", "recursion", "regvm"),
                          [](const testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
 
+// Without symbols, or with the global ones only, ee-recompile finds the functions in the code: every program agrees
+// with qemu in both modes, for both instruction sets it is built for.
+struct StrippedCase {
+    const char* program;
+    std::vector<const char*> isas;
+    const char* arguments;  // for the guest, and its standard input
+    int status;             // the recompiled program's exit status when it is not qemu's, else -1
+};
+
+void PrintTo(const StrippedCase& test, std::ostream* out) { *out << test.program; }
+
+class StrippedProgram : public testing::TestWithParam<StrippedCase> {};
+
+TEST_P(StrippedProgram, AgreesWithQemu) {
+    const StrippedCase& test = GetParam();
+    const RunResult reference = runQemu(test.program, test.arguments);
+    ASSERT_FALSE(reference.output.empty()) << "qemu-mipsel printed nothing for " << test.program;
+    for (const char* variant : {"_stripped", "_partly"}) {
+        for (const char* isa : test.isas) {
+            for (const char* mode : kModes) {
+                SCOPED_TRACE(std::string(variant) + ", " + isa + ", " + mode);
+                const RunResult native = runRecompiled(test.program, isa, test.arguments, mode, variant);
+                EXPECT_EQ(native.output, reference.output);
+                EXPECT_EQ(native.status, test.status < 0 ? reference.status : test.status);
+            }
+        }
+    }
+}
+
+const std::vector<const char*> kBothIsas = {"mips2", "r5900"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Differential, StrippedProgram,
+    testing::Values(StrippedCase{"intedge", kBothIsas, "", -1}, StrippedCase{"int64", kBothIsas, "", -1},
+                    StrippedCase{"switch", kBothIsas, "", -1}, StrippedCase{"calls", kBothIsas, "", -1},
+                    StrippedCase{"strings", kBothIsas, "", -1}, StrippedCase{"sort", kBothIsas, "", -1},
+                    StrippedCase{"interp", kBothIsas, "", -1}, StrippedCase{"floatmath", kBothIsas, "", -1},
+                    StrippedCase{"rare", kBothIsas, "", -1}, StrippedCase{"names", kBothIsas, "", -1},
+                    StrippedCase{"shapes", kBothIsas, "", -1}, StrippedCase{"tails", kBothIsas, "", -1},
+                    StrippedCase{"trap", kBothIsas, "", kNativeFaultStatus},
+                    StrippedCase{"args", {"mips2"}, "one 'two words' ''", -1},
+                    StrippedCase{"input", {"mips2"}, "< /dev/null", -1}),
+    [](const testing::TestParamInfo<StrippedCase>& test) { return std::string(test.param.program); });
+
+// A start discovery cannot see (a jump through a register into the middle of a function) stops the stripped program
+// with a fault naming the address, as it does with symbols, never with a wrong result.
+TEST(Differential, AStartDiscoveryMissedStopsTheProgram) {
+    for (const char* variant : {"_stripped", "_partly"}) {
+        SCOPED_TRACE(variant);
+        const RunResult native = runRecompiled("unforeseen", "mips2", "2>&1", "fast", variant);
+        EXPECT_EQ(native.output.rfind("before the jump\n", 0), 0u) << native.output;
+        EXPECT_NE(native.output.find("no entry at 0x"), std::string::npos) << native.output;
+        EXPECT_EQ(native.status, kNativeFaultStatus);
+    }
+}
+
 // qemu dies of SIGTRAP; the native runner reports the trap and ends with its fault status.
 TEST(Differential, TakenTrapStopsTheProgram) {
-    constexpr int kNativeFaultStatus = 125;
     const RunResult reference = runQemu("trap");
     EXPECT_EQ(reference.output, "before the trap\n");
     EXPECT_EQ(reference.status, 128 + SIGTRAP);
@@ -96,7 +156,6 @@ TEST(Differential, TakenTrapStopsTheProgram) {
 // A jump into a function at an address with no entry stops the fast mode's program with a fault naming the address,
 // where running that function from its start would give a wrong result.
 TEST(Differential, JumpToAnAddressWithoutAnEntryStopsTheProgram) {
-    constexpr int kNativeFaultStatus = 125;
     const RunResult reference = runQemu("unforeseen");
     EXPECT_EQ(reference.output, "before the jump\nplus_one=4\n");
     EXPECT_EQ(reference.status, 0);
@@ -163,10 +222,6 @@ TEST(EeRun, ReportsItsOwnFailuresApartFromTheProgram) {
     EXPECT_EQ(run(eeRun("--mode=slow " + quoted(elfPath("intedge", "mips2")) + " 2>/dev/null")).status, kUsage);
     EXPECT_EQ(run(eeRun("--bogus " + quoted(elfPath("intedge", "mips2")) + " 2>/dev/null")).status, kUsage);
     EXPECT_EQ(run(eeRun(quoted(elfPath("missing", "mips2")) + " 2>/dev/null")).status, kCannotBuild);
-    const RunResult stripped =
-        run(eeRun(quoted(std::string(ORVANE_DIFF_BINARY_DIR) + "/intedge_stripped.elf") + " 2>&1"));
-    EXPECT_EQ(stripped.status, kCannotBuild);
-    EXPECT_NE(stripped.output.find("The ELF file has no symbol table."), std::string::npos) << stripped.output;
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ ElfImage ElfImage::parse(std::vector<uint8_t> bytes) {
         image.sections_.push_back(std::move(section));
     }
     if (symbolTable == 0) {
-        fail("The ELF file has no symbol table.");
+        return image;  // stripped: the functions are found in the code
     }
 
     const uint64_t symbolsAt = header(symbolTable);

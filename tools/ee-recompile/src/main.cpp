@@ -13,14 +13,17 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ee-recompile [--mode=fast|exact] [--files N] [--max-file-bytes BYTES] [--comments|--no-comments]\n"
-    "                    <program.elf> <output-folder>\n"
+    "                    [--functions FILE] [--list-functions] <program.elf> [<output-folder>]\n"
     "Writes ee_functions.h, ee_registration.cpp, ee_functions_0.cpp .. ee_functions_<K-1>.cpp and a CMakeLists.txt\n"
     "that builds them, replacing the output folder whole: it must be new, empty, or an earlier output of\n"
     "ee-recompile. The functions are spread over at least N files (default 1), and a file that would grow\n"
     "past BYTES of C++ (default 1048576) is split.\n"
     "--mode=fast (the default) keeps registers in locals and calls known functions directly; --mode=exact writes\n"
     "the text of the routine generator, which keeps ctx->pc and the accounting calls at every instruction.\n"
-    "Instruction comments are on by default in the exact mode and off in the fast mode.\n";
+    "Instruction comments are on by default in the exact mode and off in the fast mode.\n"
+    "The functions are the ELF file's function symbols and what discovery finds in its code and data; --functions\n"
+    "adds and names functions, one \"ADDRESS [SIZE] [NAME]\" a line ('#' starts a comment). --list-functions\n"
+    "prints every function in that form, with what showed it; without an output folder nothing is written.\n";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "ee-recompile: %s\n%s", message.c_str(), kUsage);
@@ -39,6 +42,8 @@ unsigned long long positiveNumber(const char* text, unsigned long long limit) {
 int main(int argc, char** argv) {
     eerecompile::RecompileOptions options;
     std::optional<bool> comments;
+    std::optional<std::string> functionList;
+    bool listFunctions = false;
     std::string paths[2];
     int pathCount = 0;
     for (int i = 1; i < argc; ++i) {
@@ -65,6 +70,13 @@ int main(int argc, char** argv) {
                 return usageError("--max-file-bytes needs a positive number.");
             }
             options.maxFileBytes = static_cast<size_t>(bytes);
+        } else if (argument == "--functions") {
+            if (i + 1 >= argc) {
+                return usageError("--functions needs a file.");
+            }
+            functionList = argv[++i];
+        } else if (argument == "--list-functions") {
+            listFunctions = true;
         } else if (argument.starts_with("-")) {
             return usageError("unknown option " + std::string(argument) + ".");
         } else if (pathCount < 2) {
@@ -73,12 +85,23 @@ int main(int argc, char** argv) {
             return usageError("too many arguments.");
         }
     }
-    if (pathCount != 2) {
+    if (pathCount != 2 && !(listFunctions && pathCount == 1)) {
         return usageError("an ELF file and an output folder are needed.");
     }
     options.instructionComments = comments.value_or(options.mode == eegen::EmissionMode::Exact);
     try {
         const auto image = eerecompile::ElfImage::load(paths[0]);
+        if (functionList) {
+            options.functionList = eerecompile::readFunctionList(*functionList);
+        }
+        if (listFunctions) {
+            const std::string text =
+                eerecompile::functionListText(eerecompile::discoverFunctions(image, options.functionList));
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            if (pathCount == 1) {
+                return std::fflush(stdout) == 0 ? 0 : 1;
+            }
+        }
         eerecompile::checkReplaceable(paths[1]);
         eerecompile::OutputFolder output(paths[1]);
         eerecompile::recompileProgram(image, options, output);

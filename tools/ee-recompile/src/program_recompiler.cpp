@@ -32,84 +32,18 @@ const ElfSection* codeSectionHolding(const ElfImage& image, uint32_t address) {
     return nullptr;
 }
 
-// A sized function symbol must cover whole instructions inside its section.
-void checkExtent(const ElfSymbol& symbol, const ElfSection& section) {
-    if (symbol.address % 4 != 0 || symbol.size % 4 != 0) {
-        fail(fmt::format("Function {} at 0x{:x} is not made of whole instructions.", symbol.name, symbol.address));
-    }
-    if (uint64_t{symbol.address} + symbol.size > uint64_t{section.address} + section.size) {
-        fail(fmt::format("Function {} at 0x{:x} runs past the end of section {}.", symbol.name, symbol.address,
-                         section.name));
-    }
-}
-
-// The function symbols that lie in code, one per start address: the first sized symbol at an address wins, else the
-// first one. Symbols of assembly sources often carry no size (crt1's __start, crtstuff's helpers, _init and _fini);
-// such a function runs to the next function symbol in its section, or to the section's end.
-std::vector<ElfSymbol> functionSymbols(const ElfImage& image) {
-    struct Candidate {
-        ElfSymbol symbol;
-        const ElfSection* section;
-    };
-    std::vector<Candidate> found;
-    for (const ElfSymbol& symbol : image.symbols()) {
-        const ElfSection* section = symbol.isFunction ? codeSectionHolding(image, symbol.address) : nullptr;
-        if (section == nullptr) {
-            continue;
-        }
-        if (symbol.size != 0) {
-            checkExtent(symbol, *section);
-        }
-        found.push_back({symbol, section});
-    }
-    if (found.empty()) {
-        fail("The ELF file has no function symbols.");
-    }
-    // By address, sized symbols before unsized ones, each kind in symbol-table order; then one per address.
-    const auto key = [](const Candidate& c) { return std::pair(c.symbol.address, c.symbol.size == 0); };
-    std::stable_sort(found.begin(), found.end(),
-                     [&](const Candidate& a, const Candidate& b) { return key(a) < key(b); });
-    const auto sameAddress = [](const Candidate& a, const Candidate& b) {
-        return a.symbol.address == b.symbol.address;
-    };
-    found.erase(std::unique(found.begin(), found.end(), sameAddress), found.end());
-    std::vector<ElfSymbol> functions;
-    for (size_t i = 0; i < found.size(); ++i) {
-        auto& [symbol, section] = found[i];
-        if (symbol.size == 0) {
-            const bool nextInSection = i + 1 < found.size() && found[i + 1].section == section;
-            const uint64_t end =
-                nextInSection ? found[i + 1].symbol.address : uint64_t{section->address} + section->size;
-            symbol.size = static_cast<uint32_t>(end - symbol.address) & ~3u;
-            if (symbol.address % 4 != 0 || symbol.size == 0) {
-                continue;
-            }
-        }
-        functions.push_back(std::move(symbol));
-    }
-    return functions;
-}
-
-std::vector<eegen::Section> generatorSections(const ElfImage& image) {
-    std::vector<eegen::Section> sections;
-    for (const ElfSection& section : image.sections()) {
-        if (!section.allocated) {
-            continue;
-        }
-        eegen::Section entry;
-        entry.name = section.name;
-        entry.address = section.address;
-        entry.size = section.size;
-        entry.isCode = section.executable;
-        entry.readOnly = !section.writable;
-        entry.data = image.sectionData(section);
-        sections.push_back(entry);
-    }
-    return sections;
-}
-
-std::vector<eegen::Symbol> generatorSymbols(const ElfImage& image) {
+// The found functions' names first, so they win over other symbols at their addresses, then the ELF's symbols.
+std::vector<eegen::Symbol> generatorSymbols(const ElfImage& image, const std::vector<FoundFunction>& functions) {
     std::vector<eegen::Symbol> symbols;
+    symbols.reserve(functions.size() + image.symbols().size());
+    for (const FoundFunction& function : functions) {
+        eegen::Symbol entry;
+        entry.name = function.name;
+        entry.address = function.start;
+        entry.size = function.size;
+        entry.isFunction = true;
+        symbols.push_back(entry);
+    }
     for (const ElfSymbol& symbol : image.symbols()) {
         eegen::Symbol entry;
         entry.name = symbol.name;
@@ -121,12 +55,12 @@ std::vector<eegen::Symbol> generatorSymbols(const ElfImage& image) {
     return symbols;
 }
 
-// A function symbol as the generator's function record; its words are decoded only when it is emitted.
-eegen::Function functionOf(const ElfSymbol& symbol) {
+// A found function as the generator's function record; its words are decoded only when it is emitted.
+eegen::Function functionOf(const FoundFunction& found) {
     eegen::Function function;
-    function.name = symbol.name;
-    function.start = symbol.address;
-    function.end = symbol.address + symbol.size;
+    function.name = found.name;
+    function.start = found.start;
+    function.end = found.start + found.size;
     function.isRecompiled = true;
     return function;
 }
@@ -471,16 +405,16 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
     if (options.maxFileBytes == 0) {
         fail("The size of a source file must be at least 1 byte.");
     }
-    const std::vector<ElfSymbol> symbols = functionSymbols(image);
+    const std::vector<FoundFunction> found = discoverFunctions(image, options.functionList);
     const std::vector<eegen::Section> sections = generatorSections(image);
-    eegen::CodeGenerator generator(generatorSymbols(image), sections);
+    eegen::CodeGenerator generator(generatorSymbols(image, found), sections);
     generator.setEmitInstructionComments(options.instructionComments);
     generator.setEmissionMode(options.mode);
 
     std::vector<eegen::Function> functions;
-    functions.reserve(symbols.size());
-    for (const ElfSymbol& symbol : symbols) {
-        functions.push_back(functionOf(symbol));
+    functions.reserve(found.size());
+    for (const FoundFunction& function : found) {
+        functions.push_back(functionOf(function));
     }
     generator.setRenamedFunctions(uniqueNames(generator, functions));
     eegen::BootstrapInfo bootstrap;

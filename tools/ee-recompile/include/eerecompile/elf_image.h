@@ -46,6 +46,7 @@ public:
     uint32_t entry() const { return entry_; }
     const std::vector<ElfSection>& sections() const { return sections_; }
     const std::vector<ElfSegment>& segments() const { return segments_; }
+    // The function and object symbols; none for a stripped file.
     const std::vector<ElfSymbol>& symbols() const { return symbols_; }
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     // Whether the header's flags name MIPS I or MIPS II, whose registers are 32 bits wide, with no vendor's

@@ -1,4 +1,4 @@
-// Whole-program recompilation: every function symbol of an ELF executable to C++ sources and a registration file.
+// Whole-program recompilation: every function of an ELF executable to C++ sources and a registration file.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 
 #include "eegen/code_generator.h"
 #include "eerecompile/elf_image.h"
+#include "eerecompile/function_discovery.h"
 
 namespace eerecompile {
 
@@ -21,6 +22,7 @@ struct RecompileOptions {
     size_t maxFileBytes = kDefaultMaxFileBytes;             // ... and a file that would grow past this is split
     eegen::EmissionMode mode = eegen::EmissionMode::Fast;  // see eegen::EmissionMode
     bool instructionComments = false;  // one comment line with the disassembly per guest instruction
+    std::vector<ListedFunction> functionList;  // functions to add and name beside those discovery finds
 };
 
 struct OutputFile {
@@ -50,9 +52,9 @@ public:
 };
 
 // Makes the output set into `sink`: the function sources, the declarations header, the registration source and a
-// CMake project that builds them (see kCMakeProject's text for its settings); throws std::runtime_error with a
-// one-sentence message when the program cannot be translated (no function symbols, a function that leaves its
-// section, a generator failure).
+// CMake project that builds them (see kCMakeProject's text for its settings), for the functions discoverFunctions
+// finds; throws std::runtime_error with a one-sentence message when the program cannot be translated (no code at
+// its entry, a function that leaves its section, a generator failure).
 void recompileProgram(const ElfImage& image, const RecompileOptions& options, OutputSink& sink);
 
 // The same output set in memory, in the order it is made.
