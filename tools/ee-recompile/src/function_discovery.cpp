@@ -107,10 +107,11 @@ struct Start {
 // What one pass over every word of code collects.
 struct CodeFacts {
     std::vector<uint32_t> calls;                             // JAL and linking branch targets
+    std::unordered_map<uint32_t, uint32_t> jals;             // JAL: source -> target
     std::vector<std::pair<uint32_t, uint32_t>> jumps;        // J: source, target
     std::vector<std::pair<uint32_t, uint32_t>> transfers;    // every direct jump and branch but JAL, by source
     std::vector<uint32_t> codeAddresses;                     // addresses of code built in registers
-    std::vector<uint32_t> registerJumps;                     // JR through another register than $ra
+    std::vector<uint32_t> registerJumps;  // JR through another register than $ra to an unknown target, ascending
 };
 
 class Discovery {
@@ -314,29 +315,32 @@ private:
         CodeFacts facts;
         for (const CodeRange& range : ranges_) {
             std::array<std::optional<uint32_t>, 32> upper{};  // the value a LUI left in each register
+            std::array<std::optional<uint32_t>, 32> built{};  // the address a LUI and an ADDIU or ORI built
             for (uint32_t address = range.begin; address < range.end; address += 4) {
                 const uint32_t word = wordAt(range, address);
                 const mips::Instr instruction(word, address);
-                noteTransfer(instruction, address, facts);
+                noteTransfer(instruction, address, built[rsOf(word)], facts);
                 const mips::InstrId id = instruction.id();
                 const uint32_t rs = rsOf(word);
                 const uint32_t rt = rtOf(word);
-                if (id == ids().lui) {
-                    upper[rt] = immediateOf(word) << 16;
-                    continue;
-                }
+                std::optional<uint32_t> value;
                 if ((id == ids().addiu || id == ids().ori) && upper[rs]) {
-                    const uint32_t value = id == ids().addiu ? *upper[rs] + signedImmediateOf(word)
-                                                             : *upper[rs] | immediateOf(word);
-                    if (rangeHolding(value) != nullptr && value % 4 == 0) {
-                        facts.codeAddresses.push_back(value);
+                    value = id == ids().addiu ? *upper[rs] + signedImmediateOf(word) : *upper[rs] | immediateOf(word);
+                    if (rangeHolding(*value) != nullptr && *value % 4 == 0) {
+                        facts.codeAddresses.push_back(*value);
                     }
                 }
                 const uint32_t written = writtenRegisters(instruction);
                 for (uint32_t reg = 0; reg < 32; ++reg) {
                     if ((written >> reg & 1u) != 0) {
                         upper[reg].reset();
+                        built[reg].reset();
                     }
+                }
+                if (id == ids().lui) {
+                    upper[rt] = immediateOf(word) << 16;
+                } else if (value) {
+                    built[rt] = value;
                 }
             }
         }
@@ -344,9 +348,15 @@ private:
         return facts;
     }
 
-    static void noteTransfer(const mips::Instr& instruction, uint32_t address, CodeFacts& facts) {
+    // `built`: the address the register the word reads as rs holds, when LUI and ADDIU or ORI built it.
+    static void noteTransfer(const mips::Instr& instruction, uint32_t address, std::optional<uint32_t> built,
+                             CodeFacts& facts) {
         if (instruction.id() == ids().jr && rsOf(instruction.word()) != kReturnAddress) {
-            facts.registerJumps.push_back(address);
+            if (built) {
+                facts.transfers.emplace_back(address, *built);
+            } else {
+                facts.registerJumps.push_back(address);
+            }
             return;
         }
         const std::optional<uint32_t> target = directTarget(instruction, address);
@@ -355,6 +365,9 @@ private:
         }
         if (instruction.isFunctionCall()) {
             facts.calls.push_back(*target);
+        }
+        if (instruction.id() == ids().jal) {
+            facts.jals.emplace(address, *target);
         }
         if (instruction.id() == ids().j) {
             facts.jumps.emplace_back(address, *target);
@@ -479,6 +492,7 @@ private:
     // no table explains may go anywhere, so no cut follows it.
     void addCodeAfterReturns(const CodeFacts& facts) {
         const std::vector<uint32_t> starts = startList();
+        findEndlessFunctions(starts);
         auto transfer = facts.transfers.begin();
         for (size_t index = 0; index < starts.size(); ++index) {
             const uint32_t begin = starts[index];
@@ -497,8 +511,8 @@ private:
                         reach = std::max(reach, transfer->second);
                     }
                 }
-                reach = std::max(reach, registerJumpReach(range, previous, end));
-                if (reach >= address || address < begin + 8 || !flowEnds(range, address)) {
+                reach = std::max(reach, registerJumpReach(facts, previous, end));
+                if (reach >= address || address < begin + 8 || !flowEnds(facts, range, address)) {
                     continue;
                 }
                 uint32_t code = address;
@@ -515,10 +529,9 @@ private:
     }
 
     // How far a jump through a register at the address may reach within [.., end): a resolved table's farthest
-    // target, the end for any other jump, nothing for other words.
-    uint32_t registerJumpReach(const CodeRange& range, uint32_t address, uint32_t end) const {
-        const uint32_t word = wordAt(range, address);
-        if (mips::Instr(word, address).id() != ids().jr || rsOf(word) == kReturnAddress) {
+    // target, the end for any other jump whose target is not known, nothing for other words.
+    uint32_t registerJumpReach(const CodeFacts& facts, uint32_t address, uint32_t end) const {
+        if (!std::binary_search(facts.registerJumps.begin(), facts.registerJumps.end(), address)) {
             return 0;
         }
         const auto table = tables_.find(address);
@@ -534,14 +547,40 @@ private:
         return reach;
     }
 
-    // Whether the code before the address never runs on into it: a return or jump and its delay slot, or a
-    // breakpoint, end there.
-    bool flowEnds(const CodeRange& range, uint32_t address) const {
+    // Whether the code before the address never runs on into it: a return or jump and its delay slot, a call of a
+    // function that never returns and its delay slot, or a breakpoint end there.
+    bool flowEnds(const CodeFacts& facts, const CodeRange& range, uint32_t address) const {
         const mips::Instr before(wordAt(range, address - 4), address - 4);
         if (before.id() == ids().breakpoint || before.id() == ids().eret) {
             return true;
         }
+        if (const auto call = facts.jals.find(address - 8); call != facts.jals.end()) {
+            return endless_.contains(call->second);
+        }
         return endsFlowAfterSlot(mips::Instr(wordAt(range, address - 8), address - 8));
+    }
+
+    // The functions that never return (exit, abort): no jump through a register, no jump or branch out of the
+    // function, and its last words do not run on into the next one.
+    void findEndlessFunctions(const std::vector<uint32_t>& starts) {
+        for (size_t index = 0; index < starts.size(); ++index) {
+            const uint32_t begin = starts[index];
+            const CodeRange& range = *rangeHolding(begin);
+            const uint32_t end = index + 1 < starts.size() ? std::min(starts[index + 1], range.end) : range.end;
+            if (end - begin < 8 || !endsFlowAfterSlot(mips::Instr(wordAt(range, end - 8), end - 8))) {
+                continue;
+            }
+            bool leaves = false;
+            for (uint32_t address = begin; address < end && !leaves; address += 4) {
+                const mips::Instr instruction(wordAt(range, address), address);
+                const std::optional<uint32_t> target = directTarget(instruction, address);
+                leaves = instruction.id() == ids().jr || instruction.id() == ids().eret ||
+                         (target && !instruction.isFunctionCall() && (*target < begin || *target >= end));
+            }
+            if (!leaves) {
+                endless_.insert(begin);
+            }
+        }
     }
 
     std::vector<FoundFunction> functions() const {
@@ -569,6 +608,7 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> owned_;  // [start, end) of the sized functions, by start
     std::unordered_map<uint32_t, std::vector<uint32_t>> tables_;  // JR address -> the targets of its table
     std::unordered_set<uint32_t> tableTargets_;
+    std::unordered_set<uint32_t> endless_;  // starts of the functions that never return
 };
 
 // Parses a number of the function list: hexadecimal with 0x, decimal otherwise, or hexadecimal alone when `hex`.
