@@ -128,10 +128,6 @@ void writeRegisterJump(BranchWriter& w, const Instruction& b, const AnalysisResu
         w.write(FMT_COMPILE("        SET_GPR_U32(ctx, {}, 0x{:X}u);\n"), b.rd, w.returnAddress());
     }
     w.writeDelaySlot(kIndent8);
-    if (jalr) {
-        w.write(FMT_COMPILE("        if (jumpTarget == 0u) {{\n            ctx->pc = 0x{:X}u;\n        }} else {{\n"),
-                w.returnAddress());
-    }
     w.append("        ctx->pc = jumpTarget;\n");
     const std::vector<uint32_t> targets = indirectJumpTargets(b, analysis);
     if (!targets.empty()) {
@@ -142,12 +138,13 @@ void writeRegisterJump(BranchWriter& w, const Instruction& b, const AnalysisResu
         w.append("            default: break;\n        }\n");
     }
     if (jalr) {
+        // A call through a null pointer is the runtime's to refuse, as any other address without code.
         w.append("        {\n"
                  "            auto targetFn = runtime->lookupFunction(jumpTarget);\n"
                  "            const uint32_t __entryPc = ctx->pc;\n"
                  "            targetFn(rdram, ctx, runtime);\n");
         w.writeReturnCheck(kIndent12);
-        w.append("        }\n        }\n");
+        w.append("        }\n");
     } else {
         w.append("        return;\n");
     }

@@ -15,6 +15,8 @@ namespace {
 constexpr uint32_t kOpSpecial = 0;
 constexpr uint32_t kOpRegimm = 1;
 constexpr uint32_t kOpMmi = 28;
+constexpr uint32_t kOpBeq = 4;
+constexpr uint32_t kOpBeql = 20;
 constexpr uint32_t kOpAddiu = 9;
 constexpr uint32_t kOpSlti = 10;
 constexpr uint32_t kOpSltiu = 11;
@@ -126,14 +128,17 @@ private:
         }
     }
 
+    // A call comes back after its delay slot through the runtime when the callee returns by JR $ra, a local
+    // subroutine reached by BAL (BGEZAL $zero) or BLTZAL as much as another function.
     void addDirectTargets(const Instruction& instruction) {
-        if (instruction.isBranch) {
-            addTarget(branchTarget(instruction), instruction.address);
-        } else if (isDirectJump(instruction)) {
-            addTarget(jumpTarget(instruction), instruction.address);
-            if (instruction.opcode == kOpJal && isInternal(instruction.address + 8)) {
-                addReentryLabel(instruction.address + 8);
-            }
+        const std::optional<uint32_t> target = directTarget(instruction);
+        if (!target) {
+            return;
+        }
+        addTarget(*target, instruction.address);
+        const bool links = instruction.opcode == kOpJal || isLinkingBranch(instruction);
+        if (links && isInternal(instruction.address + 8)) {
+            addReentryLabel(instruction.address + 8);
         }
     }
 
@@ -229,14 +234,11 @@ private:
         if (!shiftIndex || instructions_[*shiftIndex].rt == 0) {
             return false;
         }
-        const uint32_t indexRegister = instructions_[*shiftIndex].rt;
-        const auto boundsIndex = findBefore(*addIndex, kBoundsWindow, [&](const Instruction& i) {
-            return (i.opcode == kOpSlti || i.opcode == kOpSltiu) && i.rs == indexRegister;
-        });
-        if (!boundsIndex) {
+        const std::optional<uint32_t> guarded = guardedCount(*shiftIndex, *jumpIndex);
+        if (!guarded) {
             return false;
         }
-        const uint32_t count = instructions_[*boundsIndex].immediate;
+        const uint32_t count = *guarded;
         if (count == 0 || count > kMaxTableEntries) {
             return false;
         }
@@ -248,6 +250,41 @@ private:
             noteTableJump({*shiftIndex, *addIndex, *loadIndex, *jumpIndex}, tableAddress, count, *holder);
         }
         return true;
+    }
+
+    // The table's size, from the branch that guards the jump: the nearest branch before it is a BEQ (or BEQL) of a
+    // register with $zero, that register is last written by an SLTIU or SLTI of the index the SLL scales, the index
+    // does not change between that check and the SLL, and nothing else enters the way from the branch to the jump. An SLTIU elsewhere on the index bounds nothing, so without such a guard
+    // the table's size is unknown.
+    std::optional<uint32_t> guardedCount(std::size_t shiftIndex, std::size_t jumpIndex) const {
+        const auto guardIndex = findBefore(jumpIndex, kBoundsWindow, [](const Instruction& i) { return i.hasDelaySlot; });
+        if (!guardIndex) {
+            return std::nullopt;
+        }
+        const Instruction& guard = instructions_[*guardIndex];
+        if ((guard.opcode != kOpBeq && guard.opcode != kOpBeql) || (guard.rs == 0) == (guard.rt == 0)) {
+            return std::nullopt;
+        }
+        const uint32_t inRange = guard.rs != 0 ? guard.rs : guard.rt;
+        const auto checkIndex = findBefore(*guardIndex, kBoundsWindow,
+                                           [&](const Instruction& i) { return mayWrite(i) == inRange; });
+        if (!checkIndex) {
+            return std::nullopt;
+        }
+        const Instruction& check = instructions_[*checkIndex];
+        const uint32_t index = instructions_[shiftIndex].rt;
+        if ((check.opcode != kOpSlti && check.opcode != kOpSltiu) || check.rs != index ||
+            mayWriteBetween(std::min(*checkIndex, shiftIndex), std::max(*checkIndex, shiftIndex), index)) {
+            return std::nullopt;
+        }
+        const uint32_t jumpAddress = instructions_[jumpIndex].address;
+        for (const Instruction& other : instructions_) {
+            const std::optional<uint32_t> target = directTarget(other);
+            if (target && *target > guard.address && *target <= jumpAddress) {
+                return std::nullopt;
+            }
+        }
+        return check.immediate;
     }
 
     // Whether the base register holds what the LUI and the ORI/ADDIU after it build whenever the add runs, for a base

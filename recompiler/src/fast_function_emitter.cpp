@@ -650,16 +650,14 @@ private:
             }
         }
         if (jalr) {
-            // A jump to address zero calls nothing and carries on with the registers as they are; the call reads
-            // every local again, so the two ways meet with the sets of the first.
-            const uint32_t skippingDirty = dirty_;
-            const uint32_t skippingStale = stale_;
-            append("    if (jumpTarget != 0u) {\n    ctx->pc = jumpTarget;");
+            // A call through a null pointer is the runtime's to refuse, as any other address without code. The call
+            // reads every local again.
+            append("    ctx->pc = jumpTarget;");
             writeStores();
             append("\n    runtime->lookupFunction(jumpTarget)(rdram, ctx, runtime);\n");
-            write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n    EE_RELOAD\n    }}\n"), b.address + 8);
-            dirty_ = skippingDirty;
-            stale_ = skippingStale;
+            write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n    EE_RELOAD\n"), b.address + 8);
+            dirty_ = 0;
+            stale_ = 0;
         } else {
             writeExit("    ", "jumpTarget");
         }

@@ -14,6 +14,13 @@
 
 namespace eegen {
 
+namespace {
+
+// The exception code of an address error on a load or an instruction fetch (AdEL).
+constexpr int kAddressErrorOnFetch = 4;
+
+}  // namespace
+
 void appendFunctionOpening(fmt::memory_buffer& out, const Function& function, const std::string& name) {
     out.append(std::string_view("// Function: "));
     out.append(function.name);
@@ -85,9 +92,15 @@ void CodeGenerator::appendFunction(fmt::memory_buffer& out, const Function& func
         for (uint32_t entry : entries) {
             fmt::format_to(to, FMT_COMPILE("        case 0x{:x}u: goto label_{:x};\n"), entry, entry);
         }
-        out.append(std::string_view("        default: break;\n    }\n\n"));
+        out.append(std::string_view("        default: break;\n    }\n"));
     }
-    fmt::format_to(to, "    ctx->pc = 0x{:x}u;\n\n", function.start);
+    // Any other address is a jump the translation did not foresee (into the middle of the function, or through a
+    // pointer that holds no code): running the function from its start would give a wrong answer. The runtime hears
+    // of it as an address error on fetch, at ctx->pc.
+    fmt::format_to(to,
+                   "    if (ctx->pc != 0x{0:x}u) {{ runtime->SignalException(ctx, {1}); return; }}\n\n"
+                   "    ctx->pc = 0x{0:x}u;\n\n",
+                   function.start, kAddressErrorOnFetch);
 
     bool lastHadDelaySlot = false;
     for (std::size_t j = 0; j < instructions.size();) {

@@ -79,7 +79,8 @@ TEST_P(GuestProgram, RecompiledBuildsAgreeWithQemu) {
 
 INSTANTIATE_TEST_SUITE_P(Differential, GuestProgram,
                          testing::Values("intedge", "int64", "switch", "calls", "strings", "sort", "interp",
-                                         "floatmath", "rare", "names", "shapes", "tails", "recursion", "regvm"),
+                                         "floatmath", "rare", "names", "shapes", "tails", "recursion", "regvm",
+                                         "local_call", "table_guard"),
                          [](const testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
 
 // Without symbols, or with the global ones only, ee-recompile finds the functions in the code: every program agrees
@@ -153,16 +154,51 @@ TEST(Differential, TakenTrapStopsTheProgram) {
     }
 }
 
-// A jump into a function at an address with no entry stops the fast mode's program with a fault naming the address,
-// where running that function from its start would give a wrong result.
+// A jump into a function at an address with no entry stops the program with a fault naming the address, in both
+// modes, where running that function from its start would give a wrong result.
 TEST(Differential, JumpToAnAddressWithoutAnEntryStopsTheProgram) {
     const RunResult reference = runQemu("unforeseen");
     EXPECT_EQ(reference.output, "before the jump\nplus_one=4\n");
     EXPECT_EQ(reference.status, 0);
-    const RunResult native = runRecompiled("unforeseen", "mips2", "2>&1", "fast");
-    EXPECT_EQ(native.output.rfind("before the jump\n", 0), 0u) << native.output;
-    EXPECT_NE(native.output.find("no entry at 0x"), std::string::npos) << native.output;
-    EXPECT_EQ(native.status, kNativeFaultStatus);
+    for (const char* mode : kModes) {
+        SCOPED_TRACE(mode);
+        const RunResult native = runRecompiled("unforeseen", "mips2", "2>&1", mode);
+        EXPECT_EQ(native.output.rfind("before the jump\n", 0), 0u) << native.output;
+        EXPECT_NE(native.output.find("no entry at 0x"), std::string::npos) << native.output;
+        EXPECT_EQ(native.status, kNativeFaultStatus);
+    }
+}
+
+// A call through a null pointer or a pointer to data dies of SIGSEGV under qemu; the recompiled program stops with a
+// fault naming the address instead of going on as if the call had returned. A pointer to code calls it.
+TEST(Differential, CallThroughAPointerThatIsNotCodeStopsTheProgram) {
+    constexpr int kNativeFaultStatus = 125;
+    struct Case {
+        const char* input;  // the first byte picks the pointer
+        const char* fault;  // what the fault names; empty when the call succeeds
+    };
+    for (const Case& c : {Case{"n", "no recompiled code at 0x0"}, Case{"d", "no entry at 0x"}, Case{"c", ""}}) {
+        const std::string input = std::string("printf ") + c.input + " | ";
+        const RunResult reference = run(input + quoted(ORVANE_QEMU_MIPSEL) + " " + quoted(elfPath("bad_calls", "mips2")) +
+                                        " 2>/dev/null");
+        EXPECT_EQ(reference.status, *c.fault != '\0' ? 128 + SIGSEGV : 0) << c.input;
+        for (const char* isa : {"mips2", "r5900"}) {
+            for (const char* mode : kModes) {
+                SCOPED_TRACE(std::string(c.input) + ", " + isa + ", " + mode);
+                const RunResult native =
+                    run(input + eeRun("--mode=" + std::string(mode) + " " + quoted(elfPath("bad_calls", isa))) +
+                        " 2>&1");
+                EXPECT_EQ(native.output.rfind(reference.output, 0), 0u) << native.output;
+                if (*c.fault == '\0') {
+                    EXPECT_EQ(native.output, reference.output);
+                    EXPECT_EQ(native.status, 0);
+                } else {
+                    EXPECT_NE(native.output.find(c.fault), std::string::npos) << native.output;
+                    EXPECT_EQ(native.status, kNativeFaultStatus);
+                }
+            }
+        }
+    }
 }
 
 TEST(EeRun, HandsTheCommandLineToTheGuest) {

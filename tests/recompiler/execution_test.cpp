@@ -160,7 +160,8 @@ TEST_F(RecompilerExecution, FastFunctionEnteredWithoutAnEntryLeavesForTheRuntime
     EXPECT_EQ(ctx->pc, kSumLoop + 4);
 }
 
-TEST_F(RecompilerExecution, RegisterCallsGoThroughTheRuntimeAndSkipAZeroTarget) {
+// A call through a null pointer is the runtime's to refuse like any address without code; this runtime notes it.
+TEST_F(RecompilerExecution, RegisterCallsGoThroughTheRuntimeEvenToAZeroTarget) {
     registerAllFunctions(runtime);
     reg(a2) = kCallee;
     run(exec_register_caller, kRegisterCaller);
@@ -173,7 +174,7 @@ TEST_F(RecompilerExecution, RegisterCallsGoThroughTheRuntimeAndSkipAZeroTarget) 
     EXPECT_EQ(reg(v0), 0x1234u);
     EXPECT_EQ(reg(a1), 40u);  // the delay slot still ran
     EXPECT_EQ(ctx->pc, kReturnSentinel);
-    EXPECT_TRUE(runtime.missedLookups.empty());
+    EXPECT_EQ(runtime.missedLookups, std::vector<uint32_t>{0});
 }
 
 void writeSwitchTable(uint8_t* rdram, const std::vector<uint32_t>& words) {

@@ -242,6 +242,19 @@ TEST_F(RecompilerGenerator, AnalysisLabelsBranchTargetsAndCallReturns) {
     EXPECT_EQ(sorted(result.reentryPoints), (std::vector<uint32_t>{kBase + 0x14, kBase + 0x18}));
 }
 
+// A subroutine inside the function called with BAL (BGEZAL $zero) or BLTZAL returns through the runtime, like any
+// callee that returns by JR $ra, so the word after the call's delay slot is an entry, as after a JAL.
+TEST_F(RecompilerGenerator, LinkingBranchesToLocalSubroutinesLabelTheirReturn) {
+    const CodeGenerator generator(symbols, sections);
+    for (const uint32_t call : {bgezal(zero, 4), bltzal(a0, 4), bltzall(a0, 4), jal(kBase + 0x14)}) {
+        const Function f = makeFunction("f", kBase,
+                                        {call, nop(), addiu(v0, v0, 1), jr(ra), nop(), jr(ra), addiu(v0, v0, 2)});
+        const AnalysisResult result = generator.collectInternalBranchTargets(f, f.instructions, nullptr);
+        EXPECT_EQ(sorted(result.labels), (std::vector<uint32_t>{kBase + 8, kBase + 0x14})) << std::hex << call;
+        EXPECT_EQ(sorted(result.reentryPoints), (std::vector<uint32_t>{kBase + 8})) << std::hex << call;
+    }
+}
+
 // In the fast mode a backward transfer asks the runtime whether to preempt only where the runtime may, and only there
 // is the loop head an entry.
 TEST_F(RecompilerGenerator, FastPreemptionChecksAreLeftToARuntimeThatPreempts) {
@@ -434,6 +447,51 @@ TEST_F(RecompilerJumpTables, ReadsASwitchTableFromItsSection) {
     EXPECT_EQ(result.jumpTableTargets.at(kBase + 0x20), (std::vector<uint32_t>{kBase + 0x28, kBase + 0x2C, kBase + 0x30}));
     EXPECT_TRUE(result.fallbackEntries.empty());
     EXPECT_EQ(sorted(result.labels), (std::vector<uint32_t>{kBase + 0x28, kBase + 0x2C, kBase + 0x30, kBase + 0x34}));
+}
+
+// The table's size is the bound that the branch guarding the jump tests. An SLTIU of the index that no branch before
+// the jump tests bounds nothing, and without a guard the table's size is unknown: labels everywhere, so a jump the
+// analysis did not list still finds its target, and any other leaves through the runtime's fault.
+TEST_F(RecompilerJumpTables, TheBranchThatGuardsTheJumpGivesTheTablesSize) {
+    setTable({kBase + 0x28, kBase + 0x2C, kBase + 0x30, kBase + 0x34, kBase + 0x38, kBase + 0x3C});
+    const auto guarded = [](std::vector<std::pair<std::size_t, uint32_t>> changes) {
+        std::vector<uint32_t> words = switchWords(6);
+        words.insert(words.end(), {addiu(v0, zero, 4), addiu(v0, zero, 5), addiu(v0, zero, 6), jr(ra), nop()});
+        for (const auto& [word, replacement] : changes) {
+            words[word] = replacement;
+        }
+        return words;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        std::size_t targets;  // 0: no table, labels everywhere
+    };
+    // Reading the table through a bare LUI and the LW's offset makes room for one more instruction before the SLL.
+    const std::vector<std::pair<std::size_t, uint32_t>> bareLui = {{4, lui(v1, 0x0010)}, {6, lw(v0, 0x1000, v0)}};
+    const auto withBareLui = [&](uint32_t extra) {
+        std::vector<std::pair<std::size_t, uint32_t>> changes = bareLui;
+        changes.insert(changes.end(), {{2, extra}, {3, sll(v0, a0, 2)}});
+        return guarded(changes);
+    };
+    const std::vector<Case> cases = {
+        {"guarded by BEQ", guarded({}), 6},
+        {"guarded by BEQL, $zero first", guarded({{1, beql(zero, at, 11)}}), 6},
+        {"another SLTIU of the index after the guard", withBareLui(sltiu(t0, a0, 2)), 6},
+        {"the guard tests another register", guarded({{1, beq(t0, zero, 11)}}), 0},
+        {"the check is of another register", guarded({{0, sltiu(at, a1, 6)}}), 0},
+        {"no branch before the jump", guarded({{1, nop()}}), 0},
+        {"the index rewritten after the check", withBareLui(addiu(a0, a0, 1)), 0},
+        {"a branch into the way to the jump", guarded({{18, beq(a1, zero, -13)}}), 0},
+    };
+    const CodeGenerator generator(symbols, sections);
+    for (const Case& c : cases) {
+        const Function f = makeFunction("f", kBase, c.words);
+        const AnalysisResult result = generator.collectInternalBranchTargets(f, f.instructions, nullptr);
+        const auto table = result.jumpTableTargets.find(kBase + 0x20);
+        EXPECT_EQ(table == result.jumpTableTargets.end() ? 0u : table->second.size(), c.targets) << c.name;
+        EXPECT_EQ(result.fallbackEntries.size(), c.targets == 0 ? f.instructions.size() : 0u) << c.name;
+    }
 }
 
 TEST_F(RecompilerJumpTables, UnreadableTablesFallBackToLabelsEverywhere) {
@@ -744,9 +802,6 @@ TEST_F(RecompilerGenerator, JalrLinksAndFollowsTheCallee) {
               "        runtime->gate3BeginInstructionV1(ctx);\n"
               "        // architectural NOP\n"
               "        ctx->in_delay_slot = false;\n"
-              "        if (jumpTarget == 0u) {\n"
-              "            ctx->pc = 0x100008u;\n"
-              "        } else {\n"
               "        ctx->pc = jumpTarget;\n"
               "        {\n"
               "            auto targetFn = runtime->lookupFunction(jumpTarget);\n"
@@ -754,7 +809,6 @@ TEST_F(RecompilerGenerator, JalrLinksAndFollowsTheCallee) {
               "            targetFn(rdram, ctx, runtime);\n"
               "            if (ctx->pc == __entryPc) { ctx->pc = 0x100008u; }\n"
               "            if (ctx->pc != 0x100008u) { return; }\n"
-              "        }\n"
               "        }\n"
               "    }\n"
               "    ctx->pc = 0x100008u;\n");
@@ -977,6 +1031,8 @@ TEST_F(RecompilerGenerator, EmptyFunctionHasHeaderSignatureAndStartOnly) {
                   "    PS_LOG_ENTRY(\"Errorfunc_100ab0\");\n"
                   "#endif\n"
                   "\n"
+                  "    if (ctx->pc != 0x100ab0u) { runtime->SignalException(ctx, 4); return; }\n"
+                  "\n"
                   "    ctx->pc = 0x100ab0u;\n"
                   "\n"
                   "}\n");
@@ -998,6 +1054,7 @@ TEST_F(RecompilerGenerator, FunctionListsEntriesLabelsCommentsAndItsEnd) {
                          "        case 0x100ab8u: goto label_100ab8;\n"
                          "        default: break;\n"
                          "    }\n"
+                         "    if (ctx->pc != 0x100ab0u) { runtime->SignalException(ctx, 4); return; }\n"
                          "\n"
                          "    ctx->pc = 0x100ab0u;\n"
                          "\n"

@@ -35,6 +35,7 @@ constexpr uint32_t blez(uint32_t rs, int offset) { return iType(6, rs, 0, static
 constexpr uint32_t beql(uint32_t rs, uint32_t rt, int offset) { return iType(20, rs, rt, static_cast<uint32_t>(offset)); }
 constexpr uint32_t bnel(uint32_t rs, uint32_t rt, int offset) { return iType(21, rs, rt, static_cast<uint32_t>(offset)); }
 constexpr uint32_t regimm(uint32_t rt, uint32_t rs, int offset) { return iType(1, rs, rt, static_cast<uint32_t>(offset)); }
+constexpr uint32_t bltzal(uint32_t rs, int offset) { return regimm(16, rs, offset); }
 constexpr uint32_t bltzall(uint32_t rs, int offset) { return regimm(18, rs, offset); }
 constexpr uint32_t bgezal(uint32_t rs, int offset) { return regimm(17, rs, offset); }
 constexpr uint32_t bc0f(int offset) { return iType(16, 8, 0, static_cast<uint32_t>(offset)); }

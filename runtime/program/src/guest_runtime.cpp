@@ -109,6 +109,13 @@ int64_t readGuestBytes(uint8_t* rdram, uint32_t descriptor, uint32_t address, ui
     return got;
 }
 
+// Code at an address where no translated function has an entry: a jump into the middle of a function that the
+// translation did not foresee, or a jump or call through a pointer that holds no code.
+[[noreturn]] void stopWithoutEntry(uint32_t address, const std::string& where) {
+    throw GuestFault("no entry at " + hex(address) + where +
+                     " (a jump the translation did not foresee, or a call through a pointer that is not code)");
+}
+
 }  // namespace
 
 void PS2Runtime::handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t) {
@@ -140,6 +147,10 @@ uint32_t PS2Runtime::setBreak(uint32_t requested) {
 }
 
 void PS2Runtime::SignalException(R5900Context* ctx, int code) {
+    constexpr int kAddressErrorOnFetch = 4;  // what the exact mode raises where a function has no entry
+    if (code == kAddressErrorOnFetch) {
+        stopWithoutEntry(ctx->pc, "");
+    }
     throw GuestFault("exception " + std::to_string(code) + " at " + hex(ctx->pc));
 }
 
@@ -152,8 +163,7 @@ void PS2Runtime::unsupported(const R5900Context* ctx, const char* what) {
 }
 
 void PS2Runtime::noEntryAt(R5900Context* ctx, uint32_t function) {
-    throw GuestFault("no entry at " + hex(ctx->pc) + " in the function at " + hex(function) +
-                     " (a jump into the middle of a function that the translation did not foresee)");
+    stopWithoutEntry(ctx->pc, " in the function at " + hex(function));
 }
 
 void PS2Runtime::recordRoutineCall(const char* qualifiedName) {
