@@ -34,10 +34,12 @@ orvane_add_fuzz_replay(r5900 SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/r5900_fuzz.cpp LI
   INPUTS ${seeds}/r5900)
 orvane_add_fuzz_replay(chd SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/chd_fuzz.cpp LIBRARIES orvane_chd tessrin_disc
   INCLUDES ${PROJECT_SOURCE_DIR}/disc/src INPUTS ${ORVANE_TEST_DATA_DIR}/chd-v3.chd ${ORVANE_TEST_DATA_DIR}/chd-v4.chd)
-foreach(part map huffman codec)
+foreach(part huffman codec)
   orvane_add_fuzz_replay(chd_${part} SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/chd_${part}_fuzz.cpp LIBRARIES orvane_chd
     INCLUDES ${PROJECT_SOURCE_DIR}/chd/src)
 endforeach()
+orvane_add_fuzz_replay(chd_map SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/chd_map_fuzz.cpp LIBRARIES orvane_chd
+  INCLUDES ${PROJECT_SOURCE_DIR}/chd/src INPUTS ${seeds}/chd_map)
 # The protocol readers come with the apps.
 if(TARGET orvane_line_buffer)
   orvane_add_fuzz_replay(importer_protocol

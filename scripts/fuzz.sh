@@ -3,6 +3,8 @@
 #   scripts/fuzz.sh TARGET SECONDS [WORK]
 # TARGET is a name such as iso9660 or chd (the program is build/fuzz/fuzz/TARGET_fuzz). The growing corpus, crash
 # files and the log are kept in WORK (default build/fuzz/runs/TARGET); the generated seeds are only read.
+# A slow input is a finding like a crash: one that runs longer than FUZZ_TIMEOUT seconds (default 10) or makes the
+# process grow past FUZZ_RSS_MB megabytes (default 2048) stops the run and is kept in WORK/artifacts.
 set -eu
 
 if [ $# -lt 2 ]; then
@@ -24,7 +26,8 @@ seeds=$build/fuzz-seeds/$target
 [ -d "$seeds" ] || seeds=$build/fuzz/${target}_seeds
 mkdir -p "$work/corpus" "$work/artifacts"
 
-set -- -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/artifacts/"
+set -- -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb="${FUZZ_RSS_MB:-2048}" \
+  -malloc_limit_mb="${FUZZ_RSS_MB:-2048}" -print_final_stats=1 -artifact_prefix="$work/artifacts/"
 [ -f "$root/fuzz/$target.dict" ] && set -- "$@" -dict="$root/fuzz/$target.dict"
 
 log=$work/fuzz.log

@@ -275,13 +275,14 @@ public:
 
     void setFirstOffset(uint64_t offset) { firstOffset_ = offset; }
 
+    // At most two entries decoded, each from a saved state at most one stride back. chdman points a self reference
+    // at the hunk that holds the data, never at another reference; a chain of them would make each lookup walk
+    // the map once per link, so the map counts as damaged where one starts.
     bool find(uint64_t hunk, HunkRecord& record) override {
         MapEntry entry;
         if (!entryOf(reader_, hunk, entry)) return false;
-        // Self references name earlier hunks only, so following them ends.
-        while (entry.type == kCodeSelf) {
-            if (!entryOf(resolver_, entry.where, entry)) return false;
-        }
+        if (entry.type == kCodeSelf && (!entryOf(resolver_, entry.where, entry) || entry.type == kCodeSelf))
+            return false;
         record = recordOf(entry);
         return true;
     }

@@ -42,7 +42,8 @@ class HunkMap {
 public:
     virtual ~HunkMap() = default;
     // The record of `hunk` (below the hunk count) with references to earlier hunks resolved; false when the map
-    // cannot be read there.
+    // cannot be read there, a version 5 self reference to another self reference among it. Each lookup costs a
+    // bounded number of steps whatever the file says.
     virtual bool find(uint64_t hunk, HunkRecord& record) = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "chd_source.h"
 #include "chd_test_support.h"
+#include "hostile_chd.h"
 #include "orvane/chd/chd.h"
 
 namespace {
@@ -146,6 +147,45 @@ TEST(ChdDamage, DamagedMapIsRefused) {
         EXPECT_EQ(result.code, 5);
         EXPECT_EQ(result.message, kDamaged);
     }
+}
+
+// A map that chains self references (hunk n names hunk n - 1, back to the one stored hunk) passes the map check
+// but would cost each lookup a walk per link. A reference to the stored hunk reads as that hunk; one to another
+// reference is refused, at every length of the chain and across the map's saved states.
+TEST(ChdDamage, ChainedSelfReferencesAreRefusedWhereTheyStart) {
+    constexpr uint32_t kHunks = 600;
+    constexpr uint32_t kHunkBytes = 1 << 20;
+    const orvane::hostile::ChdFile chain = orvane::hostile::selfChainChd(kHunks, kHunkBytes);
+    const std::string path = std::string(ORVANE_TEST_BINARY_DIR) + "/chd_scratch_" + testName() + ".chd";
+    chd_test::writeFile(path, chain.bytes);
+    std::unique_ptr<Image> image;
+    ASSERT_EQ(Image::open(path, image), Error::none);
+    EXPECT_EQ(image->header().hunkCount, kHunks);
+    const std::vector<uint8_t> stored = orvane::hostile::selfChainHunk(kHunkBytes);
+    std::vector<uint8_t> hunk(kHunkBytes);
+    for (const uint32_t number : {0u, 1u}) {
+        std::fill(hunk.begin(), hunk.end(), uint8_t(0));
+        ASSERT_EQ(image->readHunk(number, hunk), Error::none) << "hunk " << number;
+        EXPECT_EQ(hunk, stored) << "hunk " << number;
+    }
+    for (uint32_t number = 2; number < kHunks; ++number)
+        ASSERT_EQ(image->readHunk(number, hunk), Error::invalidFile) << "hunk " << number;
+    // Backwards too, so each lookup starts from a saved state rather than from the one before.
+    for (uint32_t number = kHunks; number-- > 2;)
+        ASSERT_EQ(image->readHunk(number, hunk), Error::invalidFile) << "hunk " << number;
+    EXPECT_EQ(image->readHunk(1, hunk), Error::none);
+    image.reset();
+
+    // As a disc: the DVD opens, its first hunk's sectors read, the rest fail.
+    Result result;
+    auto source = openChd(path, result);
+    ASSERT_NE(source, nullptr) << result.message;
+    std::vector<uint8_t> sector(kSectorBytes);
+    EXPECT_TRUE(source->readSector(0, sector.data()));
+    EXPECT_TRUE(std::equal(sector.begin(), sector.end(), stored.begin()));
+    EXPECT_FALSE(source->readSector(2 * kHunkBytes / kSectorBytes, sector.data()));
+    source.reset();
+    std::filesystem::remove(path);
 }
 
 class ChdFlippedPayload : public testing::TestWithParam<const char*> {};

@@ -54,6 +54,14 @@ INSTANTIATE_TEST_SUITE_P(Chd, ChdImageOfIso,
                          testing::Values("raw_zlib", "raw_lzma", "raw_huff", "raw_flac", "raw_zstd", "raw_none",
                                          "raw_small", "raw_large", "hd_2048", "dvd_default", "dvd_zstd", "parent"));
 
+// chdman points every self reference at the hunk that holds the data, which the reader relies on: runs of one
+// repeated hunk and repeated sequences of hunks read back from both versions' images.
+TEST(ChdImage, RepeatedHunksReadBackThroughTheirSelfReferences) {
+    const std::vector<uint8_t> repeats = chd_test::readFile(chd_test::fixture("repeats.bin"));
+    ASSERT_FALSE(repeats.empty());
+    for (const char* name : {"repeats_old.chd", "repeats_new.chd"}) expectHunksEqual(chd_test::fixture(name), repeats);
+}
+
 class ChdLegacySample : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(ChdLegacySample, ReadsLikeItsContent) {

@@ -38,6 +38,10 @@ for codec in zlib lzma huff flac none; do make "$old" "raw_$codec" createraw -i 
 make "$new" raw_zstd createraw -i disc.iso -us 2048 -hs 16384 -c zstd
 make "$old" raw_small createraw -i disc.iso -us 2048 -hs 2048 -c zlib,huff
 make "$old" raw_large createraw -i disc.iso -us 2048 -hs 131072 -c lzma,zlib
+# Repeated hunks, so the map holds self references of each form: a run of one hunk, a repeated sequence, both again
+for letter in A A A A B C A B C D A A B C D; do head -c 16384 /dev/zero | tr '\0' "$letter"; done > repeats.bin
+make "$old" repeats_old createraw -i repeats.bin -us 2048 -hs 16384 -c zlib
+make "$new" repeats_new createraw -i repeats.bin -us 2048 -hs 16384 -c zlib
 
 # A child that needs its parent
 make "$old" parent createraw -i disc.iso -us 2048 -hs 16384 -c zlib
