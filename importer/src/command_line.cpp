@@ -2,7 +2,10 @@
 #include "orvane/importer/command_line.h"
 #include "orvane/importer/disc_import.h"
 
+#include "stop_request.h"
+
 #include <signal.h>
+#include <unistd.h>
 
 #include <cinttypes>
 #include <csignal>
@@ -19,17 +22,26 @@ constexpr std::size_t kMessageBytes = 512;
 // The bytes-done figure of the last printed progress line; all bits set so that the first report always prints.
 uint64_t lastPrintedDone = std::numeric_limits<uint64_t>::max();
 
-volatile std::sig_atomic_t stopRequested = 0;
+constexpr char kCancelledLine[] = "result 7 Import cancelled.\n";
 
-void requestStop(int) { stopRequested = 1; }
+// Before the import's first change on disk nothing needs undoing, so the process ends here, in whatever step it
+// was (an image reader's check of a huge map, say); nothing is printed then, so no line is cut in two. Later
+// steps see the request at their next check.
+void stopOnSignal(int) {
+    if (diskUntouched()) {
+        [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kCancelledLine, sizeof kCancelledLine - 1);
+        ::_exit(1);
+    }
+    requestStop();
+}
 
 }  // namespace
 
 void stopOnTerminationSignals() {
     struct sigaction action {};
-    action.sa_handler = requestStop;
+    action.sa_handler = stopOnSignal;
     sigemptyset(&action.sa_mask);
-    // Interrupted calls resume, so a write or rename is never cut short; the next progress report stops the import.
+    // Interrupted calls resume, so a write or rename is never cut short; the import's next check stops it.
     // A second signal finds the default action back and ends the process at once, as a kill would.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGTERM, &action, nullptr);
@@ -37,7 +49,7 @@ void stopOnTerminationSignals() {
 }
 
 int report(uint64_t done, uint64_t total, const char* name, void*) {
-    if (stopRequested != 0) {
+    if (stopRequested()) {
         return 0;
     }
     if (done == lastPrintedDone && name[0] == '\0') {

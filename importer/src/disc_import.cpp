@@ -4,6 +4,7 @@
 #include "tessrin/disc/open_source.h"
 
 #include "file_system.h"
+#include "stop_request.h"
 
 #include <fcntl.h>
 
@@ -35,6 +36,7 @@ constexpr uint32_t kPieceSectors = 32;
 constexpr char kUnlisted[] = "The disc's file list could not be read.";
 constexpr char kUnopened[] = "This file could not be read as a disc image (.iso, .chd or .zso).";
 constexpr char kNotMoved[] = "Could not move the new disc into place.";
+constexpr char kCancelled[] = "Import cancelled.";
 
 struct Outcome {
     int code;
@@ -176,6 +178,7 @@ public:
         : image_(image), paths_(folder), progress_(progress), user_(user), step_(step) {}
 
     Outcome run() {
+        UntouchedDisk untouched;
         if (auto failure = followLinkedDiscFolder()) {
             return *failure;
         }
@@ -204,6 +207,7 @@ public:
         for (const File& file : files_) {
             total_ += file.size;
         }
+        untouched.touchDisk();
         createdFolders_.create(paths_.parent);
         if (auto failure = checkFreeSpace()) {
             return *failure;
@@ -213,6 +217,9 @@ public:
         const std::optional<Descriptor> lock = lockFolder(paths_.parent);
         if (!lock) {
             return {kImportNotWritable, "Another import into this disc folder is running."};
+        }
+        if (stopRequested()) {
+            return {kImportCancelled, kCancelled};
         }
         recoverInterruptedSwap();
         std::error_code ignored;
@@ -225,12 +232,20 @@ public:
             }
         }
         step_.enter(Step::swapping);
+        // A flush can take long on slow storage; a stop that came during it is seen right after, as is one during
+        // the check of the boot executable.
         if (auto failure = flushStagedTree()) {
             return *failure;
+        }
+        if (stopRequested()) {
+            return {kImportCancelled, kCancelled};
         }
         if (orvane_disc_installed(paths_.staging.c_str()) != 1) {
             return {kImportUnreadable,
                     "SLUS_298.76 does not match the USA release: the image is damaged, modified or another version."};
+        }
+        if (stopRequested()) {
+            return {kImportCancelled, kCancelled};
         }
         if (auto failure = swapIntoPlace()) {
             return *failure;
@@ -239,8 +254,13 @@ public:
         createdFolders_.committed = true;
         fs::remove_all(paths_.previous, ignored);
         reportCommitted();
-        return {kImportDone, "Imported " + std::to_string(files_.size()) + " files (" +
-                                 std::to_string(total_ / kMegabyte) + " MB)."};
+        const std::string imported = "Imported " + std::to_string(files_.size()) + " files (" +
+                                     std::to_string(total_ / kMegabyte) + " MB)";
+        // A swap once begun is finished, so a stop that came during it changes nothing but the message.
+        if (stopRequested()) {
+            return {kImportDone, imported + ": the stop came as the new disc was being put in place, too late to undo."};
+        }
+        return {kImportDone, imported + "."};
     }
 
 private:
@@ -314,13 +334,14 @@ private:
         }
     }
 
+    // False when the import is to stop: a stop request, or the callback's answer.
     bool reportProgress(const std::string& path) const {
-        return progress_ == nullptr || progress_(done_, total_, path.c_str(), user_) != 0;
+        return !stopRequested() && (progress_ == nullptr || progress_(done_, total_, path.c_str(), user_) != 0);
     }
 
     std::optional<Outcome> copyFile(SectorSource& source, const File& file) {
         step_.copyingFile(file.path);
-        const Outcome cancelled{kImportCancelled, "Import cancelled."};
+        const Outcome cancelled{kImportCancelled, kCancelled};
         if (!reportProgress(file.path)) {
             return cancelled;
         }

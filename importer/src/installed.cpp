@@ -2,6 +2,8 @@
 #include "orvane/importer/disc_import.h"
 #include "orvane/importer/sha256.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,7 +29,9 @@ struct FileCloser {
 bool holdsGenuineBootExecutable(const char* discFolder) {
     const std::string path = std::string(discFolder) + "/SLUS_298.76";
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    // Only a file of the genuine length is read, so the check costs the same whatever the disc put there.
+    struct stat status {};
+    if (!file || ::fstat(::fileno(file.get()), &status) != 0 || static_cast<uint64_t>(status.st_size) != kBootSize) {
         return false;
     }
     orvane::importer::Sha256 digest;

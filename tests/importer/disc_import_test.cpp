@@ -6,12 +6,17 @@
 #include "orvane/importer/command_line.h"
 #include "orvane/importer/disc_import.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <sstream>
 #include <tuple>
 
 namespace {
@@ -615,20 +620,93 @@ TEST_P(ImporterKilledAfterSwap, LeavesTheNewFolderInPlace) {
     EXPECT_FALSE(fs::exists(dir / "disc.old"));
 }
 
-// A termination signal stops the command line's import at its next report; one that comes during the swap, where no
-// report is made, lets the swap finish.
+struct StoppedImport {
+    std::string lastLine;
+    int exitStatus;      // 3 when the armed signal was never sent
+    int readsAfterStop;  // reads of the image after the signal
+};
+
+// Runs the command line's import of the sample disc in a child process with the termination signals handled as
+// the program handles them, after `arm`.
+StoppedImport importWithStopSignals(const fs::path& disc, const fs::path& output, const std::function<void()>& arm) {
+    void* shared = ::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) throw std::runtime_error("no shared memory");
+    int* reads = static_cast<int*>(shared);
+    *reads = 0;
+    const int status = inChildProcess([&] {
+        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, STDOUT_FILENO);
+        orvane::importer::stopOnTerminationSignals();
+        countReadsAfterSignal(reads);
+        arm();
+        char message[512] = {};
+        const int code = orvane_disc_import(ORVANE_SAMPLE_DISC, disc.c_str(), orvane::importer::report, nullptr,
+                                            message, sizeof message);
+        std::printf("result %d %s\n", code, message);
+        std::fflush(stdout);
+        ::_exit(!signalSent() ? 3 : code == kImportDone ? 0 : 1);
+    });
+    StoppedImport stopped{"", WIFEXITED(status) ? WEXITSTATUS(status) : -1, *reads};
+    ::munmap(shared, sizeof(int));
+    std::istringstream lines(readFile(output));
+    for (std::string line; std::getline(lines, line);) stopped.lastLine = line;
+    return stopped;
+}
+
+// A termination signal stops the command line's import in every step: before the first change on disk the process
+// ends at once, later the import stops at its next check; the previous disc stays and nothing is left beside it.
+struct StopPoint {
+    const char* name;
+    HookedCall call;
+    int number;
+    const char* suffix;
+    bool beforeTheCopy;  // the process ends at once: no further read, no progress line
+};
+
+void PrintTo(const StopPoint& point, std::ostream* out) { *out << point.name; }
+
+class ImporterStopped : public ImporterImport, public testing::WithParamInterface<StopPoint> {};
+
+TEST_P(ImporterStopped, KeepsThePreviousDisc) {
+    const StopPoint& point = GetParam();
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const StoppedImport stopped = importWithStopSignals(disc, dir / "output.txt", [&] {
+            signalInCall(point.call, point.number, signal, point.suffix);
+        });
+        EXPECT_EQ(stopped.lastLine, "result 7 Import cancelled.");
+        EXPECT_EQ(stopped.exitStatus, 1);
+        EXPECT_EQ(readFile(dir / "output.txt").find("progress") == std::string::npos, point.beforeTheCopy);
+        if (point.beforeTheCopy) EXPECT_EQ(stopped.readsAfterStop, 0);
+        expectDiscUnchanged();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Importer, ImporterStopped,
+    testing::Values(StopPoint{"WhileOpeningTheImage", HookedCall::pread, 1, "", true},
+                    StopPoint{"WhileListingTheTree", HookedCall::pread, 4, "", true},
+                    StopPoint{"LateInTheListing", HookedCall::pread, 8, "", true},
+                    StopPoint{"InTheFirstLargeReadOfTheCopy", HookedCall::largePread, 1, "", false},
+                    StopPoint{"LaterInTheCopy", HookedCall::largePread, 30, "", false},
+                    StopPoint{"WhileFlushingTheCopy", HookedCall::syncfs, 1, "", false},
+                    StopPoint{"WhileCheckingTheBootExecutable", HookedCall::fopen, 1, "disc.importing/SLUS_298.76",
+                              false}),
+    [](const testing::TestParamInfo<StopPoint>& point) { return point.param.name; });
+
+// One that comes during the swap lets it finish, and the result says so.
 TEST_F(ImporterImport, TerminationSignalDuringTheSwapLetsItFinish) {
     for (const bool exchange : {true, false}) {
         SCOPED_TRACE(exchange);
-        const int status = inChildProcess([&] {
-            orvane::importer::stopOnTerminationSignals();
+        const StoppedImport stopped = importWithStopSignals(disc, dir / "output.txt", [&] {
             if (!exchange) refuseExchange();
             killAfterRenameTo(exchange ? "/disc" : ".old", SIGTERM);
-            std::freopen("/dev/null", "w", stdout);
-            ::_exit(orvane_disc_import(ORVANE_SAMPLE_DISC, disc.c_str(), orvane::importer::report, nullptr, nullptr, 0));
+            signalInCall(HookedCall::fopen, 1, SIGTERM, "never opened");
         });
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(stopped.lastLine,
+                  "result 0 Imported 10 files (3 MB): the stop came as the new disc was being put in place, too late "
+                  "to undo.");
+        EXPECT_EQ(stopped.exitStatus, 3) << "the signal came from the rename";
         EXPECT_EQ(snapshot(disc), sampleContent());
         EXPECT_FALSE(fs::exists(dir / "disc.importing"));
         EXPECT_FALSE(fs::exists(dir / "disc.old"));

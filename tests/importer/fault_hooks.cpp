@@ -1,8 +1,10 @@
-// Test-only replacements of rename, renameat2 and statvfs; the standard library's file-system calls reach these before libc.
+// Test-only replacements of rename, renameat2, statvfs, pread, syncfs and fopen; the standard library's and
+// the importer's calls reach these before libc.
 #include "fault_hooks.h"
 
 #include <dlfcn.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -26,6 +28,27 @@ Fn realFunction(const char* name) {
 bool endsWith(const char* text, const std::string& suffix) {
     const std::size_t length = std::strlen(text);
     return length >= suffix.size() && std::memcmp(text + length - suffix.size(), suffix.data(), suffix.size()) == 0;
+}
+
+struct CallSignal {
+    HookedCall call = HookedCall::pread;
+    int number = 0;  // 0: none armed
+    int signal = 0;
+    std::string suffix;
+    int seen = 0;
+    bool sent = false;
+};
+CallSignal callSignal;
+int* readsAfterSignal = nullptr;
+
+void signalIfArmed(HookedCall call, const char* path = nullptr) {
+    CallSignal& armed = callSignal;
+    if (armed.number == 0 || armed.call != call || armed.sent) return;
+    if (path != nullptr && !endsWith(path, armed.suffix)) return;
+    if (++armed.seen == armed.number) {
+        armed.sent = true;
+        std::raise(armed.signal);
+    }
 }
 
 int killIfTarget(int result, const char* to) {
@@ -55,6 +78,11 @@ void killAfterRenameTo(const std::string& suffix, int signal) {
     killSignal = signal;
 }
 void refuseExchange() { exchangeRefused = true; }
+void signalInCall(HookedCall call, int number, int signal, const std::string& suffix) {
+    callSignal = CallSignal{call, number, signal, suffix};
+}
+bool signalSent() { return callSignal.sent; }
+void countReadsAfterSignal(int* reads) { readsAfterSignal = reads; }
 
 }  // namespace importer_test
 
@@ -76,4 +104,26 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
 extern "C" int statvfs(const char* path, struct statvfs* info) {
     static const auto real = importer_test::realFunction<int (*)(const char*, struct statvfs*)>("statvfs");
     return importer_test::fakeStatvfs(real(path, info), info);
+}
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+    static const auto real = importer_test::realFunction<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    if (importer_test::callSignal.sent && importer_test::readsAfterSignal != nullptr) {
+        ++*importer_test::readsAfterSignal;
+    }
+    importer_test::signalIfArmed(importer_test::HookedCall::pread);
+    if (count >= 65536) importer_test::signalIfArmed(importer_test::HookedCall::largePread);
+    return real(fd, buffer, count, offset);
+}
+
+extern "C" int syncfs(int fd) {
+    static const auto real = importer_test::realFunction<int (*)(int)>("syncfs");
+    importer_test::signalIfArmed(importer_test::HookedCall::syncfs);
+    return real(fd);
+}
+
+extern "C" FILE* fopen(const char* path, const char* mode) {
+    static const auto real = importer_test::realFunction<FILE* (*)(const char*, const char*)>("fopen");
+    importer_test::signalIfArmed(importer_test::HookedCall::fopen, path);
+    return real(path, mode);
 }

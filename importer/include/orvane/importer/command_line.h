@@ -10,9 +10,11 @@ namespace orvane::importer {
 // asked the import to stop.
 int report(uint64_t done, uint64_t total, const char* name, void* user);
 
-// Makes SIGTERM and SIGINT ask the import to stop: report then answers 0, so the import stops at its next chunk
-// (code 7), removes its staging folder and returns; a swap under way is finished first, since no report comes
-// during it. A second signal ends the process at once.
+// Makes SIGTERM and SIGINT stop the import in whatever step it is. Before its first change on disk (opening the
+// image, listing and recognising the disc) the process prints "result 7 Import cancelled." and exits with status 1
+// at once; later the import stops at its next check (each chunk of the copy, and between the copy, the flush, the
+// boot executable's check and the swap), removes its staging folder and returns code 7. A swap under way is
+// finished, and the result line says so. A second signal ends the process at once.
 void stopOnTerminationSignals();
 
 // Runs one import or check for the program's arguments and returns the exit status: 2 for a usage error, 0 for a
