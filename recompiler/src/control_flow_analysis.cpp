@@ -291,9 +291,11 @@ private:
     // set up far ahead of its use (hoisted out of the loop around a switch): walking back from the add along every
     // way in, each way meets the last of those before any other write of the register and before the function's
     // start, and the same holds from that ORI/ADDIU back to the LUI. Writes on ways that never come back to the add
-    // (the restore before a return) do not matter. The walk does not follow jumps through registers into the code,
-    // so it is a strong guess, not a proof: the emitted code compares the base with the table's address before it
-    // trusts the index, and otherwise looks the loaded address up.
+    // (the restore before a return) do not matter. A call is taken to keep the register, as GCC's own code relies
+    // on for a callee it has seen (its interprocedural register allocation keeps values in caller-saved registers
+    // across such calls), and the walk does not follow jumps through registers into the code: so this is a strong
+    // guess, not a proof, and the emitted code compares the base with the table's address before it trusts the
+    // index (any other base has the loaded address looked up among the table's words).
     bool baseHoldsLuiValue(std::size_t luiIndex, std::size_t addIndex) {
         const uint32_t base = instructions_[luiIndex].rt;
         std::size_t completion = luiIndex;
@@ -324,7 +326,7 @@ private:
                 if (before == meet || seen[before]) {
                     continue;
                 }
-                if (mayChange(instructions_[before], reg)) {
+                if (mayWrite(instructions_[before]) == reg) {
                     return false;
                 }
                 seen[before] = true;
@@ -332,14 +334,6 @@ private:
             }
         }
         return true;
-    }
-
-    // An instruction's own write, or a call's: the callee may change every register but those it must keep (the
-    // saved registers, gp, sp and fp).
-    static bool mayChange(const Instruction& i, uint32_t reg) {
-        const bool calls = i.opcode == kOpJal || isJalr(i) || isLinkingBranch(i);
-        const bool keptByCallee = (reg >= 16 && reg <= 23) || (reg >= 28 && reg <= 30);
-        return mayWrite(i) == reg || (calls && !keptByCallee);
     }
 
     // The instructions that may run just before each one, by index: the one before it in the text unless that is

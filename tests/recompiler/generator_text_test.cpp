@@ -557,10 +557,10 @@ TEST_F(RecompilerJumpTables, FastModeTakesABaseBuiltAheadOfTheLoop) {
 // callee may change the register, keeps the fallback.
 TEST_F(RecompilerJumpTables, FastModeFollowsEveryWayBackToTheTableBase) {
     setTable({kBase + 0x9C, kBase + 0xA8, kBase + 0x9C});
-    const auto loop = [](uint32_t base, uint32_t ahead, uint32_t inCase) {
+    const auto loop = [](uint32_t base, uint32_t ahead, uint32_t aheadSlot, uint32_t inCase) {
         std::vector<uint32_t> words = {nop(), nop(), lui(base, 0x0010), addiu(base, base, 0x1000)};
         words.insert(words.end(), 20, nop());
-        words.insert(words.end(), {ahead, nop(), sltiu(at, a0, 3), beq(at, zero, 8), sll(v0, a0, 2),
+        words.insert(words.end(), {ahead, aheadSlot, sltiu(at, a0, 3), beq(at, zero, 8), sll(v0, a0, 2),
                                    addu(v0, v0, base), lw(v0, 0, v0), nop(), jr(v0), nop(), nop(), nop(),
                                    addiu(base, a1, 0), jr(ra), nop(),
                                    inCase, beq(zero, zero, -15), addiu(a0, a0, 2),
@@ -575,11 +575,12 @@ TEST_F(RecompilerJumpTables, FastModeFollowsEveryWayBackToTheTableBase) {
         bool resolved;
     };
     const std::vector<Case> cases = {
-        {"the base restored on the way out only", loop(v1, nop(), addiu(a0, a0, 1)), true},
-        {"a call ahead of the loop, the base in a saved register", loop(s0, jal(0x200000), addiu(a0, a0, 1)), true},
-        {"a call ahead of the loop, the base in a register the callee may change", loop(v1, jal(0x200000), nop()),
-         false},
-        {"the base rewritten in a case that goes back", loop(v1, nop(), addiu(v1, v1, 4)), false},
+        {"the base restored on the way out only", loop(v1, nop(), nop(), addiu(a0, a0, 1)), true},
+        // GCC keeps a value in any register across a call of a function it knows leaves that register alone.
+        {"a call ahead of the loop", loop(v1, jal(0x200000), nop(), addiu(a0, a0, 1)), true},
+        {"the base rewritten in the slot of a call ahead of the loop",
+         loop(v1, jal(0x200000), addiu(v1, v1, 4), addiu(a0, a0, 1)), false},
+        {"the base rewritten in a case that goes back", loop(v1, nop(), nop(), addiu(v1, v1, 4)), false},
     };
     for (const Case& c : cases) {
         const Function f = makeFunction("f", kBase, c.words);
