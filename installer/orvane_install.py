@@ -5,7 +5,8 @@ Usage: orvane_install.py --kit KIT --image IMAGE
 
 Reports on standard output, one line each, flushed at once:
   step <index> <name>               a build step starts (0 to 4)
-  progress <done> <total> [detail]  how far the current step is
+  progress <done> <total> [detail]  how far the current step is: bytes during the import, pieces in the other
+                                    steps; a total of 0 says that the step runs but cannot be measured
   log <text>                        one line of detail
   done <path>                       Orvane.app is ready at <path>; printed last, on success only
   error <text>                      why the build failed; the exit status is then not 0
@@ -66,17 +67,26 @@ def keep_earlier_logs(log_path):
             os.replace(older, kept_log_path(log_path, age))
 
 
+class FolderLock:
+    """A lock held on a folder itself, so no lock file is left behind."""
+
+    def __init__(self, folder):
+        self.descriptor = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+
+    def close(self):
+        os.close(self.descriptor)
+
+
 def take_build_lock(log_path):
-    """Holds the lock that makes this the only build running, until the script exits; the lock file sits beside
-    the install log, so two builds never write that log at once."""
-    lock_path = os.path.join(os.path.dirname(log_path), "install.lock")
+    """Holds the lock that makes this the only build running, until the script exits: a lock on the install log's
+    folder, so two builds never write that log at once."""
     try:
         os.makedirs(os.path.dirname(log_path), exist_ok=True)
-        lock = open(lock_path, "a")
+        lock = FolderLock(os.path.dirname(log_path))
     except OSError as error:
         raise BuildError(f"Could not write {log_path}: {error.strerror}.") from error
     try:
-        fcntl.flock(lock.fileno(), fcntl.LOCK_EX | fcntl.LOCK_NB)
+        fcntl.flock(lock.descriptor, fcntl.LOCK_EX | fcntl.LOCK_NB)
     except OSError as error:
         lock.close()
         raise BuildError("Another Orvane build is running; wait until it has finished, then try again.") from error
@@ -214,7 +224,8 @@ class Runner:
         self.child = None
 
     def run(self, arguments, on_line=None):
-        """Runs `arguments`; each output line goes to the log and to `on_line`. Answers the exit status."""
+        """Runs `arguments`; each output line goes to `on_line`, and to the log unless `on_line` answers that it
+        reported the line itself. Answers the exit status."""
         self.report.note("$ " + " ".join(arguments))
         try:
             self.child = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
@@ -224,9 +235,8 @@ class Runner:
         try:
             for raw in self.child.stdout:
                 text = raw.decode("utf-8", errors="replace").rstrip("\n")
-                self.report.note("  " + text)
-                if on_line:
-                    on_line(text)
+                if not (on_line and on_line(text)):
+                    self.report.note("  " + text)
             return self.child.wait()
         finally:
             self.stop()
@@ -333,8 +343,10 @@ class Build:
                 fields = line.split(" ", 3)
                 if len(fields) >= 3:
                     self.report.progress(fields[1], fields[2], fields[3] if len(fields) == 4 else "")
+                    return True
             elif line.startswith("result "):
                 result[:] = [line]
+            return False
 
         self.runner.run([self.kit.importer, self.image, self.layout.disc], forward)
         if not result:
@@ -349,7 +361,7 @@ class Build:
         self.report.step(1)
         executable = os.path.join(self.layout.disc, BOOT_EXECUTABLE)
         source = os.path.join(self.work, ROUTINES + ".cpp")
-        self.report.progress(0, 1, BOOT_EXECUTABLE)
+        self.report.progress(0, 0, BOOT_EXECUTABLE)
         status = self.runner.run([self.kit.effects, executable, source])
         if status != 0 or not os.path.isfile(source):
             raise BuildError(f"The game code could not be translated (duskvane-effects ended with status {status}). "
@@ -360,7 +372,7 @@ class Build:
     def compile(self, source):
         self.report.step(2)
         target = os.path.join(self.work, ROUTINES + ".o")
-        self.report.progress(0, 1, os.path.basename(source))
+        self.report.progress(0, 0, os.path.basename(source))
         status = self.runner.run(compiler() + compile_flags(self.kit.headers) + ["-c", source, "-o", target])
         if status != 0:
             raise BuildError(f"The translated game code did not compile (status {status}). See install.log.")
@@ -370,7 +382,7 @@ class Build:
     def link(self, objects):
         self.report.step(3)
         library = os.path.join(self.work, library_name())
-        self.report.progress(0, 1, library_name())
+        self.report.progress(0, 0, library_name())
         status = self.runner.run(compiler() + link_flags() + ["-o", library] + objects)
         if status != 0:
             raise BuildError(f"The translated game code did not link (status {status}). See install.log.")

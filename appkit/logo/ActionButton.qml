@@ -8,7 +8,7 @@ Button {
     id: button
 
     // The one accent both windows use: a purple dark enough for white text (contrast 6.3:1, 5.6:1 when hovered).
-    readonly property color accent: "#7b3fc4"
+    readonly property color accent: Theme.purple
     property bool prominent: false
 
     palette.buttonText: "white"

@@ -23,7 +23,7 @@ Dialog {
         font.bold: true
         padding: 6
     }
-    palette.window: "#241b31"
+    palette.window: Theme.dialogBackground
     palette.windowText: "white"
     palette.text: "white"
     onOpened: if (keepButton) keepButton.forceActiveFocus(Qt.TabFocusReason)

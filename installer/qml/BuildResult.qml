@@ -2,6 +2,7 @@
 // opens Orvane and where the install log is.
 import QtQuick
 import Orvane.Installer
+import Orvane.Logo
 import QtQuick.Controls
 import QtQuick.Layouts
 
@@ -23,7 +24,7 @@ ColumnLayout {
         objectName: "resultText"
         Layout.fillWidth: true
         text: result.installer.resultText
-        color: Theme.white(0.9)
+        color: Theme.text
         font.pixelSize: Theme.body
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap

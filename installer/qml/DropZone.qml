@@ -1,12 +1,14 @@
 // Where the disc image goes: a dashed outline around the disc symbol, the hint and the file chooser's button.
 import QtQuick
 import Orvane.Installer
+import Orvane.Logo
 import QtQuick.Controls
 import QtQuick.Layouts
 
 Item {
     id: zone
     property bool targeted: false
+    property bool compact: false
     property string formats
     signal chooseClicked()
     readonly property Item defaultButton: chooseButton
@@ -16,7 +18,7 @@ Item {
     Accessible.description: "Drop a disc image here, or choose one with the button."
 
     implicitWidth: 440
-    implicitHeight: Math.max(150, stack.implicitHeight + 32)
+    implicitHeight: Math.max(compact ? 0 : 150, stack.implicitHeight + (compact ? 20 : 32))
 
     DashedOutline {
         objectName: "dropOutline"
@@ -31,18 +33,18 @@ Item {
         id: stack
         anchors.centerIn: parent
         width: Math.min(implicitWidth, zone.width - 16)
-        spacing: 10
+        spacing: zone.compact ? 6 : 10
 
         SystemSymbol {
             Layout.alignment: Qt.AlignHCenter
             name: "opticaldisc"
-            size: 34
+            size: zone.compact ? 22 : 34
             color: Theme.white(0.8)
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: "Drop your disc image here (" + zone.formats + ")"
-            color: Theme.white(0.85)
+            color: Theme.text
             font.pixelSize: Theme.body
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter

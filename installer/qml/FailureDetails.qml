@@ -1,18 +1,21 @@
-// Why the build failed, selectable for copying and cut to eight lines, and the way to the install log.
+// Why the build failed, selectable for copying and cut to eight lines (three when compact; the install log has it
+// all), and the way to the install log.
 import QtQuick
 import Orvane.Installer
+import Orvane.Logo
 import QtQuick.Controls
 import QtQuick.Layouts
 
 ColumnLayout {
     id: failure
     required property InstallerModel installer
+    property bool compact: false
 
-    spacing: 12
+    spacing: compact ? 6 : 12
 
     Item {
         Layout.fillWidth: true
-        implicitHeight: Math.min(text.contentHeight, 8 * metrics.lineSpacing)
+        implicitHeight: Math.min(text.contentHeight, (failure.compact ? 3 : 8) * metrics.lineSpacing)
         clip: true
 
         FontMetrics { id: metrics; font: text.font }
@@ -28,9 +31,8 @@ ColumnLayout {
             horizontalAlignment: TextEdit.AlignLeft
             text: failure.installer.message
             // The user's own cancel is no error.
-            color: failure.installer.cancelled ? Theme.white(0.7) : Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.9)
+            color: failure.installer.cancelled ? Theme.secondaryText : Theme.badText
             selectionColor: Theme.purple
-            font.family: "monospace"
             font.pixelSize: Theme.callout
         }
     }

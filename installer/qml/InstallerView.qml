@@ -1,6 +1,7 @@
 // The installer's window content: the logo, the phase's part and the note on the shared gradient. Files dropped
-// anywhere on it, or picked in the file chooser, go to the model. It scrolls when the window is smaller than its
-// content, and the keyboard focus rests on the button that moves the phase on.
+// anywhere on it, or picked in the file chooser, go to the model. In a short window (down to its minimum, 440 by
+// 320) it draws compact, so every phase's buttons stay in view; content taller than that still scrolls. The
+// keyboard focus rests on the button that moves the phase on.
 import QtQuick
 import Orvane.Installer
 import QtQuick.Controls
@@ -16,6 +17,7 @@ Pane {
     readonly property int phase: model.phase
     readonly property int minimumWidth: 440
     readonly property int minimumHeight: 320
+    readonly property bool compact: height < 460
 
     signal stopBuildConfirmed()
 
@@ -70,27 +72,29 @@ Pane {
 
     ColumnLayout {
         id: column
-        // 28 points on each side, 24 above and 18 below.
+        // 28 points on each side, 24 above and 18 below (12 and 10 when compact).
         x: 28
-        y: 24
+        y: view.compact ? 12 : 24
         width: scroller.width - 56
-        height: scroller.contentHeight - 42
-        spacing: 16
+        height: scroller.contentHeight - (view.compact ? 22 : 42)
+        spacing: view.compact ? 8 : 16
 
         OrvaneLogo {
+            objectName: "logo"
             Layout.alignment: Qt.AlignHCenter
-            Layout.preferredHeight: 46
+            Layout.preferredHeight: height
             Layout.preferredWidth: implicitWidth
-            height: 46
+            height: view.compact ? 30 : 46
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
+            visible: !view.compact
             text: "Installer"
-            color: Theme.white(0.7)
+            color: Theme.secondaryText
             font.pixelSize: Theme.title3
         }
 
-        Item { Layout.fillHeight: true; Layout.minimumHeight: 8 }
+        Item { Layout.fillHeight: true; Layout.minimumHeight: view.compact ? 0 : 8 }
 
         BusyIndicator {
             objectName: "spinner"
@@ -114,8 +118,9 @@ Pane {
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: 440
             Layout.fillWidth: true
-            Layout.minimumHeight: 150
+            Layout.minimumHeight: implicitHeight
             visible: view.phase === InstallerModel.Ready || view.phase === InstallerModel.Failed
+            compact: view.compact
             targeted: view.targeted
             formats: view.model.imageFormats
             onChooseClicked: {
@@ -127,6 +132,7 @@ Pane {
             objectName: "failureDetails"
             Layout.fillWidth: true
             visible: view.phase === InstallerModel.Failed
+            compact: view.compact
             installer: view.model
         }
         BuildProgress {
@@ -136,6 +142,7 @@ Pane {
             Layout.maximumWidth: 420
             Layout.fillWidth: true
             visible: view.phase === InstallerModel.Working
+            compact: view.compact
             installer: view.model
         }
         BuildResult {
@@ -146,12 +153,13 @@ Pane {
             installer: view.model
         }
 
-        Item { Layout.fillHeight: true; Layout.minimumHeight: 8 }
+        Item { Layout.fillHeight: true; Layout.minimumHeight: view.compact ? 0 : 8 }
 
         Label {
+            objectName: "footer"
             Layout.fillWidth: true
             text: view.model.wording.about
-            color: Theme.white(0.45)
+            color: Theme.tertiaryText
             font.pixelSize: Theme.footnote
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -1,8 +1,9 @@
 // The installer's one window, titled "Orvane Installer": it opens at its content's size, or smaller on a short
-// screen, and can be resized. Closing it during a build asks first; once the user agrees the build is stopped,
+// screen, and keeps the size it has until the user changes it. Ctrl+Q and Ctrl+W close it. Closing it during a build asks first; once the user agrees the build is stopped,
 // compilers and all, and the window closes when it has ended.
 import QtQuick
 import Orvane.Installer
+import Orvane.Logo
 import QtQuick.Window
 
 Window {
@@ -11,10 +12,13 @@ Window {
     property bool closeAfterBuild: false
 
     title: "Orvane Installer"
-    visible: true
-    width: content.implicitWidth
-    height: Math.min(content.implicitHeight,
-                     Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : content.implicitHeight)
+    // Set once, not bound: a window that follows its content would change its height by itself during work.
+    Component.onCompleted: {
+        width = content.implicitWidth
+        height = Math.min(content.implicitHeight,
+                          Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : content.implicitHeight)
+        visible = true
+    }
     minimumWidth: content.minimumWidth
     minimumHeight: content.minimumHeight
     color: Theme.gradientTop
@@ -23,6 +27,12 @@ Window {
         if (window.model.phase !== InstallerModel.Working) return
         close.accepted = false
         if (!window.closeAfterBuild) content.askToStopBuild()
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Quit, StandardKey.Close]
+        context: Qt.ApplicationShortcut
+        onActivated: window.close()
     }
 
     Connections {

@@ -1,6 +1,7 @@
 // Where this build's install log is, selectable for copying.
 import QtQuick
 import Orvane.Installer
+import Orvane.Logo
 
 TextEdit {
     required property InstallerModel installer
@@ -11,6 +12,6 @@ TextEdit {
     selectByMouse: true
     wrapMode: TextEdit.WrapAnywhere
     horizontalAlignment: TextEdit.AlignHCenter
-    color: Theme.white(0.55)
+    color: Theme.tertiaryText
     font.pixelSize: Theme.footnote
 }

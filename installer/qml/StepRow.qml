@@ -1,6 +1,7 @@
 // One build step: its symbol and name, coloured by whether it is done, running or still waiting.
 import QtQuick
 import Orvane.Installer
+import Orvane.Logo
 import QtQuick.Controls
 import QtQuick.Layouts
 
@@ -18,12 +19,12 @@ RowLayout {
         objectName: "stepSymbol"
         size: 15
         name: row.done ? "checkmark.circle.fill" : row.current ? "circle.dotted" : "circle"
-        color: row.done ? Theme.green : row.current ? Theme.white(0.9) : Theme.white(0.35)
+        color: row.done ? Theme.green : row.current ? Theme.text : Theme.white(0.45)
     }
     Label {
         objectName: "stepName"
         text: row.name
-        color: row.done || row.current ? Theme.white(0.9) : Theme.white(0.4)
+        color: row.done || row.current ? Theme.text : Theme.tertiaryText
         font.pixelSize: Theme.body
     }
 }

@@ -1,6 +1,7 @@
 // The request for the developer tools, with their installation and a new check.
 import QtQuick
 import Orvane.Installer
+import Orvane.Logo
 import QtQuick.Controls
 import QtQuick.Layouts
 
@@ -15,7 +16,7 @@ ColumnLayout {
     Label {
         Layout.fillWidth: true
         text: request.installer.wording.toolsNeeded
-        color: Theme.white(0.85)
+        color: Theme.text
         font.pixelSize: Theme.body
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
@@ -43,7 +44,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: request.installer.message !== ""
         text: request.installer.message
-        color: Theme.white(0.6)
+        color: Theme.tertiaryText
         font.pixelSize: Theme.callout
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap

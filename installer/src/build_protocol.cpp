@@ -50,9 +50,10 @@ BuildLine parseProgress(QStringView fields) {
   if (!done) return {};
   const std::optional<TotalAndDetail> pieces = splitTotal(*third);
   if (!pieces) return {};
-  ProgressLine progress{std::nullopt, pieces->detail.toString()};
+  ProgressLine progress{std::nullopt, pieces->detail.toString(), *done, 0};
   if (const std::optional<double> total = parseDecimal<double>(pieces->total)) {
     progress.fraction = progressFraction(*done, *total);
+    if (progress.fraction) progress.total = *total;
   }
   return progress;
 }

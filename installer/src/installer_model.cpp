@@ -110,6 +110,9 @@ void InstallerModel::install(const QUrl& image) {
   setStep(0);
   setStepName(BuildStepList::names().first());
   setProgress(0);
+  setProgressFacts(false, QString());
+  importEstimate_ = {};
+  stepClock_.start();
   setDetail(QFileInfo(imagePath).fileName());
   setMessage(QString());
   setAppUrl(QUrl());
@@ -210,12 +213,12 @@ void InstallerModel::handle(QStringView line) {
                    setStep(step.step);
                    setStepName(step.name);
                    setProgress(0);
+                   setProgressFacts(false, QString());
+                   importEstimate_ = {};
+                   stepClock_.start();
                    setDetail(QString());
                  },
-                 [this](const ProgressLine& progress) {
-                   if (progress.fraction) setProgress(*progress.fraction);
-                   setDetail(progress.detail);
-                 },
+                 [this](const ProgressLine& progress) { applyProgress(progress); },
                  [this](const LogLine& log) { setDetail(log.text); },
                  [this](const DoneLine& done) {
                    setAppUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(done.path)));
@@ -224,6 +227,18 @@ void InstallerModel::handle(QStringView line) {
                  [this](const OtherLine& other) { appendToMessage(other.text); },
              },
              parseBuildLine(line));
+}
+
+void InstallerModel::applyProgress(const ProgressLine& progress) {
+  if (progress.fraction) {
+    setProgress(*progress.fraction);
+    // The import's figures are bytes; the other steps count their own pieces, which the bar alone shows.
+    const QString text = step_ == kImportStep && stepClock_.isValid()
+                             ? importEstimate_.update(progress.done, progress.total, stepClock_.elapsed())
+                             : QString();
+    setProgressFacts(true, text);
+  }
+  setDetail(progress.detail);
 }
 
 void InstallerModel::appendToMessage(QStringView line) {
@@ -246,6 +261,12 @@ void InstallerModel::setStepName(const QString& name) {
 
 void InstallerModel::setProgress(double progress) {
   if (assign(progress_, progress)) emit progressChanged();
+}
+
+void InstallerModel::setProgressFacts(bool measured, const QString& text) {
+  const bool measuredChanged = assign(progressMeasured_, measured);
+  const bool textChanged = assign(progressText_, text);
+  if (measuredChanged || textChanged) emit progressFactsChanged();
 }
 
 void InstallerModel::setDetail(const QString& detail) {

@@ -1,5 +1,6 @@
-// The launcher's one view: the logo and title, the status line, the import progress or the two buttons. It fits
-// a short window (a screen 800 pixels high at twice the scale) and scrolls when made smaller still. The keyboard
+// The launcher's one view: the logo and title, the status line, the import progress or the two buttons. At the
+// window's minimum size (420 by 300) it draws compact, with a smaller logo and less space, so the buttons and the
+// note at its foot stay in view in every state; content taller than that still scrolls. The keyboard
 // focus always rests on a sensible button: Cancel while importing, else Play when it can be pressed, else Import,
 // else Show Log.
 import QtQuick
@@ -28,6 +29,7 @@ Item {
     implicitHeight: Math.max(380, column.implicitHeight)
     readonly property int minimumWidth: 420
     readonly property int minimumHeight: 300
+    readonly property bool compact: height < 380
 
     // The first button that is shown and can be pressed. It follows the buttons' own state rather than the model's
     // signals: a handler of one model signal runs before the buttons have followed the model's other changes, and
@@ -56,8 +58,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.rgba(0.05, 0.05, 0.09, 1) }
-            GradientStop { position: 1.0; color: Qt.rgba(0.12, 0.08, 0.16, 1) }
+            GradientStop { position: 0.0; color: Theme.gradientTop }
+            GradientStop { position: 1.0; color: Theme.gradientBottom }
         }
     }
 
@@ -73,33 +75,33 @@ Item {
         width: parent.width - 48
         height: Math.max(view.height, implicitHeight)
         x: 24
-        spacing: 14
+        spacing: view.compact ? 8 : 14
 
-        Item { Layout.fillHeight: true; Layout.minimumHeight: 8 }
+        Item { Layout.fillHeight: true; Layout.minimumHeight: view.compact ? 4 : 8 }
 
         OrvaneLogo {
             objectName: "logo"
-            height: 56
-            Layout.preferredHeight: 56
+            height: view.compact ? 34 : 56
+            Layout.preferredHeight: height
             Layout.preferredWidth: implicitWidth
             Layout.alignment: Qt.AlignHCenter
         }
 
         Label {
             text: "Sarvakai: Duskvane"
-            color: Qt.rgba(1, 1, 1, 0.7)
+            color: Theme.secondaryText
             font.pointSize: view.title3Size
             Layout.alignment: Qt.AlignHCenter
         }
 
-        Item { Layout.fillHeight: true; Layout.minimumHeight: 4 }
+        Item { Layout.fillHeight: true; Layout.minimumHeight: view.compact ? 0 : 4 }
 
         Label {
             objectName: "status"
             text: view.model.statusText
-            color: view.model.statusTone === LauncherModel.Bad ? Qt.rgba(1, 0.23, 0.19, 0.9)
-                 : view.model.statusTone === LauncherModel.Good ? Qt.rgba(0.2, 0.78, 0.35, 0.9)
-                 : Qt.rgba(1, 1, 1, 0.6)
+            color: view.model.statusTone === LauncherModel.Bad ? Theme.badText
+                 : view.model.statusTone === LauncherModel.Good ? Theme.goodText
+                 : Theme.tertiaryText
             font.pointSize: view.calloutSize
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -123,7 +125,7 @@ Item {
             selectByMouse: true
             wrapMode: TextEdit.WrapAnywhere
             horizontalAlignment: TextEdit.AlignHCenter
-            color: Qt.rgba(1, 1, 1, 0.7)
+            color: Theme.secondaryText
             font.pointSize: view.footnoteSize
             Layout.fillWidth: true
         }
@@ -151,7 +153,7 @@ Item {
             Label {
                 objectName: "progressLine"
                 text: view.model.progressText
-                color: Qt.rgba(1, 1, 1, 0.7)
+                color: Theme.secondaryText
                 font.pointSize: view.footnoteSize
                 maximumLineCount: 1
                 elide: Text.ElideMiddle
@@ -201,7 +203,7 @@ Item {
             objectName: "runtimeNote"
             visible: text !== ""
             text: view.model.runtimeNote
-            color: Qt.rgba(1, 0.8, 0.35, 0.9)
+            color: Theme.noteText
             font.pointSize: view.footnoteSize
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -209,13 +211,16 @@ Item {
         }
 
         Label {
-                        text: "Your own Duskvane (USA) disc image: " + view.model.imageFormats
-            color: Qt.rgba(1, 1, 1, 0.45)
+            objectName: "footer"
+            text: "Your own Duskvane (USA) disc image: " + view.model.imageFormats
+            color: Theme.tertiaryText
             font.pointSize: view.footnoteSize
-            Layout.alignment: Qt.AlignHCenter
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
         }
 
-        Item { Layout.preferredHeight: 18 }
+        Item { Layout.preferredHeight: view.compact ? 6 : 18 }
     }
     }
 

@@ -166,6 +166,11 @@ class InstallerScript(ScriptTest):
         log = self.install_log()
         self.assertIn("step 4 Put Orvane.app together", log)
         self.assertIn("chd noise line", log)
+        self.assertEqual(log.count("progress 40 100 DATA/MY FILE.BIN"), 1, "each progress line is logged once")
+        self.assertEqual(os.listdir(self.in_home(self.logs)), ["install.log"], "no lock file is left behind")
+        # A step that runs one program says so, with a total of 0, until the program has ended.
+        for detail in ("SLUS_298.76", "duskvane_effects.cpp", LIBRARY):
+            self.assertLess(lines.index(f"progress 0 0 {detail}"), lines.index("done " + self.app), detail)
         self.assertEqual(self.apps_built(), ["Orvane.app"])
         if self.scratch:
             self.assertEqual(os.listdir(self.in_home(self.scratch)), [], "the build's scratch work is removed")

@@ -14,10 +14,13 @@ struct StepLine {
   int step = 0;
   QString name;
 };
-// "progress <done> <total> [detail]": the fraction done, when the total is a positive number.
+// "progress <done> <total> [detail]": the fraction done, when the total is a positive number, and the two figures
+// it comes from (bytes during the disc import).
 struct ProgressLine {
   std::optional<double> fraction;
   QString detail;
+  double done = 0;
+  double total = 0;
 };
 // "log <text>": one line of detail.
 struct LogLine {

@@ -6,6 +6,9 @@
 #include "installer/build_step_list.h"
 #include "installer/installer_platform.h"
 #include "orvane/line_buffer.h"
+#include "orvane/progress_text.h"
+
+#include <QElapsedTimer>
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -27,6 +30,10 @@ class InstallerModel : public QObject {
   Q_PROPERTY(int step READ step NOTIFY stepChanged)
   Q_PROPERTY(QString stepName READ stepName NOTIFY stepNameChanged)
   Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+  // The current step has reported how far it is; until then the bar only shows that it works.
+  Q_PROPERTY(bool progressMeasured READ progressMeasured NOTIFY progressFactsChanged)
+  // Beside the bar during the disc import: percent, amount and, once it can be told, the time left.
+  Q_PROPERTY(QString progressText READ progressText NOTIFY progressFactsChanged)
   Q_PROPERTY(QString detail READ detail NOTIFY detailChanged)
   Q_PROPERTY(QString message READ message NOTIFY messageChanged)
   Q_PROPERTY(QUrl appUrl READ appUrl NOTIFY appUrlChanged)
@@ -44,6 +51,9 @@ class InstallerModel : public QObject {
   enum class Phase { Checking, NeedsTools, Ready, Working, Finished, Failed };
   Q_ENUM(Phase)
 
+  // The step that imports the disc; its progress lines count bytes.
+  static constexpr int kImportStep = 0;
+
   // The interpreter that runs the build script.
   static constexpr char kInterpreter[] = "/usr/bin/python3";
 
@@ -57,6 +67,8 @@ class InstallerModel : public QObject {
   int step() const { return step_; }
   QString stepName() const { return stepName_; }
   double progress() const { return progress_; }
+  bool progressMeasured() const { return progressMeasured_; }
+  QString progressText() const { return progressText_; }
   QString detail() const { return detail_; }
   QString message() const { return message_; }
   QUrl appUrl() const { return appUrl_; }
@@ -94,6 +106,7 @@ class InstallerModel : public QObject {
   void stepChanged();
   void stepNameChanged();
   void progressChanged();
+  void progressFactsChanged();
   void detailChanged();
   void messageChanged();
   void appUrlChanged();
@@ -104,6 +117,8 @@ class InstallerModel : public QObject {
   void setStep(int step);
   void setStepName(const QString& name);
   void setProgress(double progress);
+  void setProgressFacts(bool measured, const QString& text);
+  void applyProgress(const ProgressLine& progress);
   void setDetail(const QString& detail);
   void setMessage(const QString& message);
   void setAppUrl(const QUrl& url);
@@ -125,6 +140,10 @@ class InstallerModel : public QObject {
   int step_ = 0;
   QString stepName_;
   double progress_ = 0;
+  bool progressMeasured_ = false;
+  QString progressText_;
+  TransferEstimate importEstimate_;  // the disc import's amounts and time left
+  QElapsedTimer stepClock_;
   QString detail_;
   QString message_;
   QUrl appUrl_;

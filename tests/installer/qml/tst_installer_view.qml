@@ -136,7 +136,7 @@ TestCase {
         compare(shownParts(view), ["buildProgressPart"])
 
         const colours = {
-            green: Qt.color("#34c759"), current: Qt.rgba(1, 1, 1, 0.9), waiting: Qt.rgba(1, 1, 1, 0.35)
+            green: Qt.color("#34c759"), current: Qt.rgba(1, 1, 1, 0.9), waiting: Qt.rgba(1, 1, 1, 0.45)
         }
         const names = ["Import the disc", "Translate the game code", "Compile", "Link", "Put Orvane.app together"]
         const rows = part(view, "stepRows")
@@ -147,7 +147,7 @@ TestCase {
             compare(label.text, names[i])
             compare(symbol.name, data.rows[i][0], "row " + i)
             compareColours(symbol.color, colours[data.rows[i][1]], "symbol colour of row " + i)
-            const nameColour = data.rows[i][1] === "waiting" ? Qt.rgba(1, 1, 1, 0.4) : Qt.rgba(1, 1, 1, 0.9)
+            const nameColour = data.rows[i][1] === "waiting" ? Qt.rgba(1, 1, 1, 0.6) : Qt.rgba(1, 1, 1, 0.9)
             compareColours(label.color, nameColour, "name colour of row " + i)
         }
         compare(part(view, "buildProgress").value, 0.75)
@@ -178,7 +178,8 @@ TestCase {
         const text = part(view, "failureText")
         compare(text.text, view.model.message)
         verify(text.text.startsWith("problem line 0\nproblem line 1\n"))
-        compare(text.font.family, "monospace")
+        // Messages are set in the window's one font, like every other text.
+        compare(text.font.family, part(view, "footer").font.family)
         const metrics = Qt.createQmlObject("import QtQuick; FontMetrics {}", testCase)
         metrics.font = text.font
         // The column lays itself out on the next polish, not when the text changes.

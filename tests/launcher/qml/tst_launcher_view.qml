@@ -29,9 +29,9 @@ Item {
         name: "LauncherView"
         when: windowShown
 
-        readonly property color green: Qt.rgba(0.2, 0.78, 0.35, 0.9)
-        readonly property color red: Qt.rgba(1, 0.23, 0.19, 0.9)
-        readonly property color quiet: Qt.rgba(1, 1, 1, 0.6)
+        readonly property color green: Theme.goodText
+        readonly property color red: Theme.badText
+        readonly property color quiet: Theme.tertiaryText
 
         function part(name) {
             const item = findChild(view, name)
