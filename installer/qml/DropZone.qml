@@ -18,7 +18,7 @@ Item {
     Accessible.description: "Drop a disc image here, or choose one with the button."
 
     implicitWidth: 440
-    implicitHeight: Math.max(compact ? 0 : 150, stack.implicitHeight + (compact ? 20 : 32))
+    implicitHeight: Math.max(compact ? 0 : 150, stack.implicitHeight + (compact ? 12 : 32))
 
     DashedOutline {
         objectName: "dropOutline"

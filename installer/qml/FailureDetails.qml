@@ -1,4 +1,4 @@
-// Why the build failed, selectable for copying and cut to eight lines (three when compact; the install log has it
+// Why the build failed, selectable for copying and cut to eight lines (two when compact; the install log has it
 // all), and the way to the install log.
 import QtQuick
 import Orvane.Installer
@@ -11,11 +11,11 @@ ColumnLayout {
     required property InstallerModel installer
     property bool compact: false
 
-    spacing: compact ? 6 : 12
+    spacing: compact ? 4 : 12
 
     Item {
         Layout.fillWidth: true
-        implicitHeight: Math.min(text.contentHeight, (failure.compact ? 3 : 8) * metrics.lineSpacing)
+        implicitHeight: Math.min(text.contentHeight, (failure.compact ? 2 : 8) * metrics.lineSpacing)
         clip: true
 
         FontMetrics { id: metrics; font: text.font }

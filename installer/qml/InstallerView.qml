@@ -17,13 +17,14 @@ Pane {
     readonly property int phase: model.phase
     readonly property int minimumWidth: 440
     readonly property int minimumHeight: 320
-    readonly property bool compact: height < 460
+    // Tall enough at its first size for eight lines of a failure; shorter than that it draws compact.
+    readonly property bool compact: height < 580
 
     signal stopBuildConfirmed()
 
     padding: 0
     implicitWidth: 600
-    implicitHeight: Math.max(460, column.implicitHeight + 42)
+    implicitHeight: Math.max(580, column.implicitHeight + 42)
 
     // The button that moves the phase on; none while the tools are checked.
     readonly property Item defaultButton: ({

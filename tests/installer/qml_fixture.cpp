@@ -3,6 +3,7 @@
 
 #include "fake_platform.h"
 #include "support/file_drop.h"
+#include "support/window_checks.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -17,6 +18,16 @@ namespace orvane::installer::testing {
 QmlFixture::QmlFixture() : calls_(std::make_shared<PlatformCalls>()) {}
 
 QmlFixture::~QmlFixture() = default;
+
+QStringList QmlFixture::faintTexts(QQuickItem* root, const QColor& background) const {
+  return orvane::testing::faintTexts(root, background);
+}
+
+QStringList QmlFixture::cutOffParts(QQuickItem* root, const QStringList& names) const {
+  return orvane::testing::cutOffParts(root, names);
+}
+
+double QmlFixture::contrast(const QColor& a, const QColor& b) const { return orvane::testing::contrastRatio(a, b); }
 
 InstallerModel* QmlFixture::model(const QString& tools, const QString& script) {
   const QString resources = dir_.filePath(QStringLiteral("Resources%1").arg(++scripts_));

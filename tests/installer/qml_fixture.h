@@ -4,7 +4,9 @@
 
 #include "installer/installer_model.h"
 
+#include <QColor>
 #include <QList>
+#include <QStringList>
 #include <QObject>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -36,6 +38,10 @@ class QmlFixture : public QObject {
   // drops them there. Answers whether the window accepted the drag or the drop.
   Q_INVOKABLE bool drag(QQuickItem* item, const QList<QUrl>& urls, bool release);
   Q_INVOKABLE void leave(QQuickItem* item);
+  // The window checks of support/window_checks.h.
+  Q_INVOKABLE QStringList faintTexts(QQuickItem* root, const QColor& background) const;
+  Q_INVOKABLE QStringList cutOffParts(QQuickItem* root, const QStringList& names) const;
+  Q_INVOKABLE double contrast(const QColor& a, const QColor& b) const;
   Q_INVOKABLE void reset();
 
   int opened() const;

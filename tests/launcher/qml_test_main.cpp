@@ -8,13 +8,22 @@
 #include "fake_launcher.h"
 #include "scripted_model.h"
 #include "support/file_drop.h"
+#include "support/window_checks.h"
 
-// Drops files on the window for the tests: Drops.drop(item, urls).
+// Drops files on the window for the tests: Drops.drop(item, urls); and checks the whole window:
+// Drops.faintTexts(item, background), Drops.cutOffParts(item, names).
 class Drops : public QObject {
   Q_OBJECT
 
  public:
   Q_INVOKABLE bool drop(QQuickItem* item, const QList<QUrl>& urls) { return orvane::testing::dragFiles(item, urls, true); }
+  Q_INVOKABLE QStringList faintTexts(QQuickItem* root, const QColor& background) {
+    return orvane::testing::faintTexts(root, background);
+  }
+  Q_INVOKABLE QStringList cutOffParts(QQuickItem* root, const QStringList& names) {
+    return orvane::testing::cutOffParts(root, names);
+  }
+  Q_INVOKABLE double contrast(const QColor& a, const QColor& b) { return orvane::testing::contrastRatio(a, b); }
 };
 
 Q_IMPORT_QML_PLUGIN(Orvane_LauncherPlugin)

@@ -4,6 +4,7 @@ import QtQuick
 import QtTest
 import Orvane.Installer
 import Orvane.Installer.Testing
+import Orvane.Logo
 
 TestCase {
     id: testCase
@@ -371,6 +372,47 @@ TestCase {
         waitForPhase(view.model, InstallerModel.Failed)
         compare(view.model.message, "Cancelled.")
         compareColours(part(view, "failureText").color, Qt.rgba(1, 1, 1, 0.7), "neutral")
+    }
+
+    // Every phase at the window's first size and at its minimum: each text reads at 4.5:1 or more on the
+    // gradient's lighter end, and the phase's buttons and the note at the foot are wholly in view.
+    function test_readableAndWhole_data() {
+        const importing = "print('step 0 Import the disc', flush=True)\n"
+            + "print('progress 1288490188 3221225472 DATA/MOVIES/OPENING.PSS', flush=True)\ntime.sleep(30)"
+        const longFailure = "for i in range(12): print('problem line %d of the compiler, long enough to wrap "
+            + "at the smallest width' % i)\nsys.exit(1)"
+        const phases = [
+            { tag: "needs tools", tools: "missing", script: "", phase: InstallerModel.NeedsTools },
+            { tag: "ready", tools: "there", script: "", phase: InstallerModel.Ready },
+            { tag: "importing", tools: "there", script: importing, phase: InstallerModel.Working },
+            { tag: "long failure", tools: "there", script: longFailure, phase: InstallerModel.Failed },
+            { tag: "cancelled", tools: "there", script: sleeping, phase: InstallerModel.Failed, cancel: true },
+            { tag: "finished", tools: "there", script: "print('done /nonexistent/Orvane.app')",
+              phase: InstallerModel.Finished },
+        ]
+        const rows = []
+        for (const size of [[600, 580], [440, 320]]) {
+            for (const row of phases)
+                rows.push(Object.assign({}, row, { tag: row.tag + " at " + size.join("x"), size: size }))
+        }
+        return rows
+    }
+
+    function test_readableAndWhole(data) {
+        const view = makeView(data.tools, data.script)
+        view.width = data.size[0]
+        view.height = data.size[1]
+        if (data.phase !== InstallerModel.NeedsTools) {
+            waitForPhase(view.model, InstallerModel.Ready)
+            if (data.phase !== InstallerModel.Ready) startBuild(view)
+            if (data.cancel) view.model.cancel()
+        }
+        waitForPhase(view.model, data.phase)
+        if (data.tag.startsWith("importing")) tryVerify(() => view.model.progressText !== "", 10000)
+        waitForRendering(view)
+        compare(Fixture.faintTexts(view, Theme.gradientBottom), [])
+        compare(Fixture.cutOffParts(view, ["installToolsButton", "checkAgainButton", "chooseButton", "cancelButton",
+                                           "showLogButton", "openButton", "progressText", "footer"]), [])
     }
 
     function test_longErrorsWrapInsideTheWindow() {

@@ -275,6 +275,63 @@ Item {
             verify(view.minimumHeight <= 360)
         }
 
+        // Every state at the window's first size and at its minimum: each text reads at 4.5:1 or more on the
+        // gradient's lighter end, and the buttons and the note at the foot are wholly in view.
+        function test_readableAndWhole_data() {
+            const longError = "Could not read the disc image: the image ends at sector 183402 of 412233, so it was "
+                + "cut short or damaged while it was copied; make the image again from your disc."
+            const noRuntime = "Orvane has no game runtime yet: put it in ~/.local/share/orvane/runtime, then "
+                + "press Play."
+            const states = [
+                { tag: "first start", state: {} },
+                { tag: "importing", state: { importing: true, progress: 0.42, currentFile: "DATA/MOVIES/OPENING.PSS" } },
+                { tag: "imported", state: { installed: true, message: "Imported 12 files (3 MB)." } },
+                { tag: "wrong disc", state: { failed: true, message: "This is not Sarvakai: Duskvane (USA, SLUS-29876)." } },
+                { tag: "running", state: { installed: true, running: true } },
+                { tag: "cancelled", state: { failed: true, cancelled: true, message: "Import cancelled." } },
+                { tag: "no runtime", state: { installed: true, runtimeNote: noRuntime } },
+                { tag: "long error", state: { failed: true, message: longError, runtimeNote: noRuntime } },
+                { tag: "game error with its log", logPath: true,
+                  state: { installed: true, failed: true, logOffered: true, logOpens: false,
+                           runLog: "/home/someone/.local/state/orvane/run-20250302-140509.log",
+                           message: "The game quit unexpectedly (status 3)." } },
+            ]
+            const rows = []
+            for (const size of [[560, 380], [view.minimumWidth, view.minimumHeight]]) {
+                for (const row of states)
+                    rows.push(Object.assign({}, row, { tag: row.tag + " at " + size.join("x"), size: size }))
+            }
+            return rows
+        }
+
+        function test_readableAndWhole(data) {
+            root.width = data.size[0]
+            root.height = data.size[1]
+            scripted.setState(data.state)
+            view.showsLogPath = data.logPath === true
+            waitForRendering(view)
+            compare(Drops.faintTexts(view, Theme.gradientBottom), [])
+            compare(Drops.cutOffParts(view, ["importButton", "playButton", "cancelButton", "showLogButton", "logPath",
+                                             "status", "runtimeNote", "footer"]), [])
+        }
+
+        function cleanup() {
+            root.width = 560
+            root.height = 380
+            view.showsLogPath = false
+        }
+
+        function test_paletteReadsOnEveryBackground_data() {
+            return Object.keys(Theme.textColours).map(name => ({ tag: name, colour: Theme.textColours[name] }))
+        }
+
+        function test_paletteReadsOnEveryBackground(data) {
+            for (const background of [Theme.gradientTop, Theme.gradientBottom, Theme.dialogBackground]) {
+                const drawn = Qt.tint(background, data.colour)
+                verify(Drops.contrast(drawn, background) >= 4.5, data.tag + " on " + background)
+            }
+        }
+
         function test_longErrorsWrapInsideTheWindow() {
             const sentence = "Could not read the disc image: " + "the sector table is damaged and ".repeat(8) + "stops."
             scripted.setState({ failed: true, message: sentence })
