@@ -1,11 +1,14 @@
 // Runs the launcher window's Qt Quick tests against the real view, with a scripted model or the real one over the
 // fake scripts, in the Fusion style.
+#include <QFile>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
 #include "fake_launcher.h"
+#include "orvane/app_window.h"
 #include "scripted_model.h"
 #include "support/file_drop.h"
 #include "support/window_checks.h"
@@ -24,6 +27,15 @@ class Drops : public QObject {
     return orvane::testing::cutOffParts(root, names);
   }
   Q_INVOKABLE double contrast(const QColor& a, const QColor& b) { return orvane::testing::contrastRatio(a, b); }
+  // A folder holding "big disc.iso", a sparse image of `bytes` bytes; it lasts as long as the tests.
+  Q_INVOKABLE QUrl folderWithImageOf(double bytes) {
+    QFile image(folder_.filePath(QStringLiteral("big disc.iso")));
+    if (!image.open(QIODevice::WriteOnly) || !image.resize(static_cast<qint64>(bytes))) return {};
+    return QUrl::fromLocalFile(folder_.path());
+  }
+
+ private:
+  QTemporaryDir folder_;
 };
 
 Q_IMPORT_QML_PLUGIN(Orvane_LauncherPlugin)
@@ -37,6 +49,7 @@ class LauncherQmlSetup : public QObject {
 
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    orvane::useOwnChooserEntries(*engine);
     qmlRegisterType<orvane::testing::ScriptedLauncherModel>("Orvane.LauncherTest", 1, 0, "ScriptedLauncherModel");
     qmlRegisterType<orvane::testing::FakeLauncher>("Orvane.LauncherTest", 1, 0, "FakeLauncher");
     qmlRegisterSingletonType<Drops>("Orvane.LauncherTest", 1, 0, "Drops",

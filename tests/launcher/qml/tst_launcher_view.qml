@@ -164,6 +164,23 @@ Item {
             compare(scripted.actions, [])
         }
 
+        // Qt's own chooser, where the desktop has no portal, lists a DVD image (over 2 GiB) at its size.
+        function test_chooserShowsSizesOverTwoGiB() {
+            const picker = part("picker")
+            picker.currentFolder = Drops.folderWithImageOf(3221225472)
+            picker.open()
+            tryVerify(function() { return picker.visible })
+            let size = null
+            tryVerify(function() {
+                size = findChild(view.Window.contentItem, "entrySize")
+                return size !== null && size.text !== ""
+            }, 5000, "the chooser lists the image")
+            compare(size.text, Formats.dataSize(3221225472))
+            verify(size.text.startsWith("3.2") || size.text.startsWith("3,2"), size.text)
+            picker.reject()
+            tryVerify(function() { return !picker.visible })
+        }
+
         function test_statusSaysImportingWhileTheImportRuns() {
             scripted.setState({ importing: true, currentFile: "my disc.iso" })
             compare(part("status").text, "Importing\u2026")
