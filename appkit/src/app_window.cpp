@@ -4,6 +4,9 @@
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+
+#include "orvane/single_instance.h"
 
 namespace orvane {
 namespace {
@@ -27,7 +30,7 @@ void useOwnChooserEntries(QQmlEngine& engine) {
   engine.addUrlInterceptor(&interceptor);
 }
 
-int showAppWindow(const QUrl& window, QObject& model) {
+int showAppWindow(const QUrl& window, QObject& model, SingleInstance* instance) {
   // The windows draw their own dark colours; Fusion honours the palettes they set on every platform.
   QQuickStyle::setStyle(QStringLiteral("Fusion"));
   QQmlApplicationEngine engine;
@@ -36,6 +39,14 @@ int showAppWindow(const QUrl& window, QObject& model) {
   engine.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
   engine.load(window);
   if (engine.rootObjects().isEmpty()) return 1;
+  auto* shown = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  if (instance != nullptr && shown != nullptr) {
+    QObject::connect(instance, &SingleInstance::startedAgain, shown, [shown] {
+      if (shown->visibility() == QWindow::Minimized) shown->showNormal();
+      shown->raise();
+      shown->requestActivate();
+    });
+  }
   return QGuiApplication::exec();
 }
 

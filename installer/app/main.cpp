@@ -7,6 +7,7 @@
 #include "orvane/app_resources.h"
 #include "orvane/app_start.h"
 #include "orvane/app_window.h"
+#include "orvane/single_instance.h"
 
 Q_IMPORT_QML_PLUGIN(Orvane_InstallerPlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_LogoPlugin)
@@ -17,7 +18,15 @@ int main(int argc, char** argv) {
   const QUrl image = orvane::startDesktopApp(
       app, {QStringLiteral("Orvane Installer"), QStringLiteral("app.orvane.OrvaneInstaller"),
             QStringLiteral("Builds Orvane from your own Sarvakai: Duskvane (USA) disc image.")});
+  // A second start brings this window to the front, with its image built when the installer is free.
+  orvane::SingleInstance instance(QGuiApplication::desktopFileName());
+  if (instance.handOver(image)) return 0;
+  instance.listen();
   orvane::installer::InstallerModel model(orvane::installer::nativePlatform(), orvane::bundleResourcesDir());
   if (!image.isEmpty()) model.installWhenReady(image);
-  return orvane::showAppWindow(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/Installer/qml/InstallerWindow.qml")), model);
+  QObject::connect(&instance, &orvane::SingleInstance::startedAgain, &model, [&model](const QUrl& later) {
+    if (!later.isEmpty()) model.install(later);
+  });
+  return orvane::showAppWindow(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/Installer/qml/InstallerWindow.qml")), model,
+                               &instance);
 }

@@ -6,6 +6,7 @@
 #include "launcher/launcher_model.h"
 #include "orvane/app_start.h"
 #include "orvane/app_window.h"
+#include "orvane/single_instance.h"
 
 Q_IMPORT_QML_PLUGIN(Orvane_LauncherPlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_LogoPlugin)
@@ -16,7 +17,15 @@ int main(int argc, char** argv) {
   const QUrl image = orvane::startDesktopApp(
       app, {QStringLiteral("Orvane"), QStringLiteral("app.orvane.Orvane"),
             QStringLiteral("Imports your own Sarvakai: Duskvane (USA) disc image and starts the game.")});
+  // A second start brings this window to the front, with its image imported when the launcher is free.
+  orvane::SingleInstance instance(QGuiApplication::desktopFileName());
+  if (instance.handOver(image)) return 0;
+  instance.listen();
   orvane::LauncherModel model;
   if (!image.isEmpty()) model.importImage(image);
-  return orvane::showAppWindow(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/Launcher/LauncherWindow.qml")), model);
+  QObject::connect(&instance, &orvane::SingleInstance::startedAgain, &model, [&model](const QUrl& later) {
+    if (!later.isEmpty() && model.canImport() && !model.importing()) model.importImage(later);
+  });
+  return orvane::showAppWindow(QUrl(QStringLiteral("qrc:/qt/qml/Orvane/Launcher/LauncherWindow.qml")), model,
+                               &instance);
 }

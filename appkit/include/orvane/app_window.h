@@ -13,8 +13,11 @@ namespace orvane {
 // views' ChooserFileEntry, which shows sizes over 2 GiB right. The module Orvane.Logo must be linked in.
 void useOwnChooserEntries(QQmlEngine& engine);
 
+class SingleInstance;
+
 // Loads the QML `window`, which takes `model` as its required property "model", and runs the event loop until the
-// window closes. The application object must exist.
-int showAppWindow(const QUrl& window, QObject& model);
+// window closes. Each later start that reaches `instance` brings the window to the front. The application object
+// must exist.
+int showAppWindow(const QUrl& window, QObject& model, SingleInstance* instance = nullptr);
 
 }  // namespace orvane
