@@ -78,7 +78,8 @@ set(CPACK_PACKAGE_NAME orvane)
 set(CPACK_PACKAGE_VENDOR "The Orvane developers")
 set(CPACK_PACKAGE_CONTACT "The Orvane developers <orvane@orvane.app>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "builds a native Sarvakai: Duskvane from your own disc image")
-set(CPACK_PACKAGE_DESCRIPTION
+# One text: separate arguments would make a list, whose ";" separators would start the description's lines.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Orvane turns your own copy of Sarvakai: Duskvane (USA, SLUS-29876) into a\n"
     "native program: it reads your disc image, checks that it is the supported\n"
     "disc, copies its files, translates the game's machine code to C++ and\n"

@@ -1,5 +1,5 @@
 // The installer on Linux: a C++ compiler with make or CMake, installed through the distribution's package
-// manager, and the desktop's file manager.
+// manager, and the desktop's viewers and file manager.
 #include "installer/installer_platform.h"
 
 #include <QDBusConnection>
@@ -56,6 +56,9 @@ class LinuxPlatform final : public InstallerPlatform {
   }
 
   void revealFile(const QUrl& file) const override {
+    // The log itself in the desktop's viewer for text; without one, the file manager with the log selected, else
+    // its folder. The window shows the path under the button as well.
+    if (QDesktopServices::openUrl(file)) return;
     QDBusMessage showItems = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));

@@ -22,6 +22,9 @@ void preferPortalFileChooser() {
 
 QUrl startDesktopApp(QGuiApplication& app, const AppIdentity& identity) {
   QGuiApplication::setApplicationName(identity.name);
+  // Qt keeps its caches (the windows' compiled QML) under the organisation's folder: ~/.cache/orvane/<app> beside
+  // the installer's build work in ~/.cache/orvane, so Orvane has one cache folder.
+  QGuiApplication::setOrganizationName(QStringLiteral("orvane"));
   QGuiApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
   QGuiApplication::setDesktopFileName(identity.desktopEntry);
   // The installed icon theme's picture where there is one, else the copy built into the app.

@@ -37,6 +37,7 @@ class InstallerPlatform {
   virtual QList<ToolRequirement> toolRequirements() const = 0;
   virtual ToolsInstallation toolsInstallation() const = 0;
   virtual void openApplication(const QUrl& app) const = 0;
+  // Shows the file: opened in its viewer where the platform opens it so (Linux), else selected in the file viewer.
   virtual void revealFile(const QUrl& file) const = 0;
 };
 
