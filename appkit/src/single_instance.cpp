@@ -2,9 +2,9 @@
 // and ends.
 #include "orvane/single_instance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 namespace orvane {
 namespace {
@@ -14,14 +14,20 @@ constexpr qint64 kLongestMessage = 64 * 1024;
 
 QString meetingFolder(const QString& folder) {
   if (!folder.isEmpty()) return folder;
-  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  return runtime.isEmpty() ? QDir::tempPath() : runtime;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return QDir::isAbsolutePath(runtime) ? runtime : QDir::tempPath();
+}
+
+// Copies of an app that work on different home folders (and so on different data) do not meet.
+QString meetingName(const QString& name) {
+  const QByteArray home = QCryptographicHash::hash(QDir::homePath().toUtf8(), QCryptographicHash::Sha256);
+  return name + u'-' + QString::fromLatin1(home.toHex().left(12)) + QStringLiteral(".socket");
 }
 
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& name, const QString& folder, QObject* parent)
-    : QObject(parent), path_(QDir(meetingFolder(folder)).filePath(name + QStringLiteral(".socket"))) {
+    : QObject(parent), path_(QDir(meetingFolder(folder)).filePath(meetingName(name))) {
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   connect(&server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* start = server_.nextPendingConnection()) {

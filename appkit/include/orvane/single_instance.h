@@ -14,7 +14,8 @@ class SingleInstance : public QObject {
 
  public:
   // `name` tells the apps apart (their desktop entry's name); the meeting point is a socket in the user's runtime
-  // folder ($XDG_RUNTIME_DIR), or `folder` when one is given.
+  // folder ($XDG_RUNTIME_DIR, else the temporary folder), or in `folder` when one is given, named for the app and
+  // the home folder.
   explicit SingleInstance(const QString& name, const QString& folder = QString(), QObject* parent = nullptr);
 
   // True when a copy of the app is running and has been handed `image` (empty when none was given): this start
