@@ -1,5 +1,5 @@
 // Fuzz target: ee-recompile's reading of a MIPS executable (headers, segments, sections, symbols) and the
-// translation of every function symbol it finds.
+// translation of every function it finds, by its symbols or in its code.
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         // Two source files, so the spreading of functions over files is exercised too.
-        eerecompile::recompileProgram(image, {.sourceFiles = 2, .instructionComments = true});
+        eerecompile::recompileProgram(image, {.sourceFiles = 2, .instructionComments = true, .functionList = {}});
     } catch (const std::runtime_error&) {
         // A damaged or unsupported executable is refused with a message: not a fault.
     }

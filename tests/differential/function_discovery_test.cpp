@@ -141,6 +141,28 @@ TEST(FunctionDiscovery, KeepsTheSymbolsOfAPartlyStrippedProgramAndFindsTheRest) 
     EXPECT_EQ(area->evidence, FunctionEvidence::DataPointer);
 }
 
+// A file stripped of its section table too is read by its segments: the code segment holds the read-only data, whose
+// virtual tables still show the functions they name.
+TEST(FunctionDiscovery, FindsTheFunctionsOfAProgramWithoutSectionTable) {
+    const fs::path copy = writeText("shapes_without_sections.elf", "");
+    {
+        std::ifstream in(kBinaryDir / "shapes_r5900_stripped.elf", std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        bytes.replace(32, 4, 4, '\0');   // e_shoff
+        bytes.replace(46, 6, 6, '\0');   // e_shentsize, e_shnum, e_shstrndx
+        std::ofstream(copy, std::ios::binary) << bytes;
+    }
+    const auto image = eerecompile::ElfImage::load(copy);
+    ASSERT_FALSE(image.sections().empty());
+    EXPECT_EQ(image.sections().front().name, "segment 2");
+    const auto found = eerecompile::discoverFunctions(image, {});
+    for (const auto& [name, address] : functionSymbols("shapes_r5900.elf")) {
+        EXPECT_NE(foundAt(found, address), nullptr) << name;
+    }
+    EXPECT_EQ(foundAt(found, functionSymbols("shapes_r5900.elf").at("_ZNK12_GLOBAL__N_14Rect4areaEv"))->evidence,
+              FunctionEvidence::DataPointer);
+}
+
 TEST(FunctionList, ParsesAddressesSizesNamesAndComments) {
     struct Case {
         const char* text;
@@ -224,6 +246,9 @@ TEST(FunctionList, RefusesFunctionsOutsideTheCode) {
         {{main + 2, 0, ""}, "The function list names 0x" + hex(main + 2) +
                                 ", which is not an instruction of the program's code."},
         {{main, 6, "odd"}, "Function odd at 0x" + hex(main) + " is not made of whole instructions."},
+        // sys_read ends with its return and the return's delay slot.
+        {{symbols.at("sys_read") + 0x14, 0, ""}, "The function list names 0x" + hex(symbols.at("sys_read") + 0x14) +
+                                                     ", the delay slot of the jump or branch before it."},
         {{main, 0x1000000, "huge"}, "Function huge at 0x" + hex(main) + " runs past the end of section .text."},
     };
     for (const Case& test : cases) {

@@ -127,6 +127,29 @@ INSTANTIATE_TEST_SUITE_P(
                     StrippedCase{"input", {"mips2"}, "< /dev/null", -1}),
     [](const testing::TestParamInfo<StrippedCase>& test) { return std::string(test.param.program); });
 
+// A program stripped of its section table too (the code segment then holds the read-only data) is read by its
+// segments and agrees with qemu in both modes.
+TEST(Differential, AProgramWithoutSectionTableAgreesWithQemu) {
+    for (const char* program : {"shapes", "switch"}) {
+        const std::string copy = std::string(testing::TempDir()) + program + "_without_sections.elf";
+        {
+            std::ifstream in(elfPath(program, "r5900", "_stripped"), std::ios::binary);
+            std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            ASSERT_GT(bytes.size(), 52u);
+            bytes.replace(32, 4, 4, '\0');  // e_shoff
+            bytes.replace(46, 6, 6, '\0');  // e_shentsize, e_shnum, e_shstrndx
+            std::ofstream(copy, std::ios::binary) << bytes;
+        }
+        const RunResult reference = runQemu(program);
+        for (const char* mode : kModes) {
+            SCOPED_TRACE(std::string(program) + ", " + mode);
+            const RunResult native = run(eeRun("--mode=" + std::string(mode) + " " + quoted(copy) + " 2>/dev/null"));
+            EXPECT_EQ(native.output, reference.output);
+            EXPECT_EQ(native.status, reference.status);
+        }
+    }
+}
+
 // A start discovery cannot see (a jump through a register into the middle of a function) stops the stripped program
 // with a fault naming the address, as it does with symbols, never with a wrong result.
 TEST(Differential, AStartDiscoveryMissedStopsTheProgram) {

@@ -1,10 +1,12 @@
-// Parses the ELF32 little-endian MIPS headers, section table, program headers and symbol table.
+// Parses the ELF32 little-endian MIPS headers, section table, program headers and symbol table; a file without a
+// section table is described by its loadable segments.
 #include "eerecompile/elf_image.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace eerecompile {
@@ -17,6 +19,8 @@ constexpr uint32_t kFlagWrite = 0x1;
 constexpr uint32_t kFlagAlloc = 0x2;
 constexpr uint32_t kFlagExec = 0x4;
 constexpr uint32_t kSegmentLoad = 1;
+constexpr uint32_t kSegmentExecute = 0x1;
+constexpr uint32_t kSegmentWrite = 0x2;
 constexpr uint8_t kSymbolObject = 1;
 constexpr uint8_t kSymbolFunction = 2;
 constexpr size_t kHeaderSize = 52;
@@ -140,12 +144,27 @@ ElfImage ElfImage::parse(std::vector<uint8_t> bytes) {
             fail("The ELF file has a segment larger in the file than in memory.");
         }
         image.segments_.push_back(segment);
+        // A file stripped of its section table too (as loaders allow) is described by its segments alone.
+        ElfSection section;
+        section.name = "segment " + std::to_string(i);
+        section.address = segment.address;
+        section.size = segment.fileSize;
+        section.allocated = true;
+        section.executable = (in.u32(at + 24) & kSegmentExecute) != 0;
+        section.writable = (in.u32(at + 24) & kSegmentWrite) != 0;
+        section.hasBytes = true;
+        section.fileOffset = segment.fileOffset;
+        image.sections_.push_back(std::move(section));
     }
 
     const uint32_t sectionOffset = in.u32(32);
     const uint16_t sectionCount = in.u16(48);
     const uint16_t namesIndex = in.u16(50);
-    if (sectionCount == 0 || namesIndex >= sectionCount) {
+    if (sectionCount == 0) {
+        return image;
+    }
+    image.sections_.clear();
+    if (namesIndex >= sectionCount) {
         fail("The ELF file has no section table.");
     }
     auto header = [&](uint32_t index) { return sectionOffset + uint64_t{index} * kSectionHeaderSize; };

@@ -118,7 +118,9 @@ class Discovery {
 public:
     explicit Discovery(const ElfImage& image) : image_(image), sections_(generatorSections(image)) {
         for (const ElfSection& section : image.sections()) {
-            if (section.allocated && section.executable && section.hasBytes && section.size >= 4) {
+            // Instructions are whole aligned words; a section that cannot hold one holds no code.
+            if (section.allocated && section.executable && section.hasBytes && section.size >= 4 &&
+                section.address % 4 == 0) {
                 ranges_.push_back({section.address, static_cast<uint32_t>(section.address + (section.size & ~3u)),
                                    image.sectionData(section), &section});
             }
@@ -217,6 +219,10 @@ private:
                 fail(fmt::format("The function list names 0x{:x}, which is not an instruction of the program's code.",
                                  function.address));
             }
+            if (inDelaySlot(*range, function.address)) {
+                fail(fmt::format("The function list names 0x{:x}, the delay slot of the jump or branch before it.",
+                                 function.address));
+            }
             const std::string name = function.name.empty() ? fmt::format("function_{:x}", function.address)
                                                            : function.name;
             if (function.size != 0) {
@@ -246,18 +252,21 @@ private:
     // The sized functions own their words: no guess starts strictly inside one.
     void collectOwned() {
         owned_.clear();
+        ownedEnds_.clear();
+        uint32_t farthest = 0;
         for (const auto& [start, claim] : starts_) {
             if (claim.size != 0) {
-                owned_.emplace_back(start, start + claim.size);
+                farthest = std::max(farthest, start + claim.size);
+                owned_.push_back({start, farthest});
+                ownedEnds_.insert(start + claim.size);
             }
         }
     }
 
     bool insideOwned(uint32_t address) const {
-        const auto after = std::upper_bound(owned_.begin(), owned_.end(), address,
-                                            [](uint32_t a, const auto& o) { return a < o.first; });
-        return std::any_of(owned_.begin(), after,
-                           [&](const auto& o) { return address > o.first && address < o.second; });
+        const auto after = std::lower_bound(owned_.begin(), owned_.end(), address,
+                                            [](const Owned& o, uint32_t a) { return o.start < a; });
+        return after != owned_.begin() && std::prev(after)->farthestEnd > address;
     }
 
     // Whether the word before the address is a jump or branch, so the address is its delay slot.
@@ -307,9 +316,7 @@ private:
         return false;
     }
 
-    bool endsOwnedFunction(uint32_t address) const {
-        return std::any_of(owned_.begin(), owned_.end(), [&](const auto& o) { return o.second == address; });
-    }
+    bool endsOwnedFunction(uint32_t address) const { return ownedEnds_.contains(address); }
 
     CodeFacts scanCode() const {
         CodeFacts facts;
@@ -384,9 +391,7 @@ private:
         for (const CodeRange& range : ranges_) {
             gaps.push_back(range.begin);
         }
-        for (const auto& [start, end] : owned_) {
-            gaps.push_back(end);
-        }
+        gaps.insert(gaps.end(), ownedEnds_.begin(), ownedEnds_.end());
         for (uint32_t gap : gaps) {
             const CodeRange* range = rangeHolding(gap);
             if (range == nullptr) {
@@ -465,11 +470,12 @@ private:
         }
     }
 
-    // Words of data that point at code.
+    // Words of data that point at code. Code sections are read too: without a section table, read-only data shares
+    // the segment of the code.
     std::vector<uint32_t> dataPointers() const {
         std::vector<uint32_t> pointers;
         for (const ElfSection& section : image_.sections()) {
-            if (!section.allocated || section.executable || !section.hasBytes) {
+            if (!section.allocated || !section.hasBytes) {
                 continue;
             }
             const uint8_t* bytes = image_.sectionData(section);
@@ -605,7 +611,12 @@ private:
     std::vector<eegen::Section> sections_;
     std::vector<CodeRange> ranges_;  // the code sections, by address
     std::map<uint32_t, Start> starts_;
-    std::vector<std::pair<uint32_t, uint32_t>> owned_;  // [start, end) of the sized functions, by start
+    struct Owned {
+        uint32_t start;
+        uint32_t farthestEnd;  // the farthest end of this sized function and those that start before it
+    };
+    std::vector<Owned> owned_;  // the sized functions, by start
+    std::unordered_set<uint32_t> ownedEnds_;
     std::unordered_map<uint32_t, std::vector<uint32_t>> tables_;  // JR address -> the targets of its table
     std::unordered_set<uint32_t> tableTargets_;
     std::unordered_set<uint32_t> endless_;  // starts of the functions that never return

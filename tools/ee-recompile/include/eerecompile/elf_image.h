@@ -44,6 +44,7 @@ public:
     static ElfImage parse(std::vector<uint8_t> bytes);
 
     uint32_t entry() const { return entry_; }
+    // The section table, or for a file without one a section per loadable segment ("segment N").
     const std::vector<ElfSection>& sections() const { return sections_; }
     const std::vector<ElfSegment>& segments() const { return segments_; }
     // The function and object symbols; none for a stripped file.
