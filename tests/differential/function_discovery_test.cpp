@@ -93,6 +93,11 @@ TEST(FunctionDiscovery, FindsTheFunctionsOfStrippedProgramsByWhatShowsThem) {
         // After the call of sys_exit, which never returns.
         {"shapes_mips2", "memcpy", FunctionEvidence::AfterReturn},
         {"tails_mips2", "plus_one", FunctionEvidence::Call},
+        {"discovery_mips2", "tail_only", FunctionEvidence::TailJump},
+        {"discovery_mips2", "doubled", FunctionEvidence::CodeAddress},
+        {"discovery_mips2", "negated", FunctionEvidence::DataPointer},
+        // After a call of a function that only ends through a call of sys_exit.
+        {"discovery_mips2", "after_give_up", FunctionEvidence::DataPointer},
         {"args_mips2", "args_start", FunctionEvidence::Entry},
     };
     for (const Case& test : cases) {
@@ -110,7 +115,8 @@ TEST(FunctionDiscovery, FindsTheFunctionsOfStrippedProgramsByWhatShowsThem) {
 // lies inside a function, where entering it stops the program at an address without an entry; a shared tail that
 // a jump from another function reaches stays inside its function, and a switch's cases stay in theirs.
 TEST(FunctionDiscovery, FunctionsCoverTheCodeAndKeepSharedTailsAndCasesInside) {
-    for (const char* program : {"tails_mips2", "switch_r5900", "interp_mips2", "shapes_r5900", "unforeseen_mips2"}) {
+    for (const char* program :
+         {"tails_mips2", "switch_r5900", "interp_mips2", "shapes_r5900", "unforeseen_mips2", "discovery_r5900"}) {
         SCOPED_TRACE(program);
         const auto symbols = functionSymbols(std::string(program) + ".elf");
         std::map<uint32_t, std::string> byAddress;

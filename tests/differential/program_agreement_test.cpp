@@ -80,7 +80,7 @@ TEST_P(GuestProgram, RecompiledBuildsAgreeWithQemu) {
 INSTANTIATE_TEST_SUITE_P(Differential, GuestProgram,
                          testing::Values("intedge", "int64", "switch", "calls", "strings", "sort", "interp",
                                          "floatmath", "rare", "names", "shapes", "tails", "recursion", "regvm",
-                                         "local_call", "table_guard"),
+                                         "local_call", "table_guard", "discovery"),
                          [](const testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
 
 // Without symbols, or with the global ones only, ee-recompile finds the functions in the code: every program agrees
@@ -122,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StrippedCase{"interp", kBothIsas, "", -1}, StrippedCase{"floatmath", kBothIsas, "", -1},
                     StrippedCase{"rare", kBothIsas, "", -1}, StrippedCase{"names", kBothIsas, "", -1},
                     StrippedCase{"shapes", kBothIsas, "", -1}, StrippedCase{"tails", kBothIsas, "", -1},
+                    StrippedCase{"recursion", kBothIsas, "", -1}, StrippedCase{"regvm", kBothIsas, "", -1},
+                    StrippedCase{"local_call", kBothIsas, "", -1}, StrippedCase{"table_guard", kBothIsas, "", -1},
+                    StrippedCase{"discovery", kBothIsas, "", -1},
                     StrippedCase{"trap", kBothIsas, "", kNativeFaultStatus},
                     StrippedCase{"args", {"mips2"}, "one 'two words' ''", -1},
                     StrippedCase{"input", {"mips2"}, "< /dev/null", -1}),
@@ -193,9 +196,9 @@ TEST(Differential, JumpToAnAddressWithoutAnEntryStopsTheProgram) {
 }
 
 // A call through a null pointer or a pointer to data dies of SIGSEGV under qemu; the recompiled program stops with a
-// fault naming the address instead of going on as if the call had returned. A pointer to code calls it.
+// fault naming the address instead of going on as if the call had returned. A pointer to code calls it. So it does
+// without symbols.
 TEST(Differential, CallThroughAPointerThatIsNotCodeStopsTheProgram) {
-    constexpr int kNativeFaultStatus = 125;
     struct Case {
         const char* input;  // the first byte picks the pointer
         const char* fault;  // what the fault names; empty when the call succeeds
@@ -206,11 +209,13 @@ TEST(Differential, CallThroughAPointerThatIsNotCodeStopsTheProgram) {
                                         " 2>/dev/null");
         EXPECT_EQ(reference.status, *c.fault != '\0' ? 128 + SIGSEGV : 0) << c.input;
         for (const char* isa : {"mips2", "r5900"}) {
-            for (const char* mode : kModes) {
-                SCOPED_TRACE(std::string(c.input) + ", " + isa + ", " + mode);
-                const RunResult native =
-                    run(input + eeRun("--mode=" + std::string(mode) + " " + quoted(elfPath("bad_calls", isa))) +
-                        " 2>&1");
+            for (const auto& [variant, mode] : {std::pair{"", "fast"}, {"", "exact"}, {"_stripped", "fast"},
+                                                {"_stripped", "exact"}, {"_partly", "fast"}, {"_partly", "exact"}}) {
+                SCOPED_TRACE(std::string(c.input) + ", " + isa + variant + ", " + mode);
+                const RunResult native = run(input +
+                                             eeRun("--mode=" + std::string(mode) + " " +
+                                                   quoted(elfPath("bad_calls", isa, variant))) +
+                                             " 2>&1");
                 EXPECT_EQ(native.output.rfind(reference.output, 0), 0u) << native.output;
                 if (*c.fault == '\0') {
                     EXPECT_EQ(native.output, reference.output);

@@ -107,7 +107,6 @@ struct Start {
 // What one pass over every word of code collects.
 struct CodeFacts {
     std::vector<uint32_t> calls;                             // JAL and linking branch targets
-    std::unordered_map<uint32_t, uint32_t> jals;             // JAL: source -> target
     std::vector<std::pair<uint32_t, uint32_t>> jumps;        // J: source, target
     std::vector<std::pair<uint32_t, uint32_t>> transfers;    // every direct jump and branch but JAL, by source
     std::vector<uint32_t> codeAddresses;                     // addresses of code built in registers
@@ -144,6 +143,7 @@ public:
         // below cuts a switch from the cases its table names.
         findTables(facts);
         const std::vector<uint32_t> strong = startList();
+        findEndlessFunctions(strong);
         for (const auto& [source, target] : facts.jumps) {
             if (!sameRegion(strong, source, target) && looksLikeStart(target)) {
                 addGuess(target, FunctionEvidence::TailJump);
@@ -283,9 +283,8 @@ private:
         starts_.emplace(address, Start{evidence, "", 0});
     }
 
-    // Code where a function may begin: at the start of its section, after a word or a jump and its delay slot that
-    // end the code before it (and any NOP padding), after a sized function, or at a prologue that makes room on
-    // the stack.
+    // Code where a function may begin: at the start of its section, after code that never runs on into it (and any
+    // NOP padding), after a sized function, or at a prologue that makes room on the stack.
     bool looksLikeStart(uint32_t address) const {
         const CodeRange* range = rangeHolding(address);
         if (range == nullptr || address % 4 != 0) {
@@ -302,14 +301,7 @@ private:
             if (after < range->begin || (padding > 0 && wordAt(*range, after) != 0)) {
                 return false;
             }
-            if (after == range->begin || endsOwnedFunction(after)) {
-                return true;
-            }
-            const mips::Instr before(wordAt(*range, after - 4), after - 4);
-            if (before.id() == ids().breakpoint || before.id() == ids().eret) {
-                return true;
-            }
-            if (after - 4 > range->begin && endsFlowAfterSlot(mips::Instr(wordAt(*range, after - 8), after - 8))) {
+            if (after == range->begin || endsOwnedFunction(after) || flowEndsBefore(*range, after)) {
                 return true;
             }
         }
@@ -372,9 +364,6 @@ private:
         }
         if (instruction.isFunctionCall()) {
             facts.calls.push_back(*target);
-        }
-        if (instruction.id() == ids().jal) {
-            facts.jals.emplace(address, *target);
         }
         if (instruction.id() == ids().j) {
             facts.jumps.emplace_back(address, *target);
@@ -518,7 +507,7 @@ private:
                     }
                 }
                 reach = std::max(reach, registerJumpReach(facts, previous, end));
-                if (reach >= address || address < begin + 8 || !flowEnds(facts, range, address)) {
+                if (reach >= address || address < begin + 8 || !flowEndsBefore(range, address)) {
                     continue;
                 }
                 uint32_t code = address;
@@ -555,27 +544,35 @@ private:
 
     // Whether the code before the address never runs on into it: a return or jump and its delay slot, a call of a
     // function that never returns and its delay slot, or a breakpoint end there.
-    bool flowEnds(const CodeFacts& facts, const CodeRange& range, uint32_t address) const {
+    bool flowEndsBefore(const CodeRange& range, uint32_t address) const {
+        if (address < range.begin + 4) {
+            return false;
+        }
         const mips::Instr before(wordAt(range, address - 4), address - 4);
         if (before.id() == ids().breakpoint || before.id() == ids().eret) {
             return true;
         }
-        if (const auto call = facts.jals.find(address - 8); call != facts.jals.end()) {
-            return endless_.contains(call->second);
+        if (address < range.begin + 8) {
+            return false;
         }
-        return endsFlowAfterSlot(mips::Instr(wordAt(range, address - 8), address - 8));
+        const mips::Instr jump(wordAt(range, address - 8), address - 8);
+        if (jump.id() == ids().jal) {
+            return endless_.contains(*directTarget(jump, address - 8));
+        }
+        return endsFlowAfterSlot(jump);
     }
 
-    // The functions that never return (exit, abort): no jump through a register, no jump or branch out of the
-    // function, and its last words do not run on into the next one.
+    // The functions of `starts` that never return (exit, abort): no jump through a register, no jump or branch out
+    // of the function, and its last words do not run on into the next one (a call of another such function may end
+    // it, so the search repeats a few times).
     void findEndlessFunctions(const std::vector<uint32_t>& starts) {
+        constexpr int kRounds = 8;
+        endless_.clear();
+        std::vector<std::pair<uint32_t, uint32_t>> closed;  // functions that stay inside themselves: [begin, end)
         for (size_t index = 0; index < starts.size(); ++index) {
             const uint32_t begin = starts[index];
             const CodeRange& range = *rangeHolding(begin);
             const uint32_t end = index + 1 < starts.size() ? std::min(starts[index + 1], range.end) : range.end;
-            if (end - begin < 8 || !endsFlowAfterSlot(mips::Instr(wordAt(range, end - 8), end - 8))) {
-                continue;
-            }
             bool leaves = false;
             for (uint32_t address = begin; address < end && !leaves; address += 4) {
                 const mips::Instr instruction(wordAt(range, address), address);
@@ -584,7 +581,18 @@ private:
                          (target && !instruction.isFunctionCall() && (*target < begin || *target >= end));
             }
             if (!leaves) {
-                endless_.insert(begin);
+                closed.emplace_back(begin, end);
+            }
+        }
+        for (int round = 0; round < kRounds; ++round) {
+            const size_t before = endless_.size();
+            for (const auto& [begin, end] : closed) {
+                if (!endless_.contains(begin) && end - begin >= 8 && flowEndsBefore(*rangeHolding(begin), end)) {
+                    endless_.insert(begin);
+                }
+            }
+            if (endless_.size() == before) {
+                break;
             }
         }
     }
