@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <map>
 #include <set>
 
 namespace orvane::importer {
@@ -53,9 +55,10 @@ public:
         if (size > kMaxDirectoryBytes || depth > kMaxDepth) {
             return false;
         }
-        // Real discs never share a directory extent; refusing a second visit stops crafted loops from listing
-        // without end.
-        if (size > 0 && !listed_.insert(lba).second) {
+        // Real discs never share a sector between two directories. Refusing any overlap stops crafted loops from
+        // listing without end, and bounds the bytes listed by the image's size: directories that overlap by all
+        // but a sector would otherwise list the image's records once per directory.
+        if (size > 0 && !claimSectors(lba, size)) {
             return false;
         }
         std::vector<uint8_t> buffer;
@@ -99,6 +102,20 @@ public:
     }
 
 private:
+    // Marks the sectors of a directory as listed; false when any of them already was.
+    bool claimSectors(uint32_t lba, uint32_t size) {
+        const uint64_t end = uint64_t{lba} + (uint64_t{size} + kSectorBytes - 1) / kSectorBytes;
+        const auto next = listed_.upper_bound(lba);
+        if (next != listed_.end() && next->first < end) {
+            return false;
+        }
+        if (next != listed_.begin() && std::prev(next)->second > lba) {
+            return false;
+        }
+        listed_.emplace(lba, end);
+        return true;
+    }
+
     bool addDirectory(Extent extent, const std::string& path, int depth) {
         // A folder beside a file of the same name cannot be created; neither can a folder in several extents.
         if (continuing_ || filePaths_.count(path) != 0) {
@@ -112,6 +129,7 @@ private:
     // in record order into one file.
     bool addFile(Extent extent, const std::string& path, uint8_t flags) {
         const bool more = (flags & kMoreExtentsFlag) != 0;
+
         if (continuing_) {
             File& file = files_.back();
             if (file.path != path) {
@@ -135,7 +153,7 @@ private:
 
     SectorSource& source_;
     std::vector<File>& files_;
-    std::set<uint32_t> listed_;
+    std::map<uint32_t, uint64_t> listed_;  // first sector of each listed directory, and the sector after it
     std::set<std::string> folderPaths_;
     std::set<std::string> filePaths_;
     bool continuing_ = false;
@@ -171,9 +189,33 @@ bool readExtent(SectorSource& source, uint32_t lba, uint32_t size, std::vector<u
     return true;
 }
 
+// Files may share sectors (hard links do), but records that all name the same sectors would make a small image
+// copy its bytes once per record: the files together may hold at most twice the bytes of the sectors they cover.
+bool sharesFewSectors(const std::vector<File>& files) {
+    std::vector<std::pair<uint64_t, uint64_t>> spans;  // first sector, sector after the last
+    uint64_t total = 0;
+    for (const File& file : files) {
+        total += file.size;
+        for (const Extent& extent : extentsOf(file)) {
+            if (extent.size != 0) {
+                spans.emplace_back(extent.lba, uint64_t{extent.lba} + (uint64_t{extent.size} + kSectorBytes - 1) /
+                                                                         kSectorBytes);
+            }
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    uint64_t covered = 0;
+    uint64_t reached = 0;
+    for (const auto& [first, end] : spans) {
+        covered += end - std::max(first, std::min(reached, end));
+        reached = std::max(reached, end);
+    }
+    return total <= 2 * covered * kSectorBytes;
+}
+
 bool walk(SectorSource& source, uint32_t lba, uint32_t size, const std::string& prefix, int depth,
           std::vector<File>& files) {
-    return TreeWalker(source, files).listDirectory(lba, size, prefix, depth);
+    return TreeWalker(source, files).listDirectory(lba, size, prefix, depth) && sharesFewSectors(files);
 }
 
 std::vector<Extent> extentsOf(const File& file) {

@@ -268,6 +268,40 @@ TEST(ImporterIso9660, RefusesADirectoryListedTwice) {
     EXPECT_FALSE(walkRoot(source, files)) << "two folders sharing one extent";
 }
 
+// Directories one sector apart whose extents overlap would list most of their records once per directory: the
+// listing of an image would grow with the square of its size. Directories side by side are fine.
+TEST(ImporterIso9660, RefusesDirectoriesThatShareSectors) {
+    struct Case {
+        const char* what;
+        uint32_t secondLba;
+        bool listed;
+    };
+    for (const Case& c : {Case{"the second starts inside the first", 22, false},
+                          Case{"the second starts right after the first", 23, true},
+                          Case{"the second ends inside the first", 20, false}}) {
+        MemorySource source(40);
+        putDirectory(source, 30, {{"A", 21, 2 * kSector, true}, {"B", c.secondLba, 2 * kSector, true}});
+        putDirectory(source, 21, {});
+        putDirectory(source, c.secondLba, {});
+        std::vector<File> files;
+        EXPECT_EQ(walk(source, 30, kSector, "", 0, files), c.listed) << c.what;
+    }
+}
+
+// Records that all name the same sectors would make a small image copy its bytes once per record; two files
+// sharing an extent (a hard link) stay.
+TEST(ImporterIso9660, RefusesFilesThatNameTheSameSectorsOverAndOver) {
+    for (const std::size_t records : {std::size_t{2}, std::size_t{3}, std::size_t{50}}) {
+        std::vector<Entry> entries;
+        for (std::size_t i = 0; i < records; ++i) entries.push_back({"F" + std::to_string(i) + ";1", 25, 3 * kSector});
+        entries.push_back({"OWN;1", 28, 10});
+        MemorySource source(40);
+        putDirectory(source, 20, entries);
+        std::vector<File> files;
+        EXPECT_EQ(walkRoot(source, files), records <= 2) << records;
+    }
+}
+
 TEST(ImporterIso9660, RefusesAFileAndAFolderOfTheSameName) {
     for (const bool folderFirst : {true, false}) {
         const Entry folder{"SAME", 21, kSector, true};

@@ -49,8 +49,9 @@ bool readExtent(SectorSource& source, uint32_t lba, uint32_t size, std::vector<u
 // file stored in several are joined into one entry. `prefix` is the directory's path followed by "/" (empty for the
 // root, whose depth is 0). False on any malformed record, unsafe name (empty, "." or "..", a separator or a control
 // byte after normalising), file and folder of the same name, unfinished run of extents, unreadable sector,
-// directory larger than 8 MiB, tree deeper than 16 levels or directory listed twice; `files` is then not to be
-// used.
+// directory larger than 8 MiB, tree deeper than 16 levels, two directories sharing a sector, or files holding more
+// than twice the bytes of the sectors they cover together; `files` is then not to be used. Listing and copying the
+// files cost time linear in the image's size whatever its records say.
 bool walk(SectorSource& source, uint32_t lba, uint32_t size, const std::string& prefix, int depth,
           std::vector<File>& files);
 
