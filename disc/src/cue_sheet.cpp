@@ -39,6 +39,8 @@ constexpr std::array<TrackLayout, 5> kTrackLayouts{{
 }};
 
 constexpr uint64_t kFramesPerSecond = 75;
+// A sheet of 99 tracks takes a few kilobytes; the rest of a longer file is not read.
+constexpr std::streamsize kMaxSheetBytes = 1 << 20;
 constexpr uint64_t kSecondsPerMinute = 60;
 
 // The name of a FILE line: between its first and last double quote, else the word after the keyword.
@@ -61,7 +63,13 @@ void skipByteOrderMark(std::istream& sheet) {
     }
 }
 
-std::vector<Track> readTracks(std::istream& sheet) {
+// The first two tracks: the data track and where the next one starts. Reading stops at the third, so a sheet of
+// many tracks costs no more than one of two.
+std::vector<Track> readTracks(std::istream& file) {
+    std::string text(size_t(kMaxSheetBytes), '\0');
+    file.read(text.data(), kMaxSheetBytes);
+    text.resize(size_t(file.gcount()));
+    std::istringstream sheet(std::move(text));
     std::vector<Track> tracks;
     std::string currentFile;
     std::string line;
@@ -74,6 +82,7 @@ std::vector<Track> readTracks(std::istream& sheet) {
         if (keyword == "FILE") {
             currentFile = fileName(line, words);
         } else if (keyword == "TRACK") {
+            if (tracks.size() == 2) break;
             Track track;
             track.file = currentFile;
             words >> track.number >> track.mode;

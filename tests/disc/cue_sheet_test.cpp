@@ -177,6 +177,22 @@ TEST(DiscCue, TrackEndsWhereTheNextTrackOfTheSameFileBegins) {
     }
 }
 
+// Only the first two tracks matter, so a sheet of a great many tracks (each once held a copy of a long file name)
+// or one longer than a megabyte reads no more than that.
+TEST(DiscCue, ReadsNoMoreThanTheFirstTwoTracksAndAMegabyte) {
+    CueFolder folder(RawMode::Mode1_2352, 150);
+    const uint32_t sectors = static_cast<uint32_t>(folder.image.size() / kSector);
+    const std::string track1 = "FILE \"track 1.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:02:00\n";
+    std::string manyTracks = track1 + "FILE \"" + std::string(60000, 'n') + "\" BINARY\n";
+    for (int track = 2; track < 40000; ++track) manyTracks += "TRACK 02 AUDIO\nINDEX 01 00:00:00\n";
+    Result result;
+    expectTrack(folder.open(manyTracks, result).get(), folder.image, sectors);
+
+    const std::string filler = "REM " + std::string(size_t(1) << 20, 'r') + "\n";
+    EXPECT_EQ(folder.open(filler + track1, result), nullptr) << "the track comes after the first megabyte";
+    EXPECT_EQ(result.message, kNoDataTrack);
+}
+
 TEST(DiscCue, SheetWithoutAUsableFirstTrackIsRefused) {
     struct Case {
         const char* sheet;
