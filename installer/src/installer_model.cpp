@@ -241,8 +241,20 @@ void InstallerModel::applyProgress(const ProgressLine& progress) {
   setDetail(progress.detail);
 }
 
+// The message keeps the output's last lines only: a build that prints without end neither fills the memory nor
+// spends ever longer copying what it holds, since each line is appended in place and the front is cut away
+// only once in a while.
 void InstallerModel::appendToMessage(QStringView line) {
-  setMessage(message_.isEmpty() ? line.toString() : message_ + u'\n' + line.toString());
+  constexpr qsizetype kKeptChars = 16384;
+  const bool first = message_.isEmpty();
+  if (!first) message_.append(u'\n');
+  message_.append(line);
+  if (message_.size() > 2 * kKeptChars) {
+    const qsizetype cut = message_.size() - kKeptChars;
+    const qsizetype lineStart = message_.indexOf(u'\n', cut);
+    message_.remove(0, lineStart >= 0 ? lineStart + 1 : cut);
+  }
+  if (!first || !message_.isEmpty()) emit messageChanged();
 }
 
 void InstallerModel::setPhase(Phase phase) {

@@ -204,6 +204,20 @@ TEST_F(InstallerTest, EmptyLineKeepsAnEmptyMessageEmpty) {
   EXPECT_EQ(model->message(), QStringLiteral("Only this."));
 }
 
+// Output without end keeps its last lines, whole, and no more than a few pages of them.
+TEST_F(InstallerTest, EndlessFreeOutputKeepsItsLastLines) {
+  auto model = readyModel();
+  constexpr int kLines = 200000;
+  for (int line = 0; line < kLines; ++line) model->handle(QStringLiteral("compiler note %1").arg(line));
+  const QString message = model->message();
+  EXPECT_TRUE(message.endsWith(QStringLiteral("\ncompiler note %1").arg(kLines - 1)));
+  EXPECT_TRUE(message.startsWith(QStringLiteral("compiler note ")));
+  EXPECT_LE(message.size(), 32768);
+  EXPECT_GE(message.size(), 16384);
+  const QStringList lines = message.split(u'\n');
+  EXPECT_EQ(lines.front(), QStringLiteral("compiler note %1").arg(kLines - lines.size()));
+}
+
 TEST_F(InstallerTest, DoneLineNamesTheWholePath) {
   auto model = readyModel();
   model->handle(u"done /home/someone/My Apps/Orvane.app");

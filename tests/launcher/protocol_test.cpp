@@ -30,6 +30,25 @@ TEST(LauncherLineBuffer, ReplacesInvalidUtf8) {
   EXPECT_EQ(buffer.feed("a\xFF" "b\n"), QStringList({QStringLiteral("a\uFFFDb")}));
 }
 
+// A line that does not fit is dropped whole, however it arrives; the lines around it come through, and one of
+// the largest length still fits.
+TEST(LauncherLineBuffer, DropsALineLongerThanAMegabyte) {
+  const QByteArray longest(LineBuffer::kMaxLineBytes, 'x');
+  const QByteArray tooLong = longest + "y";
+  for (const qsizetype piece : {qsizetype{1000}, qsizetype{65536}, tooLong.size() + 1}) {
+    SCOPED_TRACE(piece);
+    const QByteArray output = "before\n" + tooLong + "\nafter\n" + longest + "\nlast";
+    LineBuffer buffer;
+    QStringList lines;
+    for (qsizetype at = 0; at < output.size(); at += piece) lines += buffer.feed(output.mid(at, piece));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("before"));
+    EXPECT_EQ(lines[1], QStringLiteral("after"));
+    EXPECT_EQ(lines[2].size(), longest.size());
+    EXPECT_EQ(buffer.finish(), QStringLiteral("last"));
+  }
+}
+
 struct ProgressCase {
   const char* line;
   bool used;
