@@ -75,7 +75,7 @@ public:
 
     void writeTransferToLabel(std::string_view indent, uint32_t target) {
         write(FMT_COMPILE("{}ctx->pc = 0x{:X}u;\n"), indent, target);
-        const bool links = branch_.opcode == kOpJal || isJalr(branch_);
+        const bool links = isDirectCall(branch_) || isJalr(branch_);
         if (!links && target <= a_) {
             write(FMT_COMPILE("{}if (runtime->shouldPreemptGuestExecution()) {{\n"), indent);
             write(FMT_COMPILE("{}    return;\n"), indent);
@@ -176,7 +176,7 @@ bool writeRuntimeRoutineCall(BranchWriter& w, const std::string* relocationName)
 
 void writeDirectJump(BranchWriter& w, const Instruction& b, const std::string& targetName,
                      const std::string* relocationName) {
-    const bool jal = b.opcode == kOpJal;
+    const bool jal = isDirectCall(b);
     const uint32_t target = jumpTarget(b);
     if (jal) {
         w.write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), w.returnAddress());

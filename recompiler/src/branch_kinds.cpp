@@ -3,77 +3,52 @@
 
 #include "eegen/ps2_runtime_calls.h"
 #include "formatted_text.h"
+#include "instruction_fields.h"
 
 namespace eegen {
 
-namespace {
-
-constexpr uint32_t kOpRegimm = 1;
-constexpr uint32_t kOpBeq = 4;
-constexpr uint32_t kOpBlez = 6;
-constexpr uint32_t kOpBeql = 20;
-constexpr uint32_t kOpBlezl = 22;
-constexpr uint32_t kOpBgtzl = 23;
-constexpr uint32_t kRtBgez = 1;
-constexpr uint32_t kRtBgezl = 3;
-constexpr uint32_t kOpCop0 = 16;
-constexpr uint32_t kOpCop1 = 17;
-constexpr uint32_t kOpCop2 = 18;
-constexpr uint32_t kCopBranchFormat = 8;
-
-}  // namespace
+namespace mips = orvane::mips;
 
 // The C++ condition under which a conditional branch is taken.
 std::string branchCondition(const Instruction& b) {
-    switch (b.opcode) {
-    case kOpRegimm:
-        switch (b.rt) {
-        case 0: case 2: case 16: case 18: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) < 0"), b.rs);
-        case 1: case 3: case 17: case 19: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) >= 0"), b.rs);
-        default: return "false";
-        }
-    case 4: case 20: return formatted(FMT_COMPILE("GPR_U64(ctx, {}) == GPR_U64(ctx, {})"), b.rs, b.rt);
-    case 5: case 21: return formatted(FMT_COMPILE("GPR_U64(ctx, {}) != GPR_U64(ctx, {})"), b.rs, b.rt);
-    case 6: case 22: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) <= 0"), b.rs);
-    case 7: case 23: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) > 0"), b.rs);
-    case kOpCop1:
-    case kOpCop2:
-        if (b.rs == kCopBranchFormat && b.rt <= 3) {
-            const std::string_view flag = b.opcode == kOpCop1 ? "(ctx->fcr31 & 0x800000)" : "(ctx->vu0_status & 0x1)";
-            return (b.rt & 1) != 0 ? std::string(flag) : "!" + std::string(flag);
-        }
-        return "false";
-    default:
-        return "false";  // COP0 branches and anything unclassified are never taken
+    switch (factsOf(b).condition) {
+        case mips::Condition::equal: return formatted(FMT_COMPILE("GPR_U64(ctx, {}) == GPR_U64(ctx, {})"), b.rs, b.rt);
+        case mips::Condition::notEqual:
+            return formatted(FMT_COMPILE("GPR_U64(ctx, {}) != GPR_U64(ctx, {})"), b.rs, b.rt);
+        case mips::Condition::lessOrEqualZero: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) <= 0"), b.rs);
+        case mips::Condition::greaterThanZero: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) > 0"), b.rs);
+        case mips::Condition::lessThanZero: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) < 0"), b.rs);
+        case mips::Condition::greaterOrEqualZero: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) >= 0"), b.rs);
+        case mips::Condition::fpuTrue: return "(ctx->fcr31 & 0x800000)";
+        case mips::Condition::fpuFalse: return "!(ctx->fcr31 & 0x800000)";
+        case mips::Condition::vuTrue: return "(ctx->vu0_status & 0x1)";
+        case mips::Condition::vuFalse: return "!(ctx->vu0_status & 0x1)";
+        default: return "false";  // COP0 branches and anything unclassified are never taken
     }
 }
 
-bool isLikelyBranch(const Instruction& b) {
-    if (b.opcode >= 20 && b.opcode <= 23) {
-        return true;
-    }
-    if (b.opcode == kOpRegimm) {
-        return b.rt == 2 || b.rt == 3 || b.rt == 18 || b.rt == 19;
-    }
-    return (b.opcode == kOpCop1 || b.opcode == kOpCop2) && b.rs == kCopBranchFormat && (b.rt == 2 || b.rt == 3);
-}
+bool isLikelyBranch(const Instruction& b) { return factsOf(b).has(mips::kLikely); }
 
 bool testsGeneralRegisters(const Instruction& b) {
-    return b.opcode < kOpCop0 || (b.opcode >= kOpBeql && b.opcode <= kOpBgtzl);
+    const mips::Condition condition = factsOf(b).condition;
+    return condition >= mips::Condition::equal && condition <= mips::Condition::greaterOrEqualZero;
 }
 
 bool isAlwaysTaken(const Instruction& b) {
-    switch (b.opcode) {
-        case kOpBeq:
-        case kOpBeql: return b.rs == b.rt;
-        case kOpBlez:
-        case kOpBlezl: return b.rs == 0;
-        case kOpRegimm: return b.rs == 0 && (b.rt == kRtBgez || b.rt == kRtBgezl);
+    const mips::Facts& facts = factsOf(b);
+    switch (facts.condition) {
+        case mips::Condition::equal: return b.rs == b.rt;
+        case mips::Condition::lessOrEqualZero: return b.rs == 0;
+        // BAL, BGEZAL of $zero, takes its own way: it links.
+        case mips::Condition::greaterOrEqualZero: return b.rs == 0 && !facts.has(mips::kLinks);
         default: return false;
     }
 }
 
-bool isLinkingBranch(const Instruction& b) { return b.opcode == kOpRegimm && b.rt >= 16 && b.rt <= 19; }
+bool isLinkingBranch(const Instruction& b) {
+    const mips::Facts& facts = factsOf(b);
+    return facts.has(mips::kBranch) && facts.has(mips::kLinks);
+}
 
 RuntimeRoutine findRuntimeRoutine(const std::string* relocationName) {
     if (relocationName == nullptr) {

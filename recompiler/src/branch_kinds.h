@@ -11,10 +11,8 @@
 
 namespace eegen {
 
-// All of opcode, function, rd, rt and sa zero: an architectural no-op, whatever rs holds.
-inline bool isArchitecturalNop(const Instruction& i) {
-    return i.opcode == 0 && i.function == 0 && i.rd == 0 && i.rt == 0 && i.sa == 0;
-}
+// The word 0 but for rs: SLL of $zero into $zero, an architectural no-op whatever rs holds.
+inline bool isArchitecturalNop(const Instruction& i) { return (i.raw & ~(31u << 21)) == 0; }
 
 // The C++ condition under which a conditional branch is taken.
 std::string branchCondition(const Instruction& b);

@@ -12,20 +12,28 @@ namespace eegen {
 
 namespace {
 
-constexpr uint32_t kOpSpecial = 0;
-constexpr uint32_t kOpRegimm = 1;
-constexpr uint32_t kOpMmi = 28;
-constexpr uint32_t kOpBeq = 4;
-constexpr uint32_t kOpBeql = 20;
-constexpr uint32_t kOpAddiu = 9;
-constexpr uint32_t kOpSlti = 10;
-constexpr uint32_t kOpSltiu = 11;
-constexpr uint32_t kOpOri = 13;
-constexpr uint32_t kOpLui = 15;
-constexpr uint32_t kOpLw = 35;
-constexpr uint32_t kOpLwu = 39;
-constexpr uint32_t kFnSll = 0;
-constexpr uint32_t kFnAddu = 33;
+namespace mips = orvane::mips;
+
+// The instructions of a switch's table read, by the table's names for them.
+struct TableReadIds {
+    mips::InstrId addiu = mips::findInstrId("addiu"), slti = mips::findInstrId("slti"),
+                  sltiu = mips::findInstrId("sltiu"), ori = mips::findInstrId("ori"), lui = mips::findInstrId("lui"),
+                  lw = mips::findInstrId("lw"), lwu = mips::findInstrId("lwu"), sll = mips::findInstrId("sll"),
+                  nop = mips::findInstrId("nop"), addu = mips::findInstrId("addu");
+};
+
+const TableReadIds& ids() {
+    static const TableReadIds table;
+    return table;
+}
+
+bool is(const Instruction& i, mips::InstrId id) { return mips::idOf(i.raw) == id; }
+
+// SLL, NOP among them: the shift of a table index.
+bool isShiftLeft(const Instruction& i) { return is(i, ids().sll) || is(i, ids().nop); }
+
+// Whether an instruction may write the general register, its link included.
+bool mayWrite(const Instruction& i, uint32_t reg) { return ((writtenOrLinked(i) >> reg) & 1u) != 0; }
 
 constexpr std::size_t kLoadWindow = 20;
 constexpr std::size_t kAddWindow = 10;
@@ -136,7 +144,7 @@ private:
             return;
         }
         addTarget(*target, instruction.address);
-        const bool links = instruction.opcode == kOpJal || isLinkingBranch(instruction);
+        const bool links = isDirectCall(instruction) || isLinkingBranch(instruction);
         if (links && isInternal(instruction.address + 8)) {
             addReentryLabel(instruction.address + 8);
         }
@@ -189,7 +197,7 @@ private:
     }
 
     bool resolveIndirectJump(const Instruction& jump) {
-        if (jump.function == kFnJalr && isInternal(jump.address + 8)) {
+        if (isJalr(jump) && isInternal(jump.address + 8)) {
             addReentryLabel(jump.address + 8);
         }
         const std::optional<std::size_t> jumpIndex = indexOf(jump.address);
@@ -197,21 +205,21 @@ private:
             return false;
         }
         const auto loadIndex = findBefore(*jumpIndex, kLoadWindow, [&](const Instruction& i) {
-            return (i.opcode == kOpLw || i.opcode == kOpLwu) && i.rt == jump.rs;
+            return (is(i, ids().lw) || is(i, ids().lwu)) && i.rt == jump.rs;
         });
         if (!loadIndex) {
             return false;
         }
         const Instruction& load = instructions_[*loadIndex];
         const auto addIndex = findBefore(*loadIndex, kAddWindow, [&](const Instruction& i) {
-            return i.opcode == kOpSpecial && i.function == kFnAddu && i.rd == load.rs;
+            return is(i, ids().addu) && i.rd == load.rs;
         });
         if (!addIndex || *loadIndex == 0) {
             return false;
         }
         const Instruction& add = instructions_[*addIndex];
         const auto readsAddOperand = [&](uint32_t reg) { return reg == add.rs || reg == add.rt; };
-        const auto isBaseLui = [&](const Instruction& i) { return i.opcode == kOpLui && readsAddOperand(i.rt); };
+        const auto isBaseLui = [&](const Instruction& i) { return is(i, ids().lui) && readsAddOperand(i.rt); };
         std::optional<std::size_t> luiIndex = findBefore(*addIndex, kLuiWindow, isBaseLui);
         if (!luiIndex && fastMode_) {
             luiIndex = findBefore(*addIndex, *addIndex, isBaseLui);
@@ -229,7 +237,7 @@ private:
         }
 
         const auto shiftIndex = findBefore(*addIndex, kShiftWindow, [&](const Instruction& i) {
-            return i.opcode == kOpSpecial && i.function == kFnSll && readsAddOperand(i.rd);
+            return isShiftLeft(i) && readsAddOperand(i.rd);
         });
         if (!shiftIndex || instructions_[*shiftIndex].rt == 0) {
             return false;
@@ -246,7 +254,7 @@ private:
         if (holder == nullptr) {
             return false;
         }
-        if (holder->readOnly && jump.function == kFnJr) {
+        if (holder->readOnly && !isJalr(jump)) {
             noteTableJump({*shiftIndex, *addIndex, *loadIndex, *jumpIndex}, tableAddress, count, *holder);
         }
         return true;
@@ -262,18 +270,18 @@ private:
             return std::nullopt;
         }
         const Instruction& guard = instructions_[*guardIndex];
-        if ((guard.opcode != kOpBeq && guard.opcode != kOpBeql) || (guard.rs == 0) == (guard.rt == 0)) {
+        if (factsOf(guard).condition != mips::Condition::equal || (guard.rs == 0) == (guard.rt == 0)) {
             return std::nullopt;
         }
         const uint32_t inRange = guard.rs != 0 ? guard.rs : guard.rt;
         const auto checkIndex = findBefore(*guardIndex, kBoundsWindow,
-                                           [&](const Instruction& i) { return mayWrite(i) == inRange; });
+                                           [&](const Instruction& i) { return mayWrite(i, inRange); });
         if (!checkIndex) {
             return std::nullopt;
         }
         const Instruction& check = instructions_[*checkIndex];
         const uint32_t index = instructions_[shiftIndex].rt;
-        if ((check.opcode != kOpSlti && check.opcode != kOpSltiu) || check.rs != index ||
+        if ((!is(check, ids().slti) && !is(check, ids().sltiu)) || check.rs != index ||
             mayWriteBetween(std::min(*checkIndex, shiftIndex), std::max(*checkIndex, shiftIndex), index)) {
             return std::nullopt;
         }
@@ -301,7 +309,7 @@ private:
         std::size_t completion = luiIndex;
         for (std::size_t i = luiIndex + 1; i < addIndex; ++i) {
             const Instruction& other = instructions_[i];
-            if ((other.opcode == kOpOri || other.opcode == kOpAddiu) && other.rs == base && other.rt == base) {
+            if ((is(other, ids().ori) || is(other, ids().addiu)) && other.rs == base && other.rt == base) {
                 completion = i;
             }
         }
@@ -326,7 +334,7 @@ private:
                 if (before == meet || seen[before]) {
                     continue;
                 }
-                if (mayWrite(instructions_[before]) == reg) {
+                if (mayWrite(instructions_[before], reg)) {
                     return false;
                 }
                 seen[before] = true;
@@ -359,7 +367,7 @@ private:
             // The branch runs its slot (a likely one only when taken); the slot then goes on as the branch says.
             link(i, next);
             const std::optional<std::size_t> after = indexOf(b.address + 8);
-            const bool links = b.opcode == kOpJal || isJalr(b) || isLinkingBranch(b);
+            const bool links = isDirectCall(b) || isJalr(b) || isLinkingBranch(b);
             const bool fallsThrough = links || (b.isBranch && !isAlwaysTaken(b));
             if (isLikelyBranch(b)) {
                 link(i, after);
@@ -383,9 +391,9 @@ private:
             if (candidate.rs != lui.rt || candidate.rt != lui.rt) {
                 continue;
             }
-            if (candidate.opcode == kOpOri) {
+            if (is(candidate, ids().ori)) {
                 low = candidate.immediate;
-            } else if (candidate.opcode == kOpAddiu) {
+            } else if (is(candidate, ids().addiu)) {
                 low = candidate.simmediate;
             }
         }
@@ -451,25 +459,11 @@ private:
     // Whether an instruction strictly between the two indices may write the general register.
     bool mayWriteBetween(std::size_t after, std::size_t before, uint32_t reg) const {
         for (std::size_t i = after + 1; i < before; ++i) {
-            if (mayWrite(instructions_[i]) == reg) {
+            if (mayWrite(instructions_[i], reg)) {
                 return true;
             }
         }
         return false;
-    }
-
-    // The one general register an instruction may write, by its format: SPECIAL and MMI operations write rd, REGIMM
-    // and the jumps link through $ra, everything else writes rt at most (immediate operations, loads and the moves
-    // from coprocessors; a store or a coprocessor load writes none, which counting rt only makes more careful).
-    static uint32_t mayWrite(const Instruction& i) {
-        switch (i.opcode) {
-            case kOpSpecial:
-            case kOpMmi: return i.rd;
-            case kOpRegimm:
-            case kOpJ:
-            case kOpJal: return kReturnAddressRegister;
-            default: return i.rt;
-        }
     }
 
     // The section that holds the table, once its targets are stored; null when the table cannot be read.

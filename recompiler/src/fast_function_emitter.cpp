@@ -31,87 +31,12 @@ namespace eegen {
 
 namespace {
 
-constexpr uint32_t kFnSyscall = 12;
-
 // Encloses the checks at backward transfers, which only a runtime that preempts guest code needs. A runtime that
 // never preempts defines PS2_RUNTIME_NEVER_PREEMPTS, and the compiler sees no check and no way out there.
 constexpr std::string_view kNeedsPreemption = "#ifndef PS2_RUNTIME_NEVER_PREEMPTS";
 
 // A register's bit in a set of locals; register 0 has no local.
 uint32_t registerBit(uint32_t n) { return n == 0 ? 0u : 1u << n; }
-
-// Which of an instruction's register fields name general registers, by its format: I-type instructions keep part of
-// their immediate where rd would be, coprocessor operations name their own registers, and a coprocessor load or store
-// names only its base. Unlisted opcodes count every field, which is always safe.
-enum Field : uint8_t { kRs = 1, kRt = 2, kRd = 4, kAll = kRs | kRt | kRd, kNone = 0 };
-
-constexpr std::array<uint8_t, 64> kGeneralFieldsByOpcode = [] {
-    std::array<uint8_t, 64> fields{};
-    fields.fill(kRs | kRt);
-    for (uint32_t opcode : {0u, 19u, 28u, 29u}) {  // SPECIAL, MMI and unassigned opcodes: three register fields
-        fields[opcode] = kAll;
-    }
-    fields[1] = kRs;                       // REGIMM: rt selects the operation
-    fields[2] = fields[3] = kNone;         // J, JAL: the link is counted apart
-    fields[16] = fields[17] = fields[18] = kNone;  // COP0..COP2: only their moves name a general register (below)
-    for (uint32_t opcode : {47u, 49u, 51u, 54u, 57u, 62u}) {  // CACHE, LWC1, PREF, LQC2, SWC1, SQC2
-        fields[opcode] = kRs;
-    }
-    return fields;
-}();
-
-// Which of an instruction's register fields it may write, by opcode: I-type arithmetic and loads write rt, SPECIAL
-// instructions rd, and stores, branches, jumps and coprocessor operations no general register (links are counted
-// apart). Unlisted opcodes count every field they name, which is always safe.
-constexpr std::array<uint8_t, 64> kWrittenFieldsByOpcode = [] {
-    std::array<uint8_t, 64> fields{};
-    fields.fill(kAll);
-    fields[0] = kRd;
-    for (uint32_t opcode : {8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 24u, 25u, 26u, 27u, 30u, 32u, 33u, 34u, 35u, 36u,
-                            37u, 38u, 39u, 48u, 55u, 56u, 60u}) {  // immediates, loads, LL/SC, LD, SCD
-        fields[opcode] = kRt;
-    }
-    for (uint32_t opcode : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 16u, 17u, 18u, 20u, 21u, 22u, 23u, 31u, 40u, 41u, 42u, 43u,
-                            44u, 45u, 46u, 47u, 49u, 51u, 53u, 54u, 57u, 61u, 62u, 63u}) {
-        fields[opcode] = kNone;
-    }
-    return fields;
-}();
-
-// Moves between general registers and coprocessors, by the rs field of COP0 (MFC0, MTC0), COP1 (MFC1, CFC1, MTC1,
-// CTC1) and COP2 (QMFC2, CFC2, QMTC2, CTC2).
-bool movesGeneralRegister(const Instruction& i) {
-    switch (i.opcode) {
-        case 16: return i.rs == 0 || i.rs == 4;
-        case 17: return i.rs == 0 || i.rs == 2 || i.rs == 4 || i.rs == 6;
-        case 18: return i.rs == 1 || i.rs == 2 || i.rs == 5 || i.rs == 6;
-        default: return false;
-    }
-}
-
-// The general registers an instruction's fields name, as a set of bits.
-uint32_t generalRegisters(const Instruction& i) {
-    const uint8_t fields = movesGeneralRegister(i) ? uint8_t{kRt} : kGeneralFieldsByOpcode[i.opcode & 63u];
-    return ((fields & kRs) ? registerBit(i.rs) : 0u) | ((fields & kRt) ? registerBit(i.rt) : 0u) |
-           ((fields & kRd) ? registerBit(i.rd) : 0u);
-}
-
-// The general registers an instruction may write, as a set of bits; a move from a coprocessor writes rt.
-uint32_t writtenRegisters(const Instruction& i) {
-    if (movesGeneralRegister(i)) {
-        const bool fromCoprocessor = i.opcode == 18 ? (i.rs == 1 || i.rs == 2) : (i.rs == 0 || i.rs == 2);
-        return fromCoprocessor ? registerBit(i.rt) : 0u;
-    }
-    const uint8_t fields = kWrittenFieldsByOpcode[i.opcode & 63u] & kGeneralFieldsByOpcode[i.opcode & 63u];
-    return ((fields & kRs) ? registerBit(i.rs) : 0u) | ((fields & kRt) ? registerBit(i.rt) : 0u) |
-           ((fields & kRd) ? registerBit(i.rd) : 0u);
-}
-
-// The general registers an instruction may write, its link included.
-uint32_t writtenOrLinked(const Instruction& i) {
-    const bool linksRa = i.opcode == kOpJal || isLinkingBranch(i);
-    return writtenRegisters(i) | (linksRa ? registerBit(kReturnAddressRegister) : 0u) | (isJalr(i) ? registerBit(i.rd) : 0u);
-}
 
 // The general registers a function may name, as a set of bits: the general-register fields of its instructions, and
 // $ra for links.
@@ -123,22 +48,8 @@ uint32_t namedRegisters(const std::vector<Instruction>& instructions) {
     return registers;
 }
 
-// Statements that hand the context to the runtime must find the registers there.
-bool usesRuntime(std::string_view statement) { return statement.find("runtime->") != std::string_view::npos; }
-
-// Where the block opens in a statement that is one runtime call behind a condition, "if (...) { runtime->...(...); }"
-// (the conditional traps), or npos for any other statement.
-std::size_t guardedService(std::string_view statement) {
-    constexpr std::string_view kCall = "{ runtime->";
-    const std::size_t open = statement.find('{');
-    const bool guarded = statement.starts_with("if (") && statement.ends_with("); }") &&
-                         open != std::string_view::npos && statement.substr(open).starts_with(kCall) &&
-                         statement.find("runtime->", open + kCall.size()) == std::string_view::npos &&
-                         statement.find('{', open + 1) == std::string_view::npos;
-    return guarded ? open : std::string_view::npos;
-}
-
-bool isSyscall(const Instruction& i) { return i.opcode == 0 && i.function == kFnSyscall && !i.isMMI; }
+// A system call hands the context to the runtime, which may change any register.
+bool runtimeWritesAny(const Instruction& i) { return factsOf(i).hasNeed(orvane::mips::kRuntimeWritesAny); }
 
 class FastWriter {
 public:
@@ -273,13 +184,16 @@ public:
         const uint32_t named = generalRegisters(i) & named_;
         writeLoads(named, "    ");
         writeTableCapture(i.address);
-        if (const std::size_t service = guardedService(statement); service != std::string_view::npos) {
-            // The registers are stored on the way into the service only; the way past it keeps them in locals.
+        const RuntimeUse use = generator_.runtimeUse(i);
+        if (use == RuntimeUse::guarded) {
+            // The registers are stored on the way into the service only, inside the block the statement opens with;
+            // the way past it keeps them in locals.
+            const std::size_t service = statement.find('{');
             write(FMT_COMPILE("    {} ctx->pc = 0x{:x}u;"), std::string_view(statement).substr(0, service + 1),
                   i.address);
             writeStores();
             write(FMT_COMPILE("{}\n"), std::string_view(statement).substr(service + 1));
-        } else if (usesRuntime(statement)) {
+        } else if (use == RuntimeUse::always) {
             write(FMT_COMPILE("    ctx->pc = 0x{:x}u;"), i.address);
             writeStores();
             dirty_ = 0;
@@ -288,7 +202,7 @@ public:
             write(FMT_COMPILE("    {}\n"), statement);
         }
         dirty_ |= writtenRegisters(i) & named_;
-        if (isSyscall(i)) {
+        if (runtimeWritesAny(i)) {
             stale_ = named_;
             dirty_ = 0;
         }
@@ -333,10 +247,11 @@ public:
     // jump or an always-taken branch that does not link ends the function, and its delay slot is no entry.
     void writeEnd(const std::vector<Instruction>& instructions) {
         const std::size_t n = instructions.size();
-        const bool jumpsAway = n >= 2 && instructions[n - 2].hasDelaySlot &&
-                               (instructions[n - 2].opcode == kOpJ || isRegisterJump(instructions[n - 2]) ||
-                                (instructions[n - 2].isBranch && isAlwaysTaken(instructions[n - 2]))) &&
-                               !isJalr(instructions[n - 2]) && !labels_.contains(instructions[n - 1].address);
+        const Instruction* last = n >= 2 ? &instructions[n - 2] : nullptr;
+        const bool jumpsAway = last != nullptr && last->hasDelaySlot &&
+                               (factsOf(*last).has(orvane::mips::kEndsBlock) ||
+                                (last->isBranch && isAlwaysTaken(*last))) &&
+                               !labels_.contains(instructions[n - 1].address);
         if (!jumpsAway) {
             writeExitTo("    ", function_.end);
         }
@@ -400,7 +315,7 @@ private:
         entries.insert(entries.end(), analysis_.fallbackEntries.begin(), analysis_.fallbackEntries.end());
         for (std::size_t j = 0; j + 2 < instructions.size(); ++j) {
             const Instruction& call = instructions[j];
-            const bool links = call.opcode == kOpJal || isJalr(call) || isLinkingBranch(call);
+            const bool links = isDirectCall(call) || isJalr(call) || isLinkingBranch(call);
             if (links && instructions[j + 2].address == call.address + 8) {
                 entries.push_back(call.address + 8);
             }
@@ -410,7 +325,7 @@ private:
         std::vector<uint32_t> preempted;
         for (const Instruction& b : instructions) {
             const auto target = directTarget(b);
-            if (target && b.opcode != kOpJal && *target <= b.address && labels_.contains(*target) &&
+            if (target && !isDirectCall(b) && *target <= b.address && labels_.contains(*target) &&
                 !std::binary_search(entries_.begin(), entries_.end(), *target)) {
                 preempted.push_back(*target);
             }
@@ -439,7 +354,7 @@ private:
                 reach(i.address, dirty);
                 dirty = branchTargets_.contains(i.address) ? dirtyAt(i.address) : dirty;
                 if (!i.hasDelaySlot || j + 1 >= instructions.size()) {
-                    dirty = isSyscall(i) ? 0u : dirty | (writtenRegisters(i) & named_);
+                    dirty = runtimeWritesAny(i) ? 0u : dirty | (writtenRegisters(i) & named_);
                     continue;
                 }
                 const Instruction& slot = instructions[++j];
@@ -467,7 +382,7 @@ private:
         if (isDirectJump(b)) {
             if (jumpsToLabel(b)) {
                 reach(jumpTarget(b), through);
-                return b.opcode == kOpJal ? through : 0u;
+                return isDirectCall(b) ? through : 0u;
             }
             return 0u;  // a call, after which the callee has seen every local; or a jump out
         }
@@ -593,7 +508,7 @@ private:
     }
 
     void writeDirectJump(const Instruction& b, const Instruction& slot) {
-        const bool jal = b.opcode == kOpJal;
+        const bool jal = isDirectCall(b);
         const uint32_t target = jumpTarget(b);
         if (jal) {
             write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);

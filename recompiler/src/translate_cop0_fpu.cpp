@@ -122,7 +122,6 @@ constexpr translate::Table<64> kFormatS = translate::makeTable<64>({
 });
 
 // The format-S rows above whose statements name the standard library's math.
-constexpr std::array<uint32_t, 3> kStandardMathRows = {22, 40, 41};  // RSQRT.S, MAX.S, MIN.S
 
 std::string translateMfc0(const Instruction& instruction) {
     const std::string_view field = kCop0Fields[instruction.rd & 0x1Fu];
@@ -183,14 +182,6 @@ std::string formatFloatLiteral(float value) {
         text += ".0";
     }
     return text + "f";
-}
-
-bool namesStandardMath(const Instruction& instruction) {
-    constexpr uint32_t kOpCop1 = 17;
-    constexpr uint32_t kFormatSingle = 16;
-    return instruction.opcode == kOpCop1 && instruction.rs == kFormatSingle &&
-           std::find(kStandardMathRows.begin(), kStandardMathRows.end(), instruction.function & 0x3Fu) !=
-               kStandardMathRows.end();
 }
 
 std::string CodeGenerator::translateCOP0Instruction(const Instruction& instruction) const {

@@ -3,6 +3,7 @@
 
 #include "eegen/code_generator.h"
 #include "formatted_text.h"
+#include "mips/facts.h"
 #include "translate_support.h"
 
 namespace eegen {
@@ -137,6 +138,8 @@ constexpr std::array<PrimaryRow, 64> kPrimary = [] {
     return t;
 }();
 
+constexpr uint32_t kAddi = 8;
+constexpr uint32_t kAddiu = 9;
 constexpr uint32_t kLqc2 = 54;
 constexpr uint32_t kMult = 24;
 constexpr uint32_t kMultu = 25;
@@ -260,12 +263,27 @@ std::string writeExpression(const Instruction& instruction, unsigned width, std:
                               : formatted(FMT_COMPILE("WRITE{}({}, {})"), width, address, value);
 }
 
+// ADDI and ADDIU to $zero change nothing: their statement is a comment.
+bool discardsImmediateAdd(const Instruction& instruction) {
+    return (instruction.opcode == kAddi || instruction.opcode == kAddiu) && instruction.rt == 0;
+}
+
+// LQC2 into vf0, which always reads (0, 0, 0, 1), loads nothing.
+bool loadsIntoVf0(const Instruction& instruction) { return instruction.opcode == kLqc2 && instruction.rt == 0; }
+
+// Whether the statement reaches guest memory through the read and write expressions, which go through the runtime
+// for a memory-mapped register.
+bool accessesThroughExpressions(const Instruction& instruction) {
+    return !instruction.isMMI && kPrimary[instruction.opcode & 0x3Fu].access != Access::None &&
+           !loadsIntoVf0(instruction);
+}
+
 std::string translatePrimary(const Instruction& instruction) {
     const PrimaryRow& entry = kPrimary[instruction.opcode & 0x3Fu];
     if (entry.row.empty()) {
         return comment(kUnhandledOpcode, instruction.opcode);
     }
-    if (instruction.opcode == kLqc2 && instruction.rt == 0) {
+    if (loadsIntoVf0(instruction)) {
         return std::string(translate::kVf0WriteIgnored);
     }
     switch (entry.access) {
@@ -293,18 +311,18 @@ std::string translatePrimary(const Instruction& instruction) {
 
 }  // namespace
 
-bool namesVectorUnits(const Instruction& instruction) {
-    constexpr uint32_t kOpCop2 = 18, kOpLq = 30, kOpSq = 31, kOpLqc2 = 54, kOpSqc2 = 62;
-    constexpr uint32_t kFnMovz = 10, kFnMovn = 11;
-    switch (instruction.opcode) {
-        case 0: return instruction.function == kFnMovz || instruction.function == kFnMovn;
-        case kOpCop2:
-        case kOpLq:
-        case kOpSq:
-        case kOpLqc2:
-        case kOpSqc2: return true;
-        default: return instruction.isMMI;
+RuntimeUse CodeGenerator::runtimeUse(const Instruction& instruction) const {
+    namespace mips = orvane::mips;
+    const mips::Facts& facts = mips::factsOf(instruction.raw);
+    if (facts.hasNeed(mips::kGuardedService)) {
+        return RuntimeUse::guarded;
     }
+    if (discardsImmediateAdd(instruction)) {
+        return RuntimeUse::none;
+    }
+    const bool service = facts.hasNeed(mips::kRuntimeService);
+    return service || (instruction.isMmio && accessesThroughExpressions(instruction)) ? RuntimeUse::always
+                                                                                     : RuntimeUse::none;
 }
 
 std::string CodeGenerator::translateInstruction(const Instruction& instruction) const {
@@ -317,17 +335,10 @@ std::string CodeGenerator::translateInstruction(const Instruction& instruction) 
         case 16: return translateCOP0Instruction(instruction);
         case 17: return translateFPUInstruction(instruction);
         case 18: return translateVUInstruction(instruction);
-        case 8:
-            if (instruction.rt == 0) {
-                return "// NOP (addi to $zero)";
-            }
-            break;
-        case 9:
-            if (instruction.rt == 0) {
-                return "// NOP (addiu $zero, ...)";
-            }
-            break;
         default: break;
+    }
+    if (discardsImmediateAdd(instruction)) {
+        return instruction.opcode == kAddi ? "// NOP (addi to $zero)" : "// NOP (addiu $zero, ...)";
     }
     return translatePrimary(instruction);
 }

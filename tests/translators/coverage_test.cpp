@@ -11,10 +11,15 @@
 
 #include "eegen/code_generator.h"
 #include "instruction_words.h"
+#include "mips/facts.h"
 
 namespace {
 
 using translators_test::fromWord;
+
+bool needs(const eegen::Instruction& instruction, orvane::mips::Need need) {
+    return orvane::mips::factsOf(instruction.raw).hasNeed(need);
+}
 
 uint32_t word(uint32_t op, uint32_t rs, uint32_t rt, uint32_t rd, uint32_t sa, uint32_t fn) {
     return (op << 26) | (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | fn;
@@ -138,7 +143,7 @@ TEST(TranslatorsCoverage, StandardMathIsNamedExactlyWhereTheGeneratorSaysSo) {
             const std::string text = generator.translateInstruction(instruction);
             SCOPED_TRACE(fmt::format("{} {}: {}", group.name, value, text));
             const bool names = std::regex_search(text, kStandardMath);
-            EXPECT_EQ(eegen::namesStandardMath(instruction), names);
+            EXPECT_EQ(needs(instruction, orvane::mips::kStandardMath), names);
             naming += names ? 1 : 0;
         }
     }
@@ -158,12 +163,37 @@ TEST(TranslatorsCoverage, VectorUnitsAreNamedOnlyWhereTheGeneratorSaysSo) {
             const std::string text = generator.translateInstruction(instruction);
             SCOPED_TRACE(fmt::format("{} {}: {}", group.name, value, text));
             if (std::regex_search(text, kVectorNames)) {
-                EXPECT_TRUE(eegen::namesVectorUnits(instruction));
+                EXPECT_TRUE(needs(instruction, orvane::mips::kVectors));
             }
         }
     }
     for (const uint32_t word : {0x0000000Au, 0x0000000Bu, 0x78000000u, 0x7C000000u}) {  // MOVZ, MOVN, LQ, SQ
-        EXPECT_TRUE(eegen::namesVectorUnits(fromWord(word))) << std::hex << word;
+        EXPECT_TRUE(needs(fromWord(word), orvane::mips::kVectors)) << std::hex << word;
+    }
+}
+
+// The fast mode stores the registers before a statement that calls the runtime, and only on the way into the call of
+// a conditional trap: the generator's answer must be what every statement does, memory-mapped accesses included.
+TEST(TranslatorsCoverage, RuntimeCallsAreWhereTheGeneratorSaysSo) {
+    const std::vector<eegen::Symbol> symbols;
+    const std::vector<eegen::Section> sections;
+    const eegen::CodeGenerator generator(symbols, sections);
+    const std::regex kGuardedCall(R"(^if \([^{}]*\) \{ runtime->[^{}]*\); \}$)");
+    for (const Group& group : groups()) {
+        for (uint32_t value = 0; value < group.count; ++value) {
+            for (bool mmio : {false, true}) {
+                // Every word must agree; these also clear rs (NEG) and rt (ADDI to $zero, which does nothing).
+                const uint32_t base = group.wordFor(value);
+                for (uint32_t word : {base, base & ~0x03E00000u, base & ~0x001F0000u, base | 0x001FF800u}) {
+                    const eegen::Instruction instruction = fromWord(word, 0x00100000u, mmio);
+                    const std::string text = generator.translateInstruction(instruction);
+                    SCOPED_TRACE(fmt::format("{} {} mmio {}: {}", group.name, value, mmio, text));
+                    const eegen::RuntimeUse use = generator.runtimeUse(instruction);
+                    EXPECT_EQ(use != eegen::RuntimeUse::none, text.find("runtime->") != std::string::npos);
+                    EXPECT_EQ(use == eegen::RuntimeUse::guarded, std::regex_search(text, kGuardedCall));
+                }
+            }
+        }
     }
 }
 

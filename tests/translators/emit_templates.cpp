@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eegen/code_generator.h"
+#include "mips/facts.h"
 #include "word_lines.h"
 
 namespace {
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
             const std::string statement = generator.translateInstruction(instruction);
             writeFunction(source, name, line.word, statement);
             table.push_back("    {\"" + line.word + "\", &" + name + "},\n");
-            if (!eegen::namesStandardMath(instruction) && !eegen::namesVectorUnits(instruction)) {
+            const orvane::mips::Facts& facts = orvane::mips::factsOf(instruction.raw);
+            if (!facts.hasNeed(orvane::mips::kStandardMath) && !facts.hasNeed(orvane::mips::kVectors)) {
                 writeFunction(scalar, "scalar_" + name, line.word, statement);
             }
         }

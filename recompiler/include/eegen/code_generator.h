@@ -98,13 +98,9 @@ void addCrossFunctionTargets(const std::vector<Function>& functions, const Funct
                              const std::vector<Instruction>& instructions,
                              std::unordered_map<uint32_t, std::vector<uint32_t>>& entries);
 
-// Whether the instruction's statement names the standard library's math itself (sqrtf, std::fabs, std::max,
-// std::min), so that the source holding it needs <cmath>.
-bool namesStandardMath(const Instruction& instruction);
-
-// Whether the instruction's statement names 128-bit values or the vector units (MMI, COP2, LQ, SQ, LQC2, SQC2, and
-// the R5900's MOVZ and MOVN, which move all 128 bits), so that the source holding it needs the intrinsics.
-bool namesVectorUnits(const Instruction& instruction);
+// How the statement of an instruction reaches the runtime, which reads the registers in the context: not at all,
+// always, or as the one call of a block under a condition (the conditional traps).
+enum class RuntimeUse : uint8_t { none, always, guarded };
 
 // Prints a single-precision constant as C++ source text ("16.0f", "-INFINITY").
 std::string formatFloatLiteral(float value);
@@ -162,6 +158,8 @@ public:
     // Pure functions of the instruction record returning one statement text without indentation or trailing line
     // feed. Implemented in the translator sources; declarations in this block may be adjusted by their authors.
     std::string translateInstruction(const Instruction& instruction) const;
+    // How the statement translateInstruction writes for the instruction calls the runtime.
+    RuntimeUse runtimeUse(const Instruction& instruction) const;
     std::string translateSpecialInstruction(const Instruction& instruction) const;
     std::string translateRegimmInstruction(const Instruction& instruction) const;
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 
 #include "eegen/code_generator.h"
 #include "eegen/r5900_decoder.h"
+#include "mips/facts.h"
 
 namespace eerecompile {
 namespace {
@@ -87,22 +87,9 @@ void decodeFunction(const ElfImage& image, const eegen::Function& function, bool
     });
 }
 
-// A set of 6-bit instruction fields (opcodes or SPECIAL functions) as one bit each.
-constexpr uint64_t fieldSet(std::initializer_list<uint32_t> fields) {
-    uint64_t set = 0;
-    for (uint32_t field : fields) {
-        set |= uint64_t{1} << field;
-    }
-    return set;
-}
-
-constexpr bool inFieldSet(uint64_t set, uint32_t field) { return (set >> (field & 63u) & 1u) != 0; }
-
-// Whether a word's opcode field is one under which the R5900 has branches or jumps: REGIMM, J, JAL, BEQ to BGTZ,
-// COP0 to COP2 and BEQL to BGTZL. The decoder tells which of those words are transfers.
-bool mayTransfer(uint32_t word) {
-    constexpr uint64_t kTransferOpcodes = fieldSet({1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 20, 21, 22, 23});
-    return inFieldSet(kTransferOpcodes, word >> 26);
+// Whether a word is a branch or a J/JAL; only those are decoded to find the entries they need.
+bool isDirectTransfer(uint32_t word) {
+    return (orvane::mips::factsOf(word).transfer & (orvane::mips::kBranch | orvane::mips::kDirectJump)) != 0;
 }
 
 // Direct jumps and branches into the middle of another function need an entry there, which the function that holds
@@ -115,7 +102,7 @@ std::unordered_map<uint32_t, std::vector<uint32_t>> crossFunctionEntries(const E
     for (const eegen::Function& function : functions) {
         transfers.clear();
         forEachWord(image, function, [&](uint32_t address, uint32_t word) {
-            if (mayTransfer(word)) {
+            if (isDirectTransfer(word)) {
                 transfers.push_back(decoder.decodeInstruction(address, word, false));
             }
         });
@@ -153,26 +140,9 @@ std::string declarationsHeader(const eegen::CodeGenerator& generator, const std:
     return text;
 }
 
-// Whether a word is an instruction that reads or writes the upper halves of general registers: the 64-bit
-// operations of MIPS III (doubleword loads, stores, arithmetic and shifts, DMFC0/DMTC0, DMFC1/DMTC1) and the
-// R5900's multimedia, quadword and COP2 instructions.
-bool usesUpperHalves(uint32_t word) {
-    // DADDI, DADDIU, LDL, LDR, MMI, LQ, SQ, LWU, SDL, SDR, LLD, LQC2, LD, SCD, SQC2, SD; and COP2.
-    constexpr uint64_t kOpcodes = fieldSet({18, 24, 25, 26, 27, 28, 30, 31, 39, 44, 45, 52, 54, 55, 60, 62, 63});
-    // DSLLV, DSRLV, DSRAV, DMULT, DMULTU, DDIV, DDIVU, DADD, DADDU, DSUB, DSUBU, DSLL, DSRL, DSRA, DSLL32, DSRL32,
-    // DSRA32.
-    constexpr uint64_t kSpecialFunctions =
-        fieldSet({20, 22, 23, 28, 29, 30, 31, 44, 45, 46, 47, 56, 58, 59, 60, 62, 63});
-    const uint32_t opcode = word >> 26;
-    if (opcode == 0) {
-        return inFieldSet(kSpecialFunctions, word);
-    }
-    if (opcode == 16 || opcode == 17) {
-        const uint32_t move = (word >> 21) & 31u;  // DMFC and DMTC
-        return move == 1 || move == 5;
-    }
-    return inFieldSet(kOpcodes, opcode);
-}
+// Whether a word is an instruction that uses the general registers beyond the sign extension of their low 32 bits:
+// the 64-bit operations of MIPS III and the R5900's multimedia and quadword instructions.
+bool usesUpperHalves(uint32_t word) { return orvane::mips::factsOf(word).width != 0; }
 
 // MIPS I and II code keeps every register the sign extension of its low word, so the fast mode's locals can be 32
 // bits wide. The header names the instruction set; code assembled for a 64-bit one inside such a file (".set
@@ -217,7 +187,8 @@ struct SourceNeeds {
 SourceNeeds needsOf(const std::vector<eegen::Instruction>& instructions) {
     SourceNeeds needs;
     for (const eegen::Instruction& instruction : instructions) {
-        needs |= {eegen::namesStandardMath(instruction), eegen::namesVectorUnits(instruction)};
+        const orvane::mips::Facts& facts = orvane::mips::factsOf(instruction.raw);
+        needs |= {facts.hasNeed(orvane::mips::kStandardMath), facts.hasNeed(orvane::mips::kVectors)};
     }
     return needs;
 }
