@@ -302,7 +302,7 @@ private:
     // other: as a jump to the start, every return of the recursion would leave the function through the runtime.
     bool jumpsToLabel(const Instruction& b) const {
         const uint32_t target = jumpTarget(b);
-        return labels_.contains(target) && !(b.opcode == kOpJal && target == function_.start);
+        return labels_.contains(target) && !(isDirectCall(b) && target == function_.start);
     }
 
     // Besides the start, the runtime enters a function after each of its calls (a callee that returned through the

@@ -24,7 +24,7 @@ std::vector<uint32_t> wordsOf(mips::InstrId id, std::mt19937& random) {
     const mips::detail::Row& row = mips::detail::row(id);
     std::vector<uint32_t> words;
     for (int draw = 0; draw < 64; ++draw) {
-        const uint32_t word = row.match | (draw == 0 ? 0u : random() & ~row.mask);
+        const uint32_t word = row.match | (draw == 0 ? 0u : static_cast<uint32_t>(random()) & ~row.mask);
         if (mips::idOf(word) == id) {
             words.push_back(word);
         }
