@@ -1,6 +1,6 @@
-// The question both windows ask before they close while a child program still works: a bold title, one wrapped
-// sentence, and the window's own buttons as the footer (accepted means stop). The keyboard focus starts on
-// `keepButton`, so Return keeps the work going.
+// The questions the windows ask before something that cannot be undone (closing while a child program still works,
+// removing the game data): a bold title, one wrapped sentence, and the window's own buttons as the footer (accepted
+// means go ahead). The keyboard focus starts on `keepButton`, so Return keeps things as they are.
 import QtQuick
 import QtQuick.Controls
 

@@ -37,11 +37,14 @@ Pane {
 
     // The focus stays in the stop dialog or the chooser while one is open; each hands it back when it closes.
     function focusDefaultButton() {
-        if (defaultButton && !stopBuildDialog.visible && !chooser.visible)
+        if (defaultButton && !stopBuildDialog.visible && !removeDialog.visible && !chooser.visible)
             defaultButton.forceActiveFocus(Qt.TabFocusReason)
     }
 
     function askToStopBuild() { stopBuildDialog.open() }
+
+    readonly property bool idle: phase === InstallerModel.Ready || phase === InstallerModel.Failed
+                                 || phase === InstallerModel.Finished
 
     // Once the parts have followed the phase, so the focus goes to a button that is shown. A build that ended by
     // itself leaves nothing to stop.
@@ -129,6 +132,16 @@ Pane {
                 chooser.open()
             }
         }
+        Label {
+            objectName: "notice"
+            Layout.fillWidth: true
+            visible: view.idle && text !== ""
+            text: view.model.notice
+            color: view.model.noticeFailed ? Theme.badText : Theme.goodText
+            font.pixelSize: Theme.callout
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
         FailureDetails {
             objectName: "failureDetails"
             Layout.fillWidth: true
@@ -168,6 +181,23 @@ Pane {
     }
     }
 
+    // What builds made can be removed whenever no build runs; the question comes first.
+    StandardButton {
+        objectName: "removeButton"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 10
+        visible: view.idle && (view.model.hasGameData || view.model.removing)
+        enabled: !view.model.removing
+        flat: true
+        text: view.model.removing ? "Removing…" : "Remove Game Data…"
+        font.pixelSize: Theme.footnote
+        padding: 4
+        leftPadding: 8
+        rightPadding: 8
+        onClicked: removeDialog.open()
+    }
+
     DropArea {
         objectName: "dropArea"
         anchors.fill: parent
@@ -192,6 +222,32 @@ Pane {
             view.model.install(selectedFile)
         }
         onRejected: view.focusDefaultButton()
+    }
+
+    StopDialog {
+        id: removeDialog
+        objectName: "removeDialog"
+        title: "Remove the game data?"
+        message: "This removes the imported disc, the built game and its menu entry. Your saved games are kept. "
+                 + "To play again, build the game from your disc image again."
+        keepButton: keepDataButton
+        widest: 420
+        onClosed: view.focusDefaultButton()
+
+        footer: DialogButtonBox {
+            StandardButton {
+                id: keepDataButton
+                objectName: "keepDataButton"
+                text: "Cancel"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            ProminentButton {
+                objectName: "confirmRemoveButton"
+                text: "Remove"
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+        onAccepted: view.model.removeGameData()
     }
 
     StopDialog {

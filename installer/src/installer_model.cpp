@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <optional>
 #include <variant>
 
@@ -35,6 +36,18 @@ InstallerModel::InstallerModel(std::unique_ptr<InstallerPlatform> platform, QStr
       interpreter_(std::move(interpreter)) {
   connect(&toolsCheck_, &QFutureWatcher<bool>::finished, this,
           [this] { setPhase(toolsCheck_.result() ? Phase::Ready : Phase::NeedsTools); });
+  connect(&discRemoval_, &QFutureWatcher<bool>::finished, this, [this] {
+    if (discRemoval_.result()) {
+      finishRemoval(QStringLiteral("The imported disc, the game and its menu entry are removed. Your saved games "
+                                   "are kept."),
+                    false);
+    } else {
+      finishRemoval(QStringLiteral("The imported disc could not be removed completely: check the permissions of %1, "
+                                   "then try again.")
+                        .arg(discFolders().join(QStringLiteral(" and "))),
+                    true);
+    }
+  });
   checkTools();
 }
 
@@ -128,6 +141,87 @@ void InstallerModel::install(const QUrl& image) {
   connect(process_, &QProcess::errorOccurred, this, &InstallerModel::buildFailedToStart);
   process_->start(interpreter_,
                   {script, QStringLiteral("--kit"), kit, QStringLiteral("--image"), imagePath});
+}
+
+QStringList InstallerModel::discFolders() {
+  QStringList folders{QDir(userFolders().data).filePath(QStringLiteral("disc"))};
+  const QString development = QDir(developmentHome()).filePath(QStringLiteral("disc"));
+  if (!folders.contains(development)) folders.append(development);
+  return folders;
+}
+
+QStringList InstallerModel::builtGamePaths() {
+#ifdef Q_OS_MACOS
+  return {QDir::home().filePath(QStringLiteral("Applications/Orvane.app")), QStringLiteral("/Applications/Orvane.app")};
+#else
+  return {QDir(userFolders().data).filePath(QStringLiteral("Orvane.app"))};
+#endif
+}
+
+bool InstallerModel::hasGameData() const {
+  const QStringList paths = discFolders() + builtGamePaths();
+  return std::any_of(paths.begin(), paths.end(), [](const QString& path) { return QFileInfo::exists(path); });
+}
+
+void InstallerModel::removeGameData() {
+  const bool idle = phase_ == Phase::Ready || phase_ == Phase::Failed || phase_ == Phase::Finished;
+  if (!idle || process_ != nullptr || removing() || resourcesDir_.isEmpty()) return;
+  notice_.clear();
+  noticeFailed_ = false;
+  remover_ = new QProcess(this);
+  remover_->setProcessChannelMode(QProcess::MergedChannels);
+  connect(remover_, &QProcess::finished, this, &InstallerModel::gameRemoved);
+  connect(remover_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart || remover_ == nullptr) return;
+    const QString reason = remover_->errorString();
+    remover_->deleteLater();
+    remover_ = nullptr;
+    finishRemoval(QStringLiteral("Could not start the removal: ") + reason, true);
+  });
+  remover_->start(interpreter_, {QDir(resourcesDir_).filePath(QStringLiteral("orvane_install.py")),
+                                 QStringLiteral("--remove")});
+  emit gameDataChanged();
+}
+
+void InstallerModel::gameRemoved(int exitCode, QProcess::ExitStatus status) {
+  QString error;
+  for (const QByteArray& line : remover_->readAll().split('\n')) {
+    const BuildLine parsed = parseBuildLine(QString::fromUtf8(line));
+    if (const auto* failure = std::get_if<ErrorLine>(&parsed)) error = failure->text;
+  }
+  remover_->deleteLater();
+  remover_ = nullptr;
+  if (status != QProcess::NormalExit || exitCode != 0) {
+    finishRemoval(error.isEmpty() ? QStringLiteral("The game could not be removed. See install.log.") : error, true);
+    return;
+  }
+  // The disc is the large part: it goes on a background thread, so the window stays responsive.
+  const QStringList folders = discFolders();
+  discRemoval_.setFuture(QtConcurrent::run([folders] {
+    bool removed = true;
+    for (const QString& folder : folders) {
+      for (const QString& path : {folder, folder + QStringLiteral(".importing"), folder + QStringLiteral(".old")}) {
+        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
+          QDir(path).removeRecursively();
+        } else if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+          QFile::remove(path);
+        }
+        removed = removed && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+      }
+    }
+    return removed;
+  }));
+  emit gameDataChanged();
+}
+
+void InstallerModel::finishRemoval(const QString& notice, bool failed) {
+  notice_ = notice;
+  noticeFailed_ = failed;
+  if (!failed) {
+    setAppUrl(QUrl());
+    if (phase_ == Phase::Finished) setPhase(Phase::Ready);
+  }
+  emit gameDataChanged();
 }
 
 void InstallerModel::installWhenReady(const QUrl& image) {
@@ -258,7 +352,10 @@ void InstallerModel::appendToMessage(QStringView line) {
 }
 
 void InstallerModel::setPhase(Phase phase) {
-  if (assign(phase_, phase)) emit phaseChanged();
+  if (!assign(phase_, phase)) return;
+  emit phaseChanged();
+  // A build that ended may have made game data.
+  emit gameDataChanged();
 }
 
 void InstallerModel::setStep(int step) {

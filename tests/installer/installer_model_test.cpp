@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include <signal.h>
@@ -744,6 +745,118 @@ TEST(InstallerNativePlatform, WordingNamesThisPlatform) {
 #ifndef Q_OS_MACOS
   EXPECT_TRUE(wording.value(QStringLiteral("toolsNeeded")).toString().contains(QStringLiteral("build-essential")));
 #endif
+}
+
+// A home folder of its own for one test, with the XDG variables and ORVANE_HOME unset; the user's come back after.
+class OwnHome {
+ public:
+  explicit OwnHome(const QString& home) {
+    for (const char* variable : kVariables) saved_.append(qgetenv(variable));
+    qputenv("HOME", home.toUtf8());
+    for (const char* variable : kVariables) {
+      if (std::strcmp(variable, "HOME") != 0) qunsetenv(variable);
+    }
+  }
+  ~OwnHome() {
+    for (qsizetype i = 0; i < saved_.size(); ++i) {
+      if (saved_[i].isEmpty()) {
+        qunsetenv(kVariables[i]);
+      } else {
+        qputenv(kVariables[i], saved_[i]);
+      }
+    }
+  }
+  OwnHome(const OwnHome&) = delete;
+  OwnHome& operator=(const OwnHome&) = delete;
+
+ private:
+  static constexpr const char* kVariables[] = {"HOME", "ORVANE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                                               "XDG_CACHE_HOME"};
+  QList<QByteArray> saved_;
+};
+
+// What the fake build script's --remove does: it removes the built game, or refuses.
+constexpr char kRemovingScript[] =
+    "import shutil\n"
+    "assert sys.argv[1:] == ['--remove'], sys.argv\n"
+    "if os.environ.get('FAKE_REMOVE_FAILS'):\n"
+    "    print('error Could not remove the game: check its permissions, then try again.')\n"
+    "    sys.exit(1)\n"
+    "game = os.path.join(os.environ['HOME'], '.local/share/orvane/Orvane.app')\n"
+    "shutil.rmtree(game, ignore_errors=True)\n"
+    "print('log Removed ' + game + '.')\n";
+
+class RemoveGameDataTest : public InstallerTest {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    home_ = std::make_unique<OwnHome>(dir_.filePath(QStringLiteral("home")));
+    for (const char* file : {"disc/SLUS_298.76", "disc/DATA/MOVIES/OPENING.PSS", "disc.importing/SYSTEM.CNF",
+                             "memcard/slot1.bin", "Orvane.app/Contents/MacOS/Orvane"}) {
+      const QString path = data(QString::fromLatin1(file));
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+      QFile(path).open(QIODevice::WriteOnly);
+    }
+    writeScript(kRemovingScript);
+  }
+  void TearDown() override { home_.reset(); }
+
+  QString data(const QString& inside) const {
+#ifdef Q_OS_MACOS
+    return dir_.filePath(QStringLiteral("home/Library/Application Support/Orvane/") + inside);
+#else
+    return dir_.filePath(QStringLiteral("home/.local/share/orvane/") + inside);
+#endif
+  }
+
+  static void waitForRemoval(const InstallerModel& model) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.removing(); }, kTimeoutMs));
+  }
+
+  std::unique_ptr<OwnHome> home_;
+};
+
+#ifndef Q_OS_MACOS
+TEST_F(RemoveGameDataTest, RemovesTheDiscAndTheGameAndKeepsTheSavedGames) {
+  auto model = readyModel();
+  EXPECT_TRUE(model->hasGameData());
+  model->removeGameData();
+  EXPECT_TRUE(model->removing());
+  waitForRemoval(*model);
+  EXPECT_FALSE(model->noticeFailed()) << model->notice().toStdString();
+  EXPECT_EQ(model->notice(),
+            QStringLiteral("The imported disc, the game and its menu entry are removed. Your saved games are kept."));
+  for (const char* gone : {"disc", "disc.importing", "Orvane.app"}) {
+    EXPECT_FALSE(QFileInfo::exists(data(QString::fromLatin1(gone)))) << gone;
+  }
+  EXPECT_TRUE(QFileInfo::exists(data(QStringLiteral("memcard/slot1.bin"))));
+  EXPECT_FALSE(model->hasGameData());
+  EXPECT_EQ(model->phase(), Phase::Ready);
+}
+
+TEST_F(RemoveGameDataTest, AFailedGameRemovalSaysWhyAndKeepsTheDisc) {
+  qputenv("FAKE_REMOVE_FAILS", "1");
+  auto model = readyModel();
+  model->removeGameData();
+  waitForRemoval(*model);
+  qunsetenv("FAKE_REMOVE_FAILS");
+  EXPECT_TRUE(model->noticeFailed());
+  EXPECT_EQ(model->notice(), QStringLiteral("Could not remove the game: check its permissions, then try again."));
+  EXPECT_TRUE(QFileInfo::exists(data(QStringLiteral("disc/SLUS_298.76"))));
+  EXPECT_TRUE(model->hasGameData());
+}
+#endif
+
+TEST_F(RemoveGameDataTest, NothingIsRemovedWhileABuildRuns) {
+  auto model = readyModel();
+  writeScript("print('step 0 Import the disc', flush=True)\ntime.sleep(30)\n");
+  model->install(image());
+  ASSERT_EQ(model->phase(), Phase::Working);
+  model->removeGameData();
+  EXPECT_FALSE(model->removing());
+  model->cancel();
+  waitForPhase(*model, Phase::Failed);
+  EXPECT_TRUE(QFileInfo::exists(data(QStringLiteral("disc/SLUS_298.76"))));
 }
 
 TEST(InstallerImages, OffersTheDiscImageFormats) {

@@ -65,7 +65,19 @@ void QmlFixture::leave(QQuickItem* item) {
   QGuiApplication::sendEvent(item->window(), &leave);
 }
 
+QString QmlFixture::homeWithGameData() {
+  if (userHome_.isEmpty()) userHome_ = qgetenv("HOME");
+  const QString home = dir_.filePath(QStringLiteral("home%1").arg(++scripts_));
+  qputenv("HOME", home.toUtf8());
+  const QString disc = InstallerModel::discFolders().first();
+  QDir().mkpath(disc);
+  QFile(QDir(disc).filePath(QStringLiteral("SLUS_298.76"))).open(QIODevice::WriteOnly);
+  return disc;
+}
+
 void QmlFixture::reset() {
+  if (!userHome_.isEmpty()) qputenv("HOME", userHome_);
+  userHome_.clear();
   models_.clear();
   calls_->opened.clear();
   calls_->revealed.clear();

@@ -42,6 +42,9 @@ class QmlFixture : public QObject {
   Q_INVOKABLE QStringList faintTexts(QQuickItem* root, const QColor& background) const;
   Q_INVOKABLE QStringList cutOffParts(QQuickItem* root, const QStringList& names) const;
   Q_INVOKABLE double contrast(const QColor& a, const QColor& b) const;
+  // Points HOME at a home folder of the fixture's that holds an imported disc, until `reset`; answers the disc
+  // folder.
+  Q_INVOKABLE QString homeWithGameData();
   Q_INVOKABLE void reset();
 
   int opened() const;
@@ -55,6 +58,7 @@ class QmlFixture : public QObject {
   std::shared_ptr<PlatformCalls> calls_;
   std::vector<std::unique_ptr<InstallerModel>> models_;
   int scripts_ = 0;
+  QByteArray userHome_;  // HOME while another is set, else empty
 };
 
 }  // namespace orvane::installer::testing

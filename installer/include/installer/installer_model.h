@@ -43,6 +43,12 @@ class InstallerModel : public QObject {
   // What the finished screen says; it tells when the app has no game runtime because the kit had none.
   Q_PROPERTY(QString resultText READ resultText NOTIFY appUrlChanged)
   Q_PROPERTY(QString logPath READ logPath CONSTANT)
+  // Something a build made is there to remove (see removeGameData), and whether a removal runs now.
+  Q_PROPERTY(bool hasGameData READ hasGameData NOTIFY gameDataChanged)
+  Q_PROPERTY(bool removing READ removing NOTIFY gameDataChanged)
+  // What the last removal did, or why it failed (then `noticeFailed`).
+  Q_PROPERTY(QString notice READ notice NOTIFY gameDataChanged)
+  Q_PROPERTY(bool noticeFailed READ noticeFailed NOTIFY gameDataChanged)
   Q_PROPERTY(QVariantMap wording READ wording CONSTANT)
   Q_PROPERTY(QStringList imageNameFilters READ imageNameFilters CONSTANT)
   Q_PROPERTY(QString imageFormats READ imageFormats CONSTANT)
@@ -75,6 +81,16 @@ class InstallerModel : public QObject {
   bool cancelled() const { return cancelled_; }
   QString resultText() const;
   QString logPath() const { return installLogPath(); }
+  bool hasGameData() const;
+  bool removing() const { return remover_ != nullptr || discRemoval_.isRunning(); }
+  QString notice() const { return notice_; }
+  bool noticeFailed() const { return noticeFailed_; }
+
+  // The disc folders that builds import into: the data folder's and the development layout's.
+  static QStringList discFolders();
+  // What else a build leaves in the user's folders, where it is: the built game and its menu entry. The build
+  // script's --remove removes them.
+  static QStringList builtGamePaths();
   BuildStepList* steps() { return &steps_; }
   // The platform's texts (PlatformWording) by field name: toolsNeeded, installTools, appReady, about.
   static QVariantMap wording();
@@ -97,6 +113,9 @@ class InstallerModel : public QObject {
   Q_INVOKABLE void cancel();
   Q_INVOKABLE void openApp() const;
   Q_INVOKABLE void revealLog() const;
+  // Removes what builds made, when no build runs: the built game and its menu entry (the build script's --remove),
+  // then the imported disc. Saved games are kept. `notice` says how it went.
+  Q_INVOKABLE void removeGameData();
 
   // Applies one line of the build script's output.
   void handle(QStringView line);
@@ -111,6 +130,7 @@ class InstallerModel : public QObject {
   void messageChanged();
   void appUrlChanged();
   void cancelledChanged();
+  void gameDataChanged();
 
  private:
   void setPhase(Phase phase);
@@ -131,6 +151,8 @@ class InstallerModel : public QObject {
   void buildFinished(int exitCode, QProcess::ExitStatus status);
   void buildFailedToStart(QProcess::ProcessError error);
   void toolsInstallerEnded(bool succeeded);
+  void gameRemoved(int exitCode, QProcess::ExitStatus status);
+  void finishRemoval(const QString& notice, bool failed);
 
   std::unique_ptr<InstallerPlatform> platform_;
   QString resourcesDir_;
@@ -153,6 +175,10 @@ class InstallerModel : public QObject {
   QFutureWatcher<bool> toolsCheck_;
   QProcess* toolsInstaller_ = nullptr;
   QProcess* process_ = nullptr;  // the running build script, kept for cancellation
+  QProcess* remover_ = nullptr;  // the build script removing the built game
+  QFutureWatcher<bool> discRemoval_;
+  QString notice_;
+  bool noticeFailed_ = false;
   LineBuffer output_;            // build output not yet ended by a line feed
 };
 

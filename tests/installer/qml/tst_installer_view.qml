@@ -415,6 +415,31 @@ TestCase {
                                            "showLogButton", "openButton", "progressText", "footer"]), [])
     }
 
+    function test_removeGameDataAsksThenRemoves() {
+        const disc = Fixture.homeWithGameData()
+        const view = makeView("there", "import shutil\nassert sys.argv[1:] == ['--remove']\nprint('log Removed.')")
+        waitForPhase(view.model, InstallerModel.Ready)
+        const button = part(view, "removeButton")
+        verify(button.visible)
+        compare(button.text, "Remove Game Data\u2026")
+        mouseClick(button)
+        const dialog = part(view, "removeDialog")
+        tryVerify(() => dialog.opened)
+        // Return keeps the data: the focus starts on Cancel.
+        keyClick(Qt.Key_Return)
+        tryVerify(() => !dialog.visible)
+        verify(view.model.hasGameData)
+
+        mouseClick(button)
+        tryVerify(() => dialog.opened)
+        mouseClick(findChild(dialog, "confirmRemoveButton"))
+        tryVerify(() => !view.model.removing && view.model.notice !== "", 10000)
+        compare(part(view, "notice").text, view.model.notice)
+        verify(!view.model.noticeFailed, view.model.notice)
+        verify(!view.model.hasGameData, disc + " is gone")
+        verify(!button.visible)
+    }
+
     function test_longErrorsWrapInsideTheWindow() {
         const view = makeView("there", "print('error ' + 'The disc image could not be read at sector 1234. ' * 6)\nsys.exit(1)")
         waitForPhase(view.model, InstallerModel.Ready)
