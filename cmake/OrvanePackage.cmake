@@ -3,7 +3,8 @@
 #   libexec/orvane/          the installer's resources: orvane_install.py, the wordmark and the kit, whose programs
 #                            and headers are links to the installed ones
 #   include/orvane-runtime/  the game runtime's headers that translated code is compiled against
-#   share/applications, share/icons/hicolor, share/metainfo: the desktop entries, icons and AppStream metadata
+#   share/applications, share/icons/hicolor, share/metainfo, share/mime: the desktop entries, icons, AppStream
+#                            metadata and the ZSO image type
 include(GNUInstallDirs)
 
 set(ORVANE_INSTALL_RESOURCES "${CMAKE_INSTALL_LIBEXECDIR}/orvane")
@@ -46,6 +47,9 @@ orvane_install_link(${CMAKE_INSTALL_INCLUDEDIR}/orvane-runtime ${kit}/runtime/in
 install(FILES packaging/linux/app.orvane.Orvane.desktop packaging/linux/app.orvane.OrvaneInstaller.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY "${ORVANE_ICONS_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+# The one image type the desktop's database lacks (ZSO); the desktop entries name only it, so Orvane never becomes
+# the default program for every .iso, .cue or .chd (those still open in it through "Open with" and its chooser).
+install(FILES packaging/linux/orvane-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME orvane.xml)
 configure_file(packaging/linux/app.orvane.OrvaneInstaller.metainfo.xml
                "${CMAKE_BINARY_DIR}/packaging/app.orvane.OrvaneInstaller.metainfo.xml" @ONLY)
 install(FILES "${CMAKE_BINARY_DIR}/packaging/app.orvane.OrvaneInstaller.metainfo.xml"

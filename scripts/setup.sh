@@ -27,8 +27,8 @@ debian_packages=(
   xvfb xauth imagemagick
   # the launcher's development layout starts the run script with the Z shell
   zsh
-  # validators for the desktop entries, the AppStream metainfo and the Debian package
-  desktop-file-utils appstream lintian
+  # validators for the desktop entries, the AppStream metainfo and the Debian package, and the desktop's MIME lookup
+  desktop-file-utils appstream lintian shared-mime-info xdg-utils
 )
 # npm brings the chdman and maxcso builds that Debian does not carry; the machine's own Node.js may already have it.
 command -v npm >/dev/null 2>&1 || debian_packages+=(nodejs npm)

@@ -90,6 +90,31 @@ class Install(unittest.TestCase):
                                    capture_output=True, text=True)
             self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
 
+    def test_image_types_without_taking_over_the_generic_ones(self):
+        # The desktop's view once the package is in: its MIME database and the cache of which entry opens what.
+        share = self.path("share")
+        if not (shutil.which("update-mime-database") and shutil.which("update-desktop-database")):
+            self.skipTest("needs shared-mime-info and desktop-file-utils")
+        subprocess.run(["update-mime-database", os.path.join(share, "mime")], check=True, capture_output=True)
+        subprocess.run(["update-desktop-database", os.path.join(share, "applications")], check=True,
+                       capture_output=True)
+        environment = dict(self.environment(), XDG_DATA_DIRS=share + ":/usr/share", XDG_CURRENT_DESKTOP="X-Generic")
+        environment["XDG_DATA_HOME"] = os.path.join(environment["HOME"], ".local", "share")
+        with open(os.path.join(share, "mime", "globs2")) as globs:
+            patterns = {tuple(line.rstrip("\n").split(":")[1:3]) for line in globs if not line.startswith("#")}
+        self.assertIn(("application/x-zso", "*.zso"), patterns)
+        if not shutil.which("xdg-mime"):
+            self.skipTest("needs xdg-utils")
+
+        def xdg_mime(*arguments):
+            return subprocess.run(["xdg-mime", "query", *arguments], capture_output=True, text=True,
+                                  env=environment, timeout=60).stdout.strip()
+
+        self.assertTrue(xdg_mime("default", "application/x-zso").startswith("app.orvane."))
+        for generic in ("application/x-cd-image", "application/x-cue", "application/x-mame-chd"):
+            with self.subTest(generic):
+                self.assertNotIn("orvane", xdg_mime("default", generic).lower())
+
     def test_documentation(self):
         self.assertTrue(os.path.isfile(self.path("share", "doc", "orvane", "copyright")))
         self.assertTrue(os.path.isfile(self.path("share", "doc", "orvane", "changelog.gz")))
