@@ -16,4 +16,9 @@ cpack --config "$build/CPackConfig.cmake" -B "$build/package"
 package=$(ls "$build"/package/orvane_*.deb)
 echo "package: $package"
 dpkg-deb --info "$package" | sed -n '/Package:/,$p'
+# A description assembled from a CMake list starts its lines with the list's ";"; lintian does not mind, people do.
+if dpkg-deb --field "$package" Description | grep -q '^ ;'; then
+  echo "package.sh: the package description has lines that start with \";\"" >&2
+  exit 1
+fi
 lintian --fail-on error,warning "$package"

@@ -31,7 +31,8 @@ Window {
     }
 
     Shortcut {
-        sequences: [StandardKey.Quit, StandardKey.Close]
+        // Named rather than the platform's standard keys, which a desktop without a theme leaves empty.
+        sequences: ["Ctrl+Q", "Ctrl+W"]
         context: Qt.ApplicationShortcut
         onActivated: window.close()
     }

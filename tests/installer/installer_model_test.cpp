@@ -3,6 +3,7 @@
 #include "installer/installer_model.h"
 
 #include "fake_platform.h"
+#include "orvane/progress_text.h"
 #include "orvane/user_folders.h"
 
 #include <QDir>
@@ -247,6 +248,30 @@ TEST_F(InstallerTest, StepRowsFollowTheStep) {
   model->handle(u"step -1 Before");
   for (int row = 0; row < 5; ++row) EXPECT_EQ(rows.stateOf(row), State::Waiting) << row;
   EXPECT_FALSE(rows.data(rows.index(5), BuildStepList::NameRole).isValid());
+}
+
+TEST_F(InstallerTest, ImportShowsPercentAndAmountsStepsOfOneProgramAMovingBar) {
+  auto model = readyModel();
+  model->handle(u"step 0 Import the disc");
+  EXPECT_FALSE(model->progressMeasured()) << "nothing reported yet";
+  model->handle(u"progress 1073741824 3221225472 DATA/MOVIES/OPENING.PSS");
+  EXPECT_TRUE(model->progressMeasured());
+  // The byte counts of a DVD image, over 2 GiB, in the desktop's units.
+  EXPECT_EQ(model->progressText(), QLocale().toString(33) + QStringLiteral("% \u00b7 ") +
+                                       dataSizeText(1073741824) + QStringLiteral(" of ") + dataSizeText(3221225472));
+  EXPECT_EQ(model->detail(), QStringLiteral("DATA/MOVIES/OPENING.PSS"));
+
+  // A step that runs one program: a total of 0 until it has ended, then done.
+  model->handle(u"step 2 Compile");
+  EXPECT_FALSE(model->progressMeasured());
+  EXPECT_EQ(model->progressText(), QString()) << "the import's figures are gone with its step";
+  model->handle(u"progress 0 0 duskvane_effects.cpp");
+  EXPECT_FALSE(model->progressMeasured());
+  EXPECT_EQ(model->detail(), QStringLiteral("duskvane_effects.cpp"));
+  model->handle(u"progress 1 1 duskvane_effects.o");
+  EXPECT_TRUE(model->progressMeasured());
+  EXPECT_DOUBLE_EQ(model->progress(), 1.0);
+  EXPECT_EQ(model->progressText(), QString()) << "only the import counts bytes";
 }
 
 // ---- Whole builds ------------------------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 // fake scripts, in the Fusion style.
 #include <QFile>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -27,6 +29,10 @@ class Drops : public QObject {
     return orvane::testing::cutOffParts(root, names);
   }
   Q_INVOKABLE double contrast(const QColor& a, const QColor& b) { return orvane::testing::contrastRatio(a, b); }
+  // A key pressed in `window`, which need not be the test's own.
+  Q_INVOKABLE void keyClick(QQuickWindow* window, int key, int modifiers) {
+    QTest::keyClick(window, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+  }
   // A folder holding "big disc.iso", a sparse image of `bytes` bytes; it lasts as long as the tests.
   Q_INVOKABLE QUrl folderWithImageOf(double bytes) {
     QFile image(folder_.filePath(QStringLiteral("big disc.iso")));

@@ -357,6 +357,36 @@ Item {
             verify(status.mapToItem(view, status.width, 0).x <= view.width)
         }
 
+        function test_quitAndCloseKeysCloseTheWindow_data() {
+            return [ { tag: "Ctrl+Q", key: Qt.Key_Q }, { tag: "Ctrl+W", key: Qt.Key_W } ]
+        }
+
+        function test_quitAndCloseKeysCloseTheWindow(data) {
+            const window = createTemporaryObject(windowComponent, root, { model: scripted })
+            window.requestActivate()
+            tryVerify(function() { return window.active })
+            const windowView = findChild(window.contentItem, "launcherView")
+            // During an import the keys ask first, as closing the window does.
+            scripted.setState({ importing: true, currentFile: "my disc.iso" })
+            Drops.keyClick(window, data.key, Qt.ControlModifier)
+            tryVerify(function() { return findChild(windowView, "stopImportDialog").opened })
+            verify(window.visible)
+            findChild(windowView, "stopImportDialog").close()
+            scripted.setState({ installed: true })
+            Drops.keyClick(window, data.key, Qt.ControlModifier)
+            tryVerify(function() { return !window.visible })
+        }
+
+        function test_windowKeepsItsSizeWhileTheContentChanges() {
+            const window = createTemporaryObject(windowComponent, root, { model: scripted })
+            tryVerify(function() { return window.visible })
+            const size = Qt.size(window.width, window.height)
+            scripted.setState({ failed: true, runtimeNote: "Orvane has no game runtime yet: put it in a folder named "
+                                + "runtime in your data folder.", message: "A long message. ".repeat(20) })
+            scripted.setState({ importing: true, currentFile: "my disc.iso" })
+            compare(Qt.size(window.width, window.height), size)
+        }
+
         function test_closingDuringAnImportAsksAndStopsItFirst() {
             failOnWarning(/Binding loop/)
             const window = createTemporaryObject(windowComponent, root, { model: scripted })
