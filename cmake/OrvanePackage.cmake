@@ -50,9 +50,9 @@ install(DIRECTORY "${ORVANE_ICONS_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/ic
 # The one image type the desktop's database lacks (ZSO); the desktop entries name only it, so Orvane never becomes
 # the default program for every .iso, .cue or .chd (those still open in it through "Open with" and its chooser).
 install(FILES packaging/linux/orvane-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME orvane.xml)
-configure_file(packaging/linux/app.orvane.OrvaneInstaller.metainfo.xml
-               "${CMAKE_BINARY_DIR}/packaging/app.orvane.OrvaneInstaller.metainfo.xml" @ONLY)
-install(FILES "${CMAKE_BINARY_DIR}/packaging/app.orvane.OrvaneInstaller.metainfo.xml"
+configure_file(packaging/linux/app.orvane.installer.metainfo.xml
+               "${CMAKE_BINARY_DIR}/packaging/app.orvane.installer.metainfo.xml" @ONLY)
+install(FILES "${CMAKE_BINARY_DIR}/packaging/app.orvane.installer.metainfo.xml"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Debian's documentation files, compressed as policy asks: the manual pages, the copyright and the changelog of a

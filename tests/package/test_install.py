@@ -82,13 +82,21 @@ class Install(unittest.TestCase):
                 if shutil.which("desktop-file-validate"):
                     check = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
                     self.assertEqual((check.returncode, check.stdout + check.stderr), (0, ""))
-        metainfo = self.path("share", "metainfo", "app.orvane.OrvaneInstaller.metainfo.xml")
+        metainfo = self.path("share", "metainfo", "app.orvane.installer.metainfo.xml")
         with open(metainfo) as text:
             self.assertIn(f'<release version="{VERSION}"', text.read())
+        with open(metainfo) as text:
+            content = text.read()
+        # What software centres show: the license, the developer, the homepage and pictures.
+        for tag in ("<project_license>", "<developer_name>", '<url type="homepage">', "<screenshot type=\"default\">"):
+            self.assertIn(tag, content)
         if shutil.which("appstreamcli"):
-            check = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo],
-                                   capture_output=True, text=True)
-            self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+            # Clean even of pedantic remarks, and the component's menu entry is among the installed ones.
+            for command in (["validate", metainfo], ["validate-tree", self.prefix]):
+                check = subprocess.run(["appstreamcli", command[0], "--no-net", "--pedantic", *command[1:]],
+                                       capture_output=True, text=True)
+                self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+                self.assertNotRegex(check.stdout, r"(?m)^[EWIP]: ", check.stdout)
 
     def test_image_types_without_taking_over_the_generic_ones(self):
         # The desktop's view once the package is in: its MIME database and the cache of which entry opens what.
