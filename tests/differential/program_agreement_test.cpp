@@ -157,11 +157,13 @@ TEST(Differential, AProgramWithoutSectionTableAgreesWithQemu) {
 // with a fault naming the address, as it does with symbols, never with a wrong result.
 TEST(Differential, AStartDiscoveryMissedStopsTheProgram) {
     for (const char* variant : {"_stripped", "_partly"}) {
-        SCOPED_TRACE(variant);
-        const RunResult native = runRecompiled("unforeseen", "mips2", "2>&1", "fast", variant);
-        EXPECT_EQ(native.output.rfind("before the jump\n", 0), 0u) << native.output;
-        EXPECT_NE(native.output.find("no entry at 0x"), std::string::npos) << native.output;
-        EXPECT_EQ(native.status, kNativeFaultStatus);
+        for (const char* mode : kModes) {
+            SCOPED_TRACE(std::string(variant) + ", " + mode);
+            const RunResult native = runRecompiled("unforeseen", "mips2", "2>&1", mode, variant);
+            EXPECT_EQ(native.output.rfind("before the jump\n", 0), 0u) << native.output;
+            EXPECT_NE(native.output.find("no entry at 0x"), std::string::npos) << native.output;
+            EXPECT_EQ(native.status, kNativeFaultStatus);
+        }
     }
 }
 

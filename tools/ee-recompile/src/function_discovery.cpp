@@ -117,9 +117,10 @@ class Discovery {
 public:
     explicit Discovery(const ElfImage& image) : image_(image), sections_(generatorSections(image)) {
         for (const ElfSection& section : image.sections()) {
-            // Instructions are whole aligned words; a section that cannot hold one holds no code.
+            // Instructions are whole aligned words; a section that cannot hold one, or that runs past the end of the
+            // address space, holds no code.
             if (section.allocated && section.executable && section.hasBytes && section.size >= 4 &&
-                section.address % 4 == 0) {
+                section.address % 4 == 0 && uint64_t{section.address} + section.size <= UINT32_MAX) {
                 ranges_.push_back({section.address, static_cast<uint32_t>(section.address + (section.size & ~3u)),
                                    image.sectionData(section), &section});
             }
@@ -344,6 +345,7 @@ private:
             }
         }
         std::sort(facts.transfers.begin(), facts.transfers.end());
+        std::sort(facts.registerJumps.begin(), facts.registerJumps.end());
         return facts;
     }
 
