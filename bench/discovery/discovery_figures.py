@@ -6,7 +6,8 @@ For each ELF file (linked with its symbol table) the program is stripped whole a
 symbol's start that discovery also finds counts as found, one it does not find as missed, and a start that is no
 function symbol's as false (a false start only costs a way out to the runtime; a missed one that the program jumps to
 stops it with a fault). Then ee-recompile translates the program with and without its symbols, alternating, and the
-median times give the cost of discovery.
+median times give the cost of discovery; "listing" is the median time of --list-functions on the stripped program,
+which reads the file and finds the functions without translating them.
 """
 import argparse
 import os
@@ -28,11 +29,14 @@ def listed_starts(recompiler, elf, evidence=None):
     return starts
 
 
-def translate_seconds(recompiler, elf, out):
+def seconds(command):
     begin = time.perf_counter()
-    subprocess.run([recompiler, "--max-file-bytes", "4294967295", elf, out], check=True,
-                   stdout=subprocess.DEVNULL)
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
     return time.perf_counter() - begin
+
+
+def translate_seconds(recompiler, elf, out):
+    return seconds([recompiler, "--max-file-bytes", "4294967295", elf, out])
 
 
 def main():
@@ -46,7 +50,7 @@ def main():
     work = tempfile.mkdtemp(prefix="discovery-bench-")
     try:
         print(f"{'program':<28} {'form':<9} {'symbols':>7} {'found':>6} {'missed':>6} {'false':>6} "
-              f"{'with symbols':>13} {'stripped':>9} {'ratio':>6}")
+              f"{'with symbols':>13} {'stripped':>9} {'ratio':>6} {'listing':>8}")
         totals = {}
         for elf in args.elfs:
             name = os.path.basename(elf).removesuffix(".elf")
@@ -56,12 +60,14 @@ def main():
                 copy = os.path.join(work, f"{name}_{form}.elf")
                 subprocess.run([args.strip, *options, "-o", copy, elf], check=True)
                 forms[form] = copy
-            timings = {"symbols": [], "stripped": []}
+            timings = {"symbols": [], "stripped": [], "listing": []}
             for _ in range(args.rounds):
                 for form, path in (("symbols", elf), ("stripped", forms["stripped"])):
                     timings[form].append(translate_seconds(args.recompiler, path, os.path.join(work, "out")))
+                timings["listing"].append(seconds([args.recompiler, "--list-functions", forms["stripped"]]))
             with_symbols = statistics.median(timings["symbols"])
             stripped_time = statistics.median(timings["stripped"])
+            listing = statistics.median(timings["listing"])
             for form, path in forms.items():
                 found = listed_starts(args.recompiler, path)
                 row = (len(truth), len(truth & found), len(truth - found), len(found - truth))
@@ -69,7 +75,7 @@ def main():
                 for i, value in enumerate(row):
                     total[i] += value
                 cost = (f"{with_symbols * 1000:>11.1f}ms {stripped_time * 1000:>7.1f}ms "
-                        f"{stripped_time / with_symbols:>6.2f}" if form == "stripped" else "")
+                        f"{stripped_time / with_symbols:>6.2f} {listing * 1000:>6.1f}ms" if form == "stripped" else "")
                 print(f"{name:<28} {form:<9} {row[0]:>7} {row[1]:>6} {row[2]:>6} {row[3]:>6} {cost}")
         for form, row in totals.items():
             print(f"{'all':<28} {form:<9} {row[0]:>7} {row[1]:>6} {row[2]:>6} {row[3]:>6}")
