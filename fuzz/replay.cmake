@@ -41,13 +41,13 @@ endforeach()
 orvane_add_fuzz_replay(chd_map SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/chd_map_fuzz.cpp LIBRARIES orvane_chd
   INCLUDES ${PROJECT_SOURCE_DIR}/chd/src INPUTS ${seeds}/chd_map)
 # The protocol readers come with the apps.
-if(TARGET orvane_line_buffer)
+if(TARGET orvane_app_protocol)
   orvane_add_fuzz_replay(importer_protocol
     SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/importer_protocol_fuzz.cpp ${PROJECT_SOURCE_DIR}/launcher/src/importer_protocol.cpp
-    LIBRARIES orvane_line_buffer INCLUDES ${PROJECT_SOURCE_DIR}/launcher/include
+    LIBRARIES orvane_app_protocol INCLUDES ${PROJECT_SOURCE_DIR}/launcher/include
     INPUTS ${seeds}/importer_protocol)
   orvane_add_fuzz_replay(build_protocol
     SOURCES ${ORVANE_FUZZ_SOURCE_DIR}/build_protocol_fuzz.cpp ${PROJECT_SOURCE_DIR}/installer/src/build_protocol.cpp
-    LIBRARIES orvane_line_buffer INCLUDES ${PROJECT_SOURCE_DIR}/installer/include
+    LIBRARIES orvane_app_protocol INCLUDES ${PROJECT_SOURCE_DIR}/installer/include
     INPUTS ${seeds}/build_protocol)
 endif()

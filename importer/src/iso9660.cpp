@@ -7,7 +7,7 @@
 #include <array>
 #include <iterator>
 #include <map>
-#include <set>
+#include <unordered_set>
 
 namespace orvane::importer {
 namespace {
@@ -154,8 +154,9 @@ private:
     SectorSource& source_;
     std::vector<File>& files_;
     std::map<uint32_t, uint64_t> listed_;  // first sector of each listed directory, and the sector after it
-    std::set<std::string> folderPaths_;
-    std::set<std::string> filePaths_;
+    // Hashed: in a deep tree every path shares a long prefix, which ordered sets compare again at each level.
+    std::unordered_set<std::string> folderPaths_;
+    std::unordered_set<std::string> filePaths_;
     bool continuing_ = false;
 };
 

@@ -1,4 +1,5 @@
 // Tests of the whole-program recompiler: the output set it writes and the programs it refuses.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -313,6 +314,39 @@ TEST(EeRecompile, RefusesProgramsItCannotTranslate) {
     EXPECT_EQ(loadFailure(writeFile("text.elf", text)), "The file is not an ELF file.");
     EXPECT_EQ(loadFailure(writeFile("truncated.elf", truncated)), "The ELF file is truncated.");
     EXPECT_EQ(loadFailure(kBinaryDir / "missing.elf"), "Cannot open " + (kBinaryDir / "missing.elf").string() + ".");
+}
+
+// Sized functions may overlap, as an entry point inside a larger routine does; functions that each run to the end
+// of the code would make the translation grow with the square of the program's size, and are refused.
+TEST(EeRecompile, RefusesFunctionsThatCoverTheCodeManyTimesOver) {
+    const std::vector<uint8_t> elf = readFile(kBinaryDir / "intedge_mips2.elf");
+    const auto image = eerecompile::ElfImage::load(kBinaryDir / "intedge_mips2.elf");
+    uint64_t textEnd = 0;
+    for (const auto& section : image.sections()) {
+        if (section.name == ".text") textEnd = uint64_t{section.address} + section.size;
+    }
+    ASSERT_NE(textEnd, 0u);
+    std::vector<std::string> functions;
+    for (const auto& symbol : image.symbols()) {
+        if (symbol.isFunction && symbol.address < textEnd && symbol.address % 4 == 0 &&
+            std::find(functions.begin(), functions.end(), symbol.name) == functions.end())
+            functions.push_back(symbol.name);
+    }
+    ASSERT_GT(functions.size(), 8u);
+    const auto toTheEnd = [&](std::vector<uint8_t>& changed, const std::string& name) {
+        for (const auto& symbol : image.symbols()) {
+            if (symbol.name == name) setSymbolSize(changed, name, static_cast<uint32_t>(textEnd - symbol.address));
+        }
+    };
+
+    std::vector<uint8_t> one = elf;
+    toTheEnd(one, "main");
+    EXPECT_EQ(loadFailure(writeFile("overlapping_main.elf", one)), "");
+
+    std::vector<uint8_t> all = elf;
+    for (const std::string& name : functions) toTheEnd(all, name);
+    EXPECT_EQ(loadFailure(writeFile("overlapping_all.elf", all)),
+              "The ELF file's functions overlap too much: together they cover its code more than four times over.");
 }
 
 // The header's flags name the instruction set: MIPS32 and MIPS64 code is refused, MIPS I to III and the R5900's

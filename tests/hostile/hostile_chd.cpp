@@ -66,7 +66,7 @@ std::vector<uint8_t> selfChainHunk(uint32_t hunkBytes) {
     return hunk;
 }
 
-ChdFile selfChainChd(uint32_t hunks, uint32_t hunkBytes) {
+ChdFile selfChainChd(uint32_t hunks, uint32_t hunkBytes, bool runs) {
     ChdFile chd{{}, 0, hunkBytes, hunks};
     std::vector<uint8_t>& file = chd.bytes;
     file.resize(kHeaderBytes);
@@ -103,7 +103,7 @@ ChdFile selfChainChd(uint32_t hunks, uint32_t hunkBytes) {
     if (hunks > 1) bits.put(kCodeSelf, 4);
     if (hunks > 2) bits.put(kCodeSelfNext, 4);
     for (uint32_t left = hunks > 3 ? hunks - 3 : 0; left > 0;) {
-        if (left < kShortestLargeRun) {
+        if (!runs || left < kShortestLargeRun) {
             bits.put(kCodeSelfNext, 4);
             --left;
             continue;

@@ -19,7 +19,8 @@ std::vector<uint8_t> selfChainHunk(uint32_t hunkBytes);
 // A version 5 DVD image (one "DVD " metadata entry, 2048-byte units, zlib named as its codec) of `hunks` hunks
 // whose compressed map chains self references: hunk 0 stored raw, hunk 1 a reference to hunk 0, every later hunk
 // "the hunk after the last one referenced", so hunk n names hunk n - 1. The map's CRC is right, so only the
-// chain itself is wrong with it.
-ChdFile selfChainChd(uint32_t hunks, uint32_t hunkBytes);
+// chain itself is wrong with it. With `runs` the repeated code is written as runs of up to 274 hunks, as chdman
+// would; without, once per hunk, so the map grows with the hunk count.
+ChdFile selfChainChd(uint32_t hunks, uint32_t hunkBytes, bool runs = true);
 
 }  // namespace orvane::hostile

@@ -365,6 +365,25 @@ target_link_libraries(${EE_PROGRAM_NAME} PRIVATE ee_runtime)
     return text;
 }
 
+// Sized functions may overlap, as an entry point inside a larger routine does, but functions that cover the code
+// many times over would make the translation grow with the square of the file's size.
+void checkOverlap(const ElfImage& image, const std::vector<FoundFunction>& found) {
+    constexpr uint64_t kMaxCoverage = 4;
+    uint64_t code = 0;
+    for (const ElfSection& section : image.sections()) {
+        if (section.allocated && section.executable && section.hasBytes) {
+            code += section.size;
+        }
+    }
+    uint64_t covered = 0;
+    for (const FoundFunction& function : found) {
+        covered += function.size;
+    }
+    if (covered > kMaxCoverage * code) {
+        fail("The ELF file's functions overlap too much: together they cover its code more than four times over.");
+    }
+}
+
 }  // namespace
 
 std::string functionSourceName(unsigned index) { return fmt::format("ee_functions_{}.cpp", index); }
@@ -377,6 +396,7 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
         fail("The size of a source file must be at least 1 byte.");
     }
     const std::vector<FoundFunction> found = discoverFunctions(image, options.functionList);
+    checkOverlap(image, found);
     const std::vector<eegen::Section> sections = generatorSections(image);
     eegen::CodeGenerator generator(generatorSymbols(image, found), sections);
     generator.setEmitInstructionComments(options.instructionComments);
