@@ -96,6 +96,16 @@ Input recompileOf(Bytes elf) {
             }};
 }
 
+// A shape made by `make`, listed through the ISO9660 walk.
+Shape walkShape(const char* name, uint32_t base, Bytes (*make)(uint32_t)) {
+    return {name, base, [make](uint32_t count) { return walkOf(make(count)); }};
+}
+
+// A shape made by `make`, translated by ee-recompile.
+Shape recompileShape(const char* name, uint32_t base, Bytes (*make)(uint32_t)) {
+    return {name, base, [make](uint32_t count) { return recompileOf(make(count)); }};
+}
+
 const std::vector<Shape>& shapes() {
     static const std::vector<Shape> list = {
         {"CHD map: chained self references", 65536,
@@ -108,14 +118,10 @@ const std::vector<Shape>& shapes() {
                  for (uint32_t h = 0; h < image->header().hunkCount; ++h) image->readHunk(h, hunk);
              });
          }},
-        {"ISO: overlapping directories", 256,
-         [](uint32_t count) { return walkOf(orvane::hostile::isoOverlappingDirectories(count)); }},
-        {"ISO: many small records", 4096,
-         [](uint32_t count) { return walkOf(orvane::hostile::isoManyRecords(count)); }},
-        {"ISO: deepest tree, long names", 512,
-         [](uint32_t count) { return walkOf(orvane::hostile::isoDeepTree(count)); }},
-        {"ISO: records sharing one extent", 512,
-         [](uint32_t count) { return walkOf(orvane::hostile::isoSharedExtents(count)); }},
+        walkShape("ISO: overlapping directories", 256, orvane::hostile::isoOverlappingDirectories),
+        walkShape("ISO: many small records", 4096, orvane::hostile::isoManyRecords),
+        walkShape("ISO: deepest tree, long names", 512, orvane::hostile::isoDeepTree),
+        walkShape("ISO: records sharing one extent", 512, orvane::hostile::isoSharedExtents),
         {"cue sheet: many tracks", 20000,
          [](uint32_t count) {
              const std::vector<uint8_t> track(20 * 2352, 0);
@@ -145,12 +151,9 @@ const std::vector<Shape>& shapes() {
                               for (qsizetype at = 0; at < output->size(); at += 512) lines.feed(output->mid(at, 512));
                           }};
          }},
-        {"ELF: many functions", 2000,
-         [](uint32_t count) { return recompileOf(orvane::hostile::elfManyFunctions(count)); }},
-        {"ELF: overlapping functions", 250,
-         [](uint32_t count) { return recompileOf(orvane::hostile::elfOverlappingFunctions(count)); }},
-        {"ELF: one jump table", 1000,
-         [](uint32_t count) { return recompileOf(orvane::hostile::elfJumpTable(count)); }},
+        recompileShape("ELF: many functions", 2000, orvane::hostile::elfManyFunctions),
+        recompileShape("ELF: overlapping functions", 250, orvane::hostile::elfOverlappingFunctions),
+        recompileShape("ELF: one jump table", 1000, orvane::hostile::elfJumpTable),
     };
     return list;
 }
