@@ -42,6 +42,7 @@ orvane_install_link(${CMAKE_INSTALL_BINDIR}/orvane-disc-import ${kit}/bin/orvane
 orvane_install_link(${CMAKE_INSTALL_BINDIR}/duskvane-effects ${kit}/bin/duskvane-effects)
 orvane_install_link(${CMAKE_INSTALL_BINDIR}/orvane ${kit}/launcher/Orvane)
 orvane_install_link(${CMAKE_INSTALL_INCLUDEDIR}/orvane-runtime ${kit}/runtime/include)
+orvane_install_link(${CMAKE_INSTALL_DATADIR}/icons/hicolor ${kit}/icons)
 
 # The desktop's view of the apps.
 install(FILES packaging/linux/app.orvane.Orvane.desktop packaging/linux/app.orvane.OrvaneInstaller.desktop

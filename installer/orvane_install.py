@@ -1,24 +1,31 @@
 #!/usr/bin/env python3
-"""Builds Orvane.app from the installer's kit and the user's own disc image.
+"""Builds the game from the installer's kit and the user's own disc image.
 
-Usage: orvane_install.py --kit KIT --image IMAGE
+Usage: orvane_install.py --kit KIT --image IMAGE      build the game
+       orvane_install.py --remove                     remove the built game and its menu entry
+
 
 Reports on standard output, one line each, flushed at once:
   step <index> <name>               a build step starts (0 to 4)
   progress <done> <total> [detail]  how far the current step is: bytes during the import, pieces in the other
                                     steps; a total of 0 says that the step runs but cannot be measured
   log <text>                        one line of detail
-  done <path>                       Orvane.app is ready at <path>; printed last, on success only
+  done <path>                       the game is ready at <path>; printed last, on success only
   error <text>                      why the build failed; the exit status is then not 0
 Everything, including the output of the programs it runs, also goes to install.log: in
 ~/Library/Application Support/Orvane on macOS, in $XDG_STATE_HOME/orvane (~/.local/state/orvane) elsewhere.
-The app goes to the Applications folder on macOS, to $XDG_DATA_HOME/orvane (~/.local/share/orvane) elsewhere.
+On macOS the game is the app Orvane.app in the Applications folder. Elsewhere it is a program folder,
+$XDG_DATA_HOME/orvane/game (~/.local/share/orvane/game), laid out as programs are: bin/ (the launcher and the
+importer), lib/ (the translated routines, and lib/runtime/ with the game runtime when the kit has one) and share/
+(resources and icons); its menu entry, $XDG_DATA_HOME/applications/app.orvane.Orvane.desktop, is written with it
+and removed with it.
 The logs of the builds before it are kept beside it as install.1.log (the one before) to install.4.log. One build
 runs at a time: a second one started meanwhile reports an error and stops without touching the log. An unexpected
 failure is reported in one sentence; its details go to the log.
 
 The kit holds bin/orvane-disc-import, bin/duskvane-effects, launcher/Orvane, runtime/include (the game runtime's
-headers), optionally runtime/Tessrin (the game runtime) and resources/ (copied into the app's resources).
+headers), optionally runtime/Tessrin (the game runtime), resources/ (copied into the game's resources) and icons/
+(the hicolor icon tree; the game takes its own icon, app.orvane.Orvane.png, from it).
 """
 
 import argparse
@@ -33,11 +40,15 @@ import sys
 import tempfile
 import traceback
 
-STEPS = ["Import the disc", "Translate the game code", "Compile", "Link", "Put Orvane.app together"]
+MACOS = sys.platform == "darwin"
+STEPS = ["Import the disc", "Translate the game code", "Compile", "Link",
+         "Put Orvane.app together" if MACOS else "Put the game together"]
 BOOT_EXECUTABLE = "SLUS_298.76"
-APP_NAME = "Orvane.app"
 ROUTINES = "duskvane_effects"
 KEPT_LOGS = 5  # install.log and the four before it
+GAME_ID = "app.orvane.Orvane"  # the launcher's desktop entry name, so its window belongs to the menu entry
+GAME_NAME = "Sarvakai: Duskvane"
+IMPORTER_GRACE_SECONDS = 60  # a stopped import removes its staging folder before it ends
 
 
 class BuildError(Exception):
@@ -137,6 +148,7 @@ class Kit:
         self.headers = os.path.join(self.root, "runtime", "include")
         self.runtime = os.path.join(self.root, "runtime", "Tessrin")
         self.resources = os.path.join(self.root, "resources")
+        self.icons = os.path.join(self.root, "icons")
 
     def check(self):
         for program in (self.importer, self.effects, self.launcher):
@@ -146,24 +158,30 @@ class Kit:
             raise BuildError("The installer's kit is incomplete: the game runtime's headers are missing.")
 
     def has_runtime(self):
-        return os.path.isfile(self.runtime) and os.access(self.runtime, os.X_OK)
+        return is_program(self.runtime)
+
+
+def is_program(path):
+    return os.path.isfile(path) and os.access(path, os.X_OK)
 
 
 # Where Orvane keeps the user's files, by the platform's conventions; the apps follow the same rules
 # (appkit/desktop). macOS: everything under ~/Library/Application Support/Orvane, the app in the Applications
-# folder. Linux and other XDG desktops: data and the app in $XDG_DATA_HOME/orvane, logs in $XDG_STATE_HOME/orvane,
-# the build's scratch work in $XDG_CACHE_HOME/orvane.
-MACOS = sys.platform == "darwin"
-
+# folder. Linux and other XDG desktops: data and the game in $XDG_DATA_HOME/orvane, the game's menu entry in
+# $XDG_DATA_HOME/applications, logs in $XDG_STATE_HOME/orvane, the build's scratch work in $XDG_CACHE_HOME/orvane.
 
 def home_folder(*parts):
     return os.path.join(os.path.expanduser("~"), *parts)
 
 
-def xdg_folder(variable, fallback):
-    """An XDG base directory's "orvane" folder; a value that is not an absolute path is invalid and ignored."""
+def xdg_base(variable, fallback):
+    """An XDG base directory; a value that is not an absolute path is invalid and ignored."""
     value = os.environ.get(variable, "")
-    return os.path.join(value if os.path.isabs(value) else home_folder(fallback), "orvane")
+    return value if os.path.isabs(value) else home_folder(fallback)
+
+
+def xdg_folder(variable, fallback):
+    return os.path.join(xdg_base(variable, fallback), "orvane")
 
 
 def data_folder():
@@ -187,14 +205,51 @@ def log_path():
     return os.path.join(xdg_folder("XDG_STATE_HOME", ".local/state"), "install.log")
 
 
-def applications_folder():
-    """Where the built app goes: /Applications on a Mac when it can be written, else ~/Applications; elsewhere
-    the data folder, where the desktop keeps an application's own files."""
+def game_path():
+    """Where the built game goes: Orvane.app in /Applications on a Mac when it can be written, else in
+    ~/Applications; elsewhere the program folder "game" in the data folder."""
     if not MACOS:
-        return data_folder()
-    if os.access("/Applications", os.W_OK):
-        return "/Applications"
-    return home_folder("Applications")
+        return os.path.join(data_folder(), "game")
+    folder = "/Applications" if os.access("/Applications", os.W_OK) else home_folder("Applications")
+    return os.path.join(folder, "Orvane.app")
+
+
+def menu_entry_path():
+    """The game's desktop entry on XDG desktops."""
+    return os.path.join(xdg_base("XDG_DATA_HOME", ".local/share"), "applications", GAME_ID + ".desktop")
+
+
+# Where the launcher looks for the game runtime on Linux, in this order (launcher/src/game_runtime.cpp): the game's
+# own folder, the user's runtime folder, the system's. Each holds the runtime program Tessrin or a run script.
+SYSTEM_RUNTIME = "/usr/lib/orvane/runtime"
+RUNTIME_PROGRAM = "Tessrin"
+RUN_SCRIPT = os.path.join("scripts", "orvane_run.sh")
+
+
+def in_words(path):
+    """A path as a user reads it: the home folder as "~"."""
+    home = os.path.expanduser("~")
+    return "~" + path[len(home):] if path == home or path.startswith(home + os.sep) else path
+
+
+def runtime_outside_the_game(data):
+    """The first place outside the game's folder that holds a game runtime, in words, or None."""
+    for folder, words in ((os.path.join(data, "runtime"), "your Orvane folder"),
+                          (SYSTEM_RUNTIME, "the system's Orvane folder")):
+        if is_program(os.path.join(folder, RUNTIME_PROGRAM)) or os.path.isfile(os.path.join(folder, RUN_SCRIPT)):
+            return f"{words} ({in_words(folder)})"
+    return None
+
+
+def runtime_sentence(kit, layout):
+    """What the user will have at the end, said before the import starts."""
+    if kit.has_runtime():
+        return "Orvane will import your disc and build the game with the game runtime it came with."
+    place = None if MACOS else runtime_outside_the_game(layout.data)
+    if place:
+        return f"Orvane will import your disc and prepare the game, which plays with the game runtime in {place}."
+    return ("Orvane will import your disc and prepare the game; playing needs the game runtime, which is not "
+            "installed.")
 
 
 def scratch_folder():
@@ -222,14 +277,20 @@ class Runner:
     def __init__(self, report):
         self.report = report
         self.child = None
+        self.grace = 10
 
-    def run(self, arguments, on_line=None):
+    def run(self, arguments, on_line=None, own_session=False, grace=10):
         """Runs `arguments`; each output line goes to `on_line`, and to the log unless `on_line` answers that it
-        reported the line itself. Answers the exit status."""
+        reported the line itself. Answers the exit status.
+
+        A program in a session of its own is out of reach of a cancel sent to the build's process group, so it gets
+        exactly one terminate signal, from stop(): a second one would end the importer before it has removed its
+        staging folder. `grace` is how long stop() waits for it before killing it."""
         self.report.note("$ " + " ".join(arguments))
+        self.grace = grace
         try:
             self.child = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                          stdin=subprocess.DEVNULL)
+                                          stdin=subprocess.DEVNULL, start_new_session=own_session)
         except OSError as error:
             raise BuildError(f"Could not start {os.path.basename(arguments[0])}: {error.strerror}.") from error
         try:
@@ -249,7 +310,7 @@ class Runner:
         if child.poll() is None:
             child.terminate()
             try:
-                child.wait(timeout=10)
+                child.wait(timeout=self.grace)
             except subprocess.TimeoutExpired:
                 child.kill()
                 child.wait()
@@ -305,6 +366,15 @@ def remove(path):
             pass
 
 
+def folder_identity(path):
+    """Tells one folder from another that later took its name: None when there is none."""
+    try:
+        status = os.stat(path)
+    except OSError:
+        return None
+    return status.st_dev, status.st_ino
+
+
 class Build:
     def __init__(self, kit, image, report):
         self.kit = kit
@@ -312,13 +382,17 @@ class Build:
         self.report = report
         self.runner = Runner(report)
         self.layout = Layout(kit.has_runtime())
+        self.shape = BundleShape() if MACOS else ProgramFolderShape()
         self.work = None
         self.staging = None
+        self.disc_before = None
+        self.import_started = False
 
     def run(self):
         self.kit.check()
         self.report.note(f"kit {self.kit.root}")
         self.report.note(f"image {self.image}")
+        self.report.line("log " + runtime_sentence(self.kit, self.layout))
         self.work = tempfile.mkdtemp(prefix="orvane-build-", dir=scratch_folder())
         self.import_disc()
         source = self.translate()
@@ -332,6 +406,13 @@ class Build:
             remove(self.work)
         if self.staging:
             remove(self.staging)
+
+    def disc_replaced(self):
+        """True when this build's import put a new disc in place (a cancel may come after that)."""
+        if not self.import_started:
+            return False
+        now = folder_identity(self.layout.disc)
+        return now is not None and now != self.disc_before
 
     def import_disc(self):
         self.report.step(0)
@@ -348,7 +429,10 @@ class Build:
                 result[:] = [line]
             return False
 
-        self.runner.run([self.kit.importer, self.image, self.layout.disc], forward)
+        self.disc_before = folder_identity(self.layout.disc)
+        self.import_started = True
+        self.runner.run([self.kit.importer, self.image, self.layout.disc], forward, own_session=True,
+                        grace=IMPORTER_GRACE_SECONDS)
         if not result:
             raise BuildError("The disc import stopped unexpectedly. See install.log.")
         fields = result[0].split(" ", 2)
@@ -391,64 +475,171 @@ class Build:
 
     def assemble(self, library):
         self.report.step(4)
-        folder = applications_folder()
-        target = os.path.join(folder, APP_NAME)
+        target = game_path()
+        folder = os.path.dirname(target)
         make_folder(folder)
-        if not self.layout.release:
-            self.report.line("log The game runtime is not in the kit: Orvane.app runs in the development layout "
-                             f"from {self.layout.data}.")
-        # Built next to its place and moved there whole, so the app's path never holds a half-built app.
+        # Built next to its place and moved there whole, so the game's path never holds a half-built game.
         self.staging = target + ".building"
         remove(self.staging)
-        pieces = self.pieces(library)
+        pieces = self.shape.pieces(self.kit, library, self.layout.release)
         try:
             for number, (origin, destination) in enumerate(pieces):
                 self.report.progress(number, len(pieces), destination)
                 path = os.path.join(self.staging, destination)
                 os.makedirs(os.path.dirname(path), exist_ok=True)
                 shutil.copy2(origin, path)
-            with open(os.path.join(self.staging, "Contents", "Info.plist"), "w", encoding="utf-8") as plist:
-                plist.write(INFO_PLIST)
-            self.report.progress(len(pieces), len(pieces), APP_NAME)
-            # From here on a cancel would leave the app half-moved: the build finishes instead.
-            signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM})
-            self.swap_into_place(target)
+            self.shape.finish(self.staging)
+            self.report.progress(len(pieces), len(pieces), os.path.basename(target))
+            # From here on a cancel, by the installer (SIGTERM) or from a terminal (SIGINT), would leave the game
+            # half-moved: the build finishes instead.
+            signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM, signal.SIGINT})
+            swap_into_place(self.staging, target)
+            self.staging = None
+            self.shape.announce(target)
         except OSError as error:
-            raise BuildError(f"Could not put {APP_NAME} together in {folder}: {error.strerror}.") from error
+            raise BuildError(f"Could not put the game together in {folder}: {error.strerror}.") from error
         return target
 
-    def pieces(self, library):
-        """(origin, path inside the bundle) of every file of the app."""
+
+def swap_into_place(staging, target):
+    """Moves the staged game to `target`, keeping an older game until the new one is in place."""
+    old = target + ".old"
+    remove(old)
+    had_old = os.path.lexists(target)
+    if had_old:
+        os.rename(target, old)
+    try:
+        os.rename(staging, target)
+    except OSError:
+        if had_old:
+            os.rename(old, target)
+        raise
+    remove(old)
+
+
+def kit_resources(kit, inside):
+    """(origin, `inside` + path in the kit's resources) of each resource file."""
+    pieces = []
+    if os.path.isdir(kit.resources):
+        for base, _, files in os.walk(kit.resources):
+            for name in sorted(files):
+                origin = os.path.join(base, name)
+                relative = os.path.relpath(origin, kit.resources)
+                pieces.append((origin, inside + relative.replace(os.sep, "/")))
+    return pieces
+
+
+class BundleShape:
+    """macOS: the app bundle Orvane.app."""
+
+    @staticmethod
+    def pieces(kit, library, release):
         pieces = [
-            (self.kit.launcher, "Contents/MacOS/Orvane"),
-            (self.kit.importer, "Contents/MacOS/orvane-disc-import"),
+            (kit.launcher, "Contents/MacOS/Orvane"),
+            (kit.importer, "Contents/MacOS/orvane-disc-import"),
             (library, "Contents/Frameworks/" + library_name()),
         ]
-        if self.layout.release:
-            pieces.append((self.kit.runtime, "Contents/MacOS/Tessrin"))
-        if os.path.isdir(self.kit.resources):
-            for base, _, files in os.walk(self.kit.resources):
-                for name in sorted(files):
-                    origin = os.path.join(base, name)
-                    inside = os.path.relpath(origin, self.kit.resources)
-                    pieces.append((origin, "Contents/Resources/" + inside.replace(os.sep, "/")))
+        if release:
+            pieces.append((kit.runtime, "Contents/MacOS/" + RUNTIME_PROGRAM))
+        return pieces + kit_resources(kit, "Contents/Resources/")
+
+    @staticmethod
+    def finish(staging):
+        with open(os.path.join(staging, "Contents", "Info.plist"), "w", encoding="utf-8") as plist:
+            plist.write(INFO_PLIST)
+
+    @staticmethod
+    def announce(game):
+        pass
+
+
+ICON_FILE = GAME_ID + ".png"
+MENU_ICON_SIZE = "256x256"
+
+
+class ProgramFolderShape:
+    """Linux and other XDG desktops: a program folder with bin/, lib/ and share/, and a menu entry."""
+
+    @staticmethod
+    def pieces(kit, library, release):
+        pieces = [
+            (kit.launcher, "bin/orvane"),
+            (kit.importer, "bin/orvane-disc-import"),
+            (library, "lib/" + library_name()),
+        ]
+        if release:
+            pieces.append((kit.runtime, "lib/runtime/" + RUNTIME_PROGRAM))
+        pieces += kit_resources(kit, "share/orvane/")
+        if os.path.isdir(kit.icons):
+            for size in sorted(os.listdir(kit.icons)):
+                icon = os.path.join(kit.icons, size, "apps", ICON_FILE)
+                if os.path.isfile(icon):
+                    pieces.append((icon, f"share/icons/hicolor/{size}/apps/{ICON_FILE}"))
         return pieces
 
-    def swap_into_place(self, target):
-        """Moves the staged app to `target`, keeping an older app until the new one is in place."""
-        old = target + ".old"
-        remove(old)
-        had_old = os.path.lexists(target)
-        if had_old:
-            os.rename(target, old)
-        try:
-            os.rename(self.staging, target)
-        except OSError:
-            if had_old:
-                os.rename(old, target)
-            raise
-        self.staging = None
-        remove(old)
+    @staticmethod
+    def finish(staging):
+        pass
+
+    @staticmethod
+    def announce(game):
+        write_menu_entry(game)
+
+
+def exec_argument(path):
+    """`path` as one argument of a desktop entry's Exec key: quoted, with the characters the quoting and the
+    key's own escapes reserve escaped."""
+    quoted = "".join("\\" + c if c in '"`$\\' else c for c in path)
+    return '"' + entry_value(quoted).replace("%", "%%") + '"'
+
+
+def entry_value(text):
+    """A desktop entry's string value: backslashes and line ends escaped."""
+    return text.replace("\\", "\\\\").replace("\n", "\\n")
+
+
+def menu_entry_text(game):
+    launcher = os.path.join(game, "bin", "orvane")
+    icon = os.path.join(game, "share", "icons", "hicolor", MENU_ICON_SIZE, "apps", ICON_FILE)
+    lines = [
+        "[Desktop Entry]",
+        "Type=Application",
+        f"Name={GAME_NAME}",
+        "GenericName=Game",
+        "Comment=Play your own Sarvakai: Duskvane, built from your disc by Orvane",
+        f"Exec={exec_argument(launcher)} %f",
+        f"TryExec={entry_value(launcher)}",
+        f"Icon={entry_value(icon) if os.path.isfile(icon) else GAME_ID}",
+        "Terminal=false",
+        "Categories=Game;",
+        "Keywords=Duskvane;Sarvakai;Orvane;",
+        "StartupNotify=true",
+        "StartupWMClass=Orvane",
+    ]
+    return "\n".join(lines) + "\n"
+
+
+def write_menu_entry(game):
+    """Writes the game's menu entry whole: a half-written entry would be a broken menu item."""
+    entry = menu_entry_path()
+    os.makedirs(os.path.dirname(entry), exist_ok=True)
+    partial = entry + ".part"
+    with open(partial, "w", encoding="utf-8") as text:
+        text.write(menu_entry_text(game))
+    os.replace(partial, entry)
+
+
+def remove_game():
+    """Removes the built game and, on XDG desktops, its menu entry; answers what was removed."""
+    removed = []
+    game = game_path()
+    for path in (game, game + ".old", game + ".building") + (() if MACOS else (menu_entry_path(),)):
+        if os.path.lexists(path):
+            remove(path)
+            if os.path.lexists(path):
+                raise BuildError(f"Could not remove {path}: check its permissions, then try again.")
+            removed.append(path)
+    return removed
 
 
 INFO_PLIST = """<?xml version="1.0" encoding="UTF-8"?>
@@ -469,20 +660,45 @@ def raise_cancelled(signum, frame):
     raise Cancelled()
 
 
-def main(argv=None):
-    parser = argparse.ArgumentParser(description="Builds Orvane.app from the kit and your own disc image.")
-    parser.add_argument("--kit", required=True, help="the installer's kit folder")
-    parser.add_argument("--image", required=True, help="the disc image (.iso, .bin, .cue, .chd or .zso)")
+def parse_arguments(argv):
+    parser = argparse.ArgumentParser(description="Builds the game Sarvakai: Duskvane from the kit and your own disc "
+                                                 "image, or removes the built game.")
+    parser.add_argument("--kit", help="the installer's kit folder")
+    parser.add_argument("--image", help="the disc image (.iso, .bin/.cue, .chd or .zso)")
+    parser.add_argument("--remove", action="store_true", help="remove the built game and its menu entry")
     arguments = parser.parse_args(argv)
+    if arguments.remove and (arguments.kit or arguments.image):
+        parser.error("--remove takes no other option")
+    if not arguments.remove and not (arguments.kit and arguments.image):
+        parser.error("the arguments --kit and --image are required")
+    return arguments
+
+
+def remove_command():
+    try:
+        for path in remove_game():
+            print(f"log Removed {path}.", flush=True)
+    except BuildError as failure:
+        print(f"error {one_line(failure)}", flush=True)
+        return 1
+    return 0
+
+
+def main(argv=None):
+    arguments = parse_arguments(argv)
     sys.stdout.reconfigure(encoding="utf-8", errors="replace")
     signal.signal(signal.SIGTERM, raise_cancelled)
     signal.signal(signal.SIGINT, raise_cancelled)
 
     try:
         lock = take_build_lock(log_path())
+        if arguments.remove:
+            return remove_command()
         report = Report(log_path())
     except BuildError as failure:
         print(f"error {one_line(failure)}", flush=True)
+        return 1
+    except Cancelled:
         return 1
     build = None
     try:
@@ -494,6 +710,9 @@ def main(argv=None):
     except Cancelled:
         if build:
             build.cleanup()
+            # What the user has now: the new disc stays even though the build stopped.
+            if build.disc_replaced():
+                report.line("error The disc was imported; the build was cancelled.")
         report.note("Cancelled.")
         report.close()
         # Ends by the same signal, so the installer sees a cancelled build.

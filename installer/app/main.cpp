@@ -13,11 +13,12 @@ Q_IMPORT_QML_PLUGIN(Orvane_InstallerPlugin)
 Q_IMPORT_QML_PLUGIN(Orvane_LogoPlugin)
 
 int main(int argc, char** argv) {
+  const orvane::AppIdentity identity{QStringLiteral("Orvane Installer"), QStringLiteral("app.orvane.OrvaneInstaller"),
+                                     QStringLiteral("Builds Sarvakai: Duskvane from your own disc image.")};
+  orvane::answerInformationOptions(argc, argv, identity);
   orvane::preferPortalFileChooser();
   QGuiApplication app(argc, argv);
-  const QUrl image = orvane::startDesktopApp(
-      app, {QStringLiteral("Orvane Installer"), QStringLiteral("app.orvane.OrvaneInstaller"),
-            QStringLiteral("Builds Orvane from your own Sarvakai: Duskvane (USA) disc image.")});
+  const QUrl image = orvane::startDesktopApp(app, identity);
   // A second start brings this window to the front, with its image built when the installer is free.
   orvane::SingleInstance instance(QGuiApplication::desktopFileName());
   if (instance.handOver(image)) return 0;

@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
@@ -12,7 +14,7 @@
 namespace orvane {
 namespace {
 
-enum class Base { None, Bundle, Home };
+enum class Base { None, Bundle, Resources, Home };
 
 struct Setting {
   const char* variable;
@@ -21,7 +23,7 @@ struct Setting {
 };
 
 constexpr Setting kGameSettings[] = {
-    {"ZEL_GATE3_BOUND_WORKLOAD", Base::Bundle, "Contents/Resources/workload/bound-workload.txt"},
+    {"ZEL_GATE3_BOUND_WORKLOAD", Base::Resources, "workload/bound-workload.txt"},
     {"ZEL_GATE3_MC_ROOT", Base::Home, "memcard"},
     {"ZEL_GATE3_MC_PERSISTENT", Base::None, "1"},
     {"ZEL_GATE3_LIVE_PAD", Base::None, "1"},
@@ -48,6 +50,9 @@ constexpr Setting kGameSettings[] = {
 
 const QString kBootExecutable = QStringLiteral("SLUS_298.76");
 
+// The kernel reads no more of a "#!" line than this.
+constexpr qint64 kMaxInterpreterLine = 256;
+
 // Settings that only the macOS runtime reads (its dynamic loader's and its scheduler's); other platforms leave them
 // out of the game's environment.
 constexpr std::string_view kMacOnlyPrefixes[] = {"DYLD_", "ORVANE_MAC_"};
@@ -67,6 +72,7 @@ QString settingValue(const Setting& setting, const Paths& paths, const QString& 
   const QString value = QString::fromLatin1(setting.value);
   switch (setting.base) {
     case Base::Bundle: return joinPath(paths.bundle(), value);
+    case Base::Resources: return joinPath(paths.resources(), value);
     case Base::Home: return joinPath(home, value);
     case Base::None: break;
   }
@@ -107,7 +113,7 @@ QString freshRunLog(const Paths& paths, const QDateTime& start) {
 
 }  // namespace
 
-GameCommand bundledGameCommand(const Paths& paths, const QDateTime& start) {
+GameCommand runtimeProgramCommand(const Paths& paths, const QString& program, const QDateTime& start) {
   const QString home = paths.home();
   QDir().mkpath(joinPath(home, QStringLiteral("memcard")));
 
@@ -115,16 +121,37 @@ GameCommand bundledGameCommand(const Paths& paths, const QDateTime& start) {
   for (const auto& [variable, value] : gameSettings(paths)) {
     if (!environment.contains(variable)) environment.insert(variable, value);
   }
-  return {paths.bundledGame(), {joinPath(paths.disc(), kBootExecutable)}, home, environment,
-          freshRunLog(paths, start)};
+  return {program, {joinPath(paths.disc(), kBootExecutable)}, home, environment, freshRunLog(paths, start)};
 }
 
-GameCommand developmentGameCommand(const Paths& paths, const QDateTime& start) {
-  return {QStringLiteral("/bin/zsh"),
-          {QStringLiteral("-f"), paths.runScript(), paths.disc()},
-          joinPath(paths.home(), QStringLiteral("runtime")),
-          QProcessEnvironment::systemEnvironment(),
-          freshRunLog(paths, start)};
+GameCommand runScriptCommand(const Paths& paths, const QString& script, const QDateTime& start) {
+  QStringList command = scriptInterpreter(script);
+  const QString program = command.takeFirst();
+  return {program, command + QStringList{script, paths.disc()},
+          QDir::cleanPath(QFileInfo(script).absolutePath() + QStringLiteral("/..")),
+          QProcessEnvironment::systemEnvironment(), freshRunLog(paths, start)};
+}
+
+GameCommand gameCommand(const Paths& paths, const GameRuntime& runtime, const QDateTime& start) {
+  return runtime.kind == GameRuntime::Kind::Program ? runtimeProgramCommand(paths, runtime.path, start)
+                                                    : runScriptCommand(paths, runtime.path, start);
+}
+
+QStringList scriptInterpreter(const QString& script) {
+#ifdef Q_OS_MACOS
+  Q_UNUSED(script);
+  return {QStringLiteral("/bin/zsh"), QStringLiteral("-f")};
+#else
+  // As the kernel reads the "#!" line: the interpreter, then at most one argument, the rest of the line whole.
+  QFile file(script);
+  const QByteArray first = file.open(QIODevice::ReadOnly) ? file.readLine(kMaxInterpreterLine) : QByteArray();
+  if (!first.startsWith("#!")) return {QStringLiteral("/bin/sh")};
+  const QString line = QString::fromLocal8Bit(first.mid(2)).trimmed();
+  if (line.isEmpty()) return {QStringLiteral("/bin/sh")};
+  const qsizetype blank = line.indexOf(QRegularExpression(QStringLiteral("[ \t]")));
+  if (blank < 0) return {line};
+  return {line.left(blank), line.mid(blank + 1).trimmed()};
+#endif
 }
 
 }  // namespace orvane

@@ -42,6 +42,7 @@ class LauncherModel::ImportRun : public QObject {
   LineBuffer lines;
   QString resultLine;  // the last "result " line received
   bool cancelRequested = false;
+  bool discWasReady = false;  // a verified disc was in place when the import started
 };
 
 LauncherModel::LauncherModel(Paths paths, QObject* parent) : LauncherModel(std::move(paths), InitialCheck::Run, parent) {}
@@ -87,6 +88,7 @@ void LauncherModel::importImage(const QUrl& image) {
   setCurrentFile(image.fileName());
 
   auto* run = new ImportRun(image, this);
+  run->discWasReady = installed_;
   QProcess* process = run->process;
   // One pipe carries both streams, as the importer's reader expects.
   process->setProcessChannelMode(QProcess::MergedChannels);
@@ -111,6 +113,8 @@ void LauncherModel::finishImport(ImportRun* run, QProcess::ExitStatus status) {
   // An importer that stops on the terminate signal reports it in its result line; one that was killed cannot.
   const bool cancelled = status == QProcess::CrashExit || (run->cancelRequested && result.code != 0);
   if (cancelled) result.text = QStringLiteral("Import cancelled.");
+  // Only a finished import replaces the disc folder; the disc the user had is still there to play.
+  if (result.code != 0 && run->discWasReady) result.text += QStringLiteral(" Your current disc is unchanged.");
 
   setImporting(false);
   if (importProcess_ == run->process) importProcess_ = nullptr;
@@ -137,14 +141,14 @@ void LauncherModel::cancelImport() {
 }
 
 void LauncherModel::play() {
-  if (!paths_.hasGameRuntime()) {
+  const std::optional<GameRuntime> runtime = paths_.gameRuntime();
+  if (!runtime) {
     setFailed(true);
     setMessage(noRuntimeNote(paths_));
     return;
   }
-  const QDateTime start = QDateTime::currentDateTime();
-  const GameCommand command =
-      paths_.bundled() ? bundledGameCommand(paths_, start) : developmentGameCommand(paths_, start);
+  const GameCommand command = gameCommand(paths_, *runtime, QDateTime::currentDateTime());
+  restartable_ = runtime->kind == GameRuntime::Kind::Program;
   QString error;
   GameProcess* game = GameProcess::start(command, error, this);
   if (game == nullptr) {
@@ -164,7 +168,7 @@ void LauncherModel::finishGame(GameProcess* game, GameEnd end) {
   setRunning(false);
   if (gameProcess_ == game) gameProcess_ = nullptr;
   game->deleteLater();
-  if (paths_.bundled() && !end.signalled && end.status == kRestartStatus) {
+  if (restartable_ && !end.signalled && end.status == kRestartStatus) {
     play();
     return;
   }
@@ -181,18 +185,24 @@ bool LauncherModel::showLog() {
 }
 
 QString noRuntimeNote(const Paths& paths) {
+#ifdef Q_OS_MACOS
   return QStringLiteral("This Orvane has no game runtime: it goes in %1, or a run script at %2.")
       .arg(paths.bundledGame(), paths.runScript());
+#else
+  // The user's own runtime folder is the place to name: the game's folder is replaced by every build.
+  return QStringLiteral("Playing needs the game runtime, which is not installed: put it in %1.")
+      .arg(pathInWords(paths.runtimePlaces().at(1).folder));
+#endif
 }
 
 QString gameEndMessage(GameEnd end) {
   if (end.signalled) {
-    return QStringLiteral("The game was ended by signal %1 (%2).")
+    return QStringLiteral("The game quit unexpectedly (signal %1, %2).")
         .arg(end.status)
         .arg(QString::fromLocal8Bit(strsignal(end.status)));
   }
   if (end.status == 0 || end.status == kRestartStatus) return {};
-  return QStringLiteral("The game stopped with status %1.").arg(end.status);
+  return QStringLiteral("The game quit unexpectedly (status %1).").arg(end.status);
 }
 
 StatusLine statusLineFor(const StatusFacts& facts) {

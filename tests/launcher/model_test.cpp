@@ -147,6 +147,28 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"KilledBySignal", {"progress 1 2 A\\n", "@kill"}, true, "Import cancelled."}),
     [](const ::testing::TestParamInfo<OutcomeCase>& param) { return std::string(param.param.name); });
 
+// A failed or cancelled import leaves the disc folder as it was: with a disc ready before, the message says so and
+// the disc stays ready to play.
+TEST_F(LauncherModelTest, FailedImportOverAReadyDiscSaysTheDiscIsUnchanged) {
+  auto model = makeModel();
+  QDir().mkpath(model->paths().disc());
+  testing::writeText(model->paths().disc() + "/imported", "");
+  model->refresh();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->installed(); }, kTimeoutMs));
+
+  importWith(*model, {"result 3 This is not Sarvakai: Duskvane (USA, SLUS-29876).\\n"});
+  EXPECT_EQ(model->message(), "This is not Sarvakai: Duskvane (USA, SLUS-29876). Your current disc is unchanged.");
+  EXPECT_TRUE(model->failed());
+  QTest::qWait(200);  // the refresh after the import
+  EXPECT_TRUE(model->installed());
+
+  importWith(*model, {"progress 1 2 A\\n", "@kill"});
+  EXPECT_EQ(model->message(), "Import cancelled. Your current disc is unchanged.");
+
+  importWith(*model, {"result 0 Imported 1 files (0 MB).\\n"});
+  EXPECT_EQ(model->message(), "Imported 1 files (0 MB).");
+}
+
 TEST_F(LauncherModelTest, CancelEndsTheImportWhateverItHadReported) {
   auto model = makeModel();
   fake.setImportChunks({"result 0 Premature.\\n", "progress 1 4 WAITING.BIN\\n", "@hang"});
@@ -330,9 +352,9 @@ TEST_P(LauncherGameEnd, ErrorsAreToldInOneSentenceWithTheLog) {
 INSTANTIATE_TEST_SUITE_P(
     Launcher, LauncherGameEnd,
     ::testing::Values(GameEndCase{"NormalEnd", "0", true, ""},
-                      GameEndCase{"ErrorStatus", "3", true, "The game stopped with status 3."},
-                      GameEndCase{"KilledBySignal", "kill", true, "The game was ended by signal 9 (Killed)."},
-                      GameEndCase{"DevelopmentErrorStatus", "1", false, "The game stopped with status 1."},
+                      GameEndCase{"ErrorStatus", "3", true, "The game quit unexpectedly (status 3)."},
+                      GameEndCase{"KilledBySignal", "kill", true, "The game quit unexpectedly (signal 9, Killed)."},
+                      GameEndCase{"DevelopmentErrorStatus", "1", false, "The game quit unexpectedly (status 1)."},
                       GameEndCase{"DevelopmentRestartRequestIsNoError", "75", false, ""}),
     [](const ::testing::TestParamInfo<GameEndCase>& param) { return std::string(param.param.name); });
 
@@ -343,7 +365,11 @@ TEST_F(LauncherGameTest, WithoutAGameRuntimePlayIsOffAndSaysWhereOneGoes) {
   model->refresh();
   ASSERT_TRUE(QTest::qWaitFor([&] { return model->installed(); }, kTimeoutMs));
   EXPECT_EQ(model->runtimeNote(), noRuntimeNote(model->paths()));
+#ifdef Q_OS_MACOS
   EXPECT_TRUE(model->runtimeNote().contains(model->paths().runScript()));
+#else
+  EXPECT_TRUE(model->runtimeNote().contains(pathInWords(model->paths().home() + "/runtime")));
+#endif
   EXPECT_FALSE(model->canPlay());
 
   model->play();
@@ -360,6 +386,8 @@ TEST_F(LauncherGameTest, WithoutAGameRuntimePlayIsOffAndSaysWhereOneGoes) {
 TEST_F(LauncherGameTest, DevelopmentLayoutRunsTheScriptAndNeverRestarts) {
   const Paths paths = fake.paths();
   FakeBundle::installFake("game.sh", paths.runScript());
+  // Started by its interpreter, a run script needs no permission to be run itself.
+  QFile::setPermissions(paths.runScript(), QFile::ReadOwner | QFile::WriteOwner);
   QDir().mkpath(paths.home() + "/runtime");
   ScopedEnv exits("FAKE_GAME_EXITS", "75");
   auto model = makeModel();

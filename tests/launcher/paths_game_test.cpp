@@ -8,6 +8,8 @@
 
 #include "fake_bundle.h"
 #include "launcher/game_launch.h"
+#include "launcher/installed_command.h"
+#include "launcher/launcher_model.h"
 #include "launcher/paths.h"
 
 namespace orvane {
@@ -95,6 +97,7 @@ class LauncherGameSetup : public LauncherPaths {
  protected:
   void SetUp() override { fake.installGame(); }
   QString home() const { return fake.paths().home(); }
+  GameCommand programCommand() const { return runtimeProgramCommand(fake.paths(), fake.paths().bundledGame(), start); }
   const QDateTime start{QDate(2025, 3, 2), QTime(14, 5, 9)};
 };
 
@@ -155,7 +158,7 @@ TEST_F(LauncherGameSetup, BundledGameGetsItsCommandLineFoldersAndAFreshLog) {
   QDir().mkpath(fake.paths().logs());
   testing::writeText(runLogPath(fake.paths(), start), "output of an earlier start");
 
-  const GameCommand command = bundledGameCommand(fake.paths(), start);
+  const GameCommand command = runtimeProgramCommand(fake.paths(), fake.paths().bundledGame(), start);
   EXPECT_EQ(command.program, fake.macOS() + "/Tessrin");
   EXPECT_EQ(command.arguments, QStringList({home() + "/disc/SLUS_298.76"}));
   EXPECT_EQ(command.workingFolder, home());
@@ -170,7 +173,7 @@ TEST_F(LauncherGameSetup, EnvironmentAddsEveryUnsetEntryAndKeepsTheUsersValues) 
   ScopedEnv own("ZEL_GS_EXECUTION", "user-choice");
   ScopedEnv unrelated("ORVANE_TEST_UNRELATED", "kept");
 
-  const QProcessEnvironment environment = bundledGameCommand(fake.paths(), start).environment;
+  const QProcessEnvironment environment = programCommand().environment;
   for (const auto& [variable, value] : settings) {
     const QString expected = variable == "ZEL_GS_EXECUTION" ? QStringLiteral("user-choice") : value;
     EXPECT_EQ(environment.value(variable), expected) << variable.toStdString();
@@ -180,7 +183,7 @@ TEST_F(LauncherGameSetup, EnvironmentAddsEveryUnsetEntryAndKeepsTheUsersValues) 
 #ifndef Q_OS_MACOS
   qunsetenv("DYLD_LIBRARY_PATH");
   qunsetenv("ORVANE_MAC_QOS");
-  const QProcessEnvironment again = bundledGameCommand(fake.paths(), start).environment;
+  const QProcessEnvironment again = programCommand().environment;
   EXPECT_FALSE(again.contains("DYLD_LIBRARY_PATH"));
   EXPECT_FALSE(again.contains("ORVANE_MAC_QOS"));
 #endif
@@ -190,22 +193,169 @@ TEST_F(LauncherGameSetup, WithoutARunLogTheOutputGoesWhereTheLaunchersGoes) {
   const QString logs = fake.paths().logs();
   QDir().mkpath(QFileInfo(logs).path());
   testing::writeText(logs, "");  // a file where the log folder should be: no folder, no log
-  EXPECT_EQ(bundledGameCommand(fake.paths(), start).log, "");
+  EXPECT_EQ(programCommand().log, "");
   QFile::remove(logs);
 }
 
-TEST_F(LauncherPaths, DevelopmentGameRunsTheRunScriptWithTheZShellAndARunLog) {
+TEST_F(LauncherPaths, RunScriptRunsInItsRuntimeFolderWithTheLaunchersEnvironmentAndARunLog) {
   ScopedEnv chosen("ORVANE_HOME", fake.file("work"));
   const QDateTime start(QDate(2025, 3, 2), QTime(14, 5, 9));
-  const GameCommand command = developmentGameCommand(fake.paths(), start);
+  const QString script = fake.file("work/runtime/scripts/orvane_run.sh");
+  FakeBundle::installFake("game.sh", script);
+  const GameCommand command = runScriptCommand(fake.paths(), script, start);
+#ifdef Q_OS_MACOS
   EXPECT_EQ(command.program, "/bin/zsh");
-  EXPECT_EQ(command.arguments,
-            QStringList({"-f", fake.file("work/runtime/scripts/orvane_run.sh"), fake.file("work/disc")}));
+  EXPECT_EQ(command.arguments, QStringList({"-f", script, fake.file("work/disc")}));
+#else
+  EXPECT_EQ(command.program, "/bin/sh");  // the fake's own "#!" line
+  EXPECT_EQ(command.arguments, QStringList({script, fake.file("work/disc")}));
+#endif
   EXPECT_EQ(command.workingFolder, fake.file("work/runtime"));
   EXPECT_EQ(command.environment, QProcessEnvironment::systemEnvironment());  // the launcher's own, unchanged
   EXPECT_EQ(command.log, fake.paths().logs() + "/run-20250302-140509.log");
   EXPECT_TRUE(QFile::exists(command.log));
 }
+
+#ifndef Q_OS_MACOS
+// A run script is started as the kernel would start it: by its "#!" line, the interpreter and at most one argument;
+// a script without one is a shell script.
+struct InterpreterCase {
+  const char* name;
+  QByteArray firstLines;
+  QStringList interpreter;
+};
+
+void PrintTo(const InterpreterCase& line, std::ostream* out) { *out << line.name; }
+
+class RunScriptInterpreter : public ::testing::TestWithParam<InterpreterCase> {};
+
+TEST_P(RunScriptInterpreter, ComesFromTheScriptsFirstLine) {
+  FakeBundle fake;
+  const QString script = fake.file("orvane_run.sh");
+  QFile file(script);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(GetParam().firstLines);
+  file.close();
+  EXPECT_EQ(scriptInterpreter(script), GetParam().interpreter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RunScriptInterpreter,
+    ::testing::Values(InterpreterCase{"Shell", "#!/bin/sh\necho\n", {"/bin/sh"}},
+                      InterpreterCase{"Bash", "#!/bin/bash\n", {"/bin/bash"}},
+                      InterpreterCase{"ThroughEnv", "#!/usr/bin/env python3\nprint()\n", {"/usr/bin/env", "python3"}},
+                      InterpreterCase{"BlanksAndOneArgument", "#!  /bin/bash -e -u  \n", {"/bin/bash", "-e -u"}},
+                      InterpreterCase{"TabAfterTheInterpreter", "#!/bin/sh\t-e\n", {"/bin/sh", "-e"}},
+                      InterpreterCase{"NoLineFeed", "#!/bin/dash", {"/bin/dash"}},
+                      InterpreterCase{"NoHashBang", "echo hello\n", {"/bin/sh"}},
+                      InterpreterCase{"EmptyHashBang", "#!\n", {"/bin/sh"}},
+                      InterpreterCase{"EmptyFile", "", {"/bin/sh"}}),
+    [](const ::testing::TestParamInfo<InterpreterCase>& param) { return std::string(param.param.name); });
+
+TEST(RunScriptInterpreterMissing, AMissingScriptIsAShellScript) {
+  EXPECT_EQ(scriptInterpreter("/nonexistent/orvane_run.sh"), QStringList({"/bin/sh"}));
+}
+
+// The built game on Linux: a program folder with bin/, lib/ and share/.
+TEST_F(LauncherPaths, ProgramFolderKeepsProgramsInBinAndTheRuntimeInLib) {
+  const Paths paths = Paths::programFolder(fake.file("game"));
+  EXPECT_EQ(paths.importTool(), fake.file("game/bin/orvane-disc-import"));
+  EXPECT_EQ(paths.bundledGame(), fake.file("game/lib/runtime/Tessrin"));
+  EXPECT_EQ(paths.resources(), fake.file("game/share/orvane"));
+  EXPECT_FALSE(paths.bundled());
+  FakeBundle::installFake("game.sh", paths.bundledGame());
+  EXPECT_TRUE(paths.bundled());
+  EXPECT_EQ(gameSettings(paths).first(),
+            qMakePair(QStringLiteral("ZEL_GATE3_BOUND_WORKLOAD"),
+                      fake.file("game/share/orvane/workload/bound-workload.txt")));
+}
+
+// The runtime is looked for in the game's folder, then in the data folder's runtime folder, then in the system's
+// folder; in each, the runtime program before a run script. Every case puts a fake runtime in some of the places.
+struct RuntimeCase {
+  const char* name;
+  QStringList present;  // "<place>:program" or "<place>:script", place one of game, user, system
+  const char* found;    // the one that is used, or "" for none
+  GameRuntime::Kind kind;
+  const char* words;
+};
+
+void PrintTo(const RuntimeCase& places, std::ostream* out) { *out << places.name; }
+
+class RuntimeLookup : public ::testing::TestWithParam<RuntimeCase> {
+ protected:
+  FakeBundle fake;
+  ScopedEnv home{"HOME", fake.userHome()};
+  ScopedEnv data{"XDG_DATA_HOME", fake.userHome() + "/data"};
+  ScopedEnv noOverride{"ORVANE_HOME", QString()};
+
+  QString folder(const QString& place) const {
+    if (place == "game") return fake.file("game/lib/runtime");
+    if (place == "user") return fake.userHome() + "/data/orvane/runtime";
+    return fake.file("usr/lib/orvane/runtime");
+  }
+  QString piece(const QString& entry) const {
+    const QStringList parts = entry.split(':');
+    return folder(parts[0]) + (parts[1] == "program" ? "/Tessrin" : "/scripts/orvane_run.sh");
+  }
+};
+
+TEST_P(RuntimeLookup, FindsTheFirstPlaceInOrder) {
+  const Paths paths = Paths::programFolder(fake.file("game")).withSystemRuntime(fake.file("usr/lib/orvane/runtime"));
+  for (const QString& entry : GetParam().present) FakeBundle::installFake("game.sh", piece(entry));
+  const std::optional<GameRuntime> runtime = paths.gameRuntime();
+  if (QString(GetParam().found).isEmpty()) {
+    EXPECT_FALSE(runtime.has_value());
+    EXPECT_FALSE(paths.hasGameRuntime());
+    EXPECT_EQ(noRuntimeNote(paths),
+              "Playing needs the game runtime, which is not installed: put it in ~/data/orvane/runtime.");
+    return;
+  }
+  ASSERT_TRUE(runtime.has_value());
+  EXPECT_EQ(runtime->path, piece(GetParam().found));
+  EXPECT_EQ(runtime->kind, GetParam().kind);
+  EXPECT_EQ(runtime->place.words, GetParam().words);
+  EXPECT_EQ(runtime->place.folder, folder(QString(GetParam().found).split(':')[0]));
+}
+
+using Kind = GameRuntime::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Places, RuntimeLookup,
+    ::testing::Values(
+        RuntimeCase{"None", {}, "", Kind::Program, ""},
+        RuntimeCase{"GameFolder", {"game:program"}, "game:program", Kind::Program, "the game's folder"},
+        RuntimeCase{"UserFolder", {"user:program"}, "user:program", Kind::Program, "your Orvane folder"},
+        RuntimeCase{"UserScript", {"user:script"}, "user:script", Kind::RunScript, "your Orvane folder"},
+        RuntimeCase{"SystemFolder", {"system:program"}, "system:program", Kind::Program, "the system's Orvane folder"},
+        RuntimeCase{"SystemScript", {"system:script"}, "system:script", Kind::RunScript, "the system's Orvane folder"},
+        RuntimeCase{"GameBeforeUser", {"user:program", "game:program"}, "game:program", Kind::Program,
+                    "the game's folder"},
+        RuntimeCase{"UserBeforeSystem", {"system:program", "user:script"}, "user:script", Kind::RunScript,
+                    "your Orvane folder"},
+        RuntimeCase{"ProgramBeforeScript", {"user:script", "user:program"}, "user:program", Kind::Program,
+                    "your Orvane folder"},
+        RuntimeCase{"AllThree", {"system:script", "user:program", "game:script"}, "game:script", Kind::RunScript,
+                    "the game's folder"}),
+    [](const ::testing::TestParamInfo<RuntimeCase>& param) { return std::string(param.param.name); });
+
+TEST_F(LauncherPaths, ARuntimeThatIsNotExecutableIsNotARuntimeProgram) {
+  const Paths paths = Paths::programFolder(fake.file("game")).withSystemRuntime(fake.file("none"));
+  QDir().mkpath(fake.file("game/lib/runtime"));
+  testing::writeText(fake.file("game/lib/runtime/Tessrin"), "not executable");
+  EXPECT_FALSE(paths.hasGameRuntime());
+}
+
+// Which launcher is the installed command that hands over to the built game.
+TEST_F(LauncherPaths, OnlyTheInstalledCommandHandsOverToTheBuiltGame) {
+  EXPECT_FALSE(isInstalledCommand(fake.macOS()));
+  EXPECT_TRUE(isInstalledCommand(fake.file("usr/bin")));
+  EXPECT_TRUE(isInstalledCommand(fake.file("game/bin")));
+  QDir().mkpath(fake.file("game/lib"));
+  testing::writeText(fake.file("game/lib/libDuskvaneEffects.so"), "");
+  EXPECT_FALSE(isInstalledCommand(fake.file("game/bin")));
+  EXPECT_EQ(builtGameFolder(), fake.userHome() + "/.local/share/orvane/game");
+}
+#endif
 
 }  // namespace
 }  // namespace orvane

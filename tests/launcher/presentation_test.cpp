@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LauncherGameEndMessage, SaysHowTheGameEndedInOneSentence) {
   EXPECT_EQ(gameEndMessage({false, 0}), "");
   EXPECT_EQ(gameEndMessage({false, kRestartStatus}), "");
-  EXPECT_EQ(gameEndMessage({false, 1}), "The game stopped with status 1.");
-  EXPECT_EQ(gameEndMessage({true, 11}), "The game was ended by signal 11 (Segmentation fault).");
+  EXPECT_EQ(gameEndMessage({false, 1}), "The game quit unexpectedly (status 1).");
+  EXPECT_EQ(gameEndMessage({true, 11}), "The game quit unexpectedly (signal 11, Segmentation fault).");
 }
 
 TEST(LauncherProgressText, ShowsTheWholePercentCutTowardZero) {

@@ -138,6 +138,7 @@ class LauncherModel : public QObject {
   bool running_ = false;
   bool logOffered_ = false;
   bool cancelled_ = false;  // the message reports the user's own cancel
+  bool restartable_ = false;  // the running game is a runtime program, which may ask for a new start
   QString runLog_;
   QString runtimeNote_;
   QPointer<QProcess> importProcess_;

@@ -55,7 +55,7 @@ Item {
             keyClick(Qt.Key_Return)
             tryVerify(function() { return model.running }, 5000, "Return starts the game")
             tryVerify(function() { return !model.running }, 5000)
-            compare(model.statusText, "The game stopped with status 3.")
+            compare(model.statusText, "The game quit unexpectedly (status 3).")
             verifyFocusOn("playButton", "game ended with an error")
 
             keyClick(Qt.Key_Return)
@@ -72,7 +72,7 @@ Item {
             importWith(["@stoppable"])
             keyClick(Qt.Key_Return)
             tryVerify(function() { return !model.importing }, 5000, "Return on Cancel stops the import")
-            compare(model.statusText, "Import cancelled.")
+            compare(model.statusText, "Import cancelled. Your current disc is unchanged.")
             verifyFocusOn("playButton", "import cancelled")
         }
     }

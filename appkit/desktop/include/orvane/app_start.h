@@ -18,6 +18,10 @@ struct AppIdentity {
 // chooser (xdg-desktop-portal), unless the user chose a platform theme. Without a portal Qt keeps its own dialog.
 void preferPortalFileChooser();
 
+// Before the application object exists: when the command line asks for --help or --version, prints the answer
+// and ends the program, with no display needed; otherwise returns.
+void answerInformationOptions(int& argc, char** argv, const AppIdentity& identity);
+
 // Names the app, sets its desktop entry and window icon, and reads the command line; --help and --version print
 // and exit, as does a wrong command line. Answers the disc image given on the command line, or an empty URL.
 QUrl startDesktopApp(QGuiApplication& app, const AppIdentity& identity);
