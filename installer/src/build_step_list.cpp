@@ -8,7 +8,11 @@ namespace orvane::installer {
 const QStringList& BuildStepList::names() {
   static const QStringList kSteps{QStringLiteral("Import the disc"), QStringLiteral("Translate the game code"),
                                   QStringLiteral("Compile"), QStringLiteral("Link"),
+#ifdef Q_OS_MACOS
                                   QStringLiteral("Put Orvane.app together")};
+#else
+                                  QStringLiteral("Put the game together")};
+#endif
   return kSteps;
 }
 

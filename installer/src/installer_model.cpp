@@ -4,6 +4,7 @@
 #include "orvane/assign.h"
 #include "orvane/chooser_folder.h"
 #include "orvane/disc_images.h"
+#include "orvane/game_runtime.h"
 #include "orvane/user_folders.h"
 
 #include <QDir>
@@ -251,13 +252,39 @@ void InstallerModel::stopBuild() {
   if (group > 0) ::kill(-group, SIGTERM);
 }
 
+namespace {
+
+// The places the launcher of a game built at `game` looks for the game runtime, its own folder first.
+QList<RuntimePlace> builtGameRuntimePlaces(const QString& game) {
+  const RuntimePlace own{QDir(game).filePath(QString::fromLatin1(kGameRuntimeFolder)), QStringLiteral("the game's folder")};
+  return QList<RuntimePlace>{own} + sharedRuntimePlaces(developmentHome(), QString::fromLatin1(kSystemRuntimeFolder));
+}
+
+}  // namespace
+
+QString InstallerModel::runtimeText() const {
+  const QString kitRuntime = QDir(resourcesDir_).filePath(QStringLiteral("kit/runtime"));
+  const QList<RuntimePlace> places = QList<RuntimePlace>{{kitRuntime, QString()}} +
+                                     sharedRuntimePlaces(developmentHome(), QString::fromLatin1(kSystemRuntimeFolder));
+  const std::optional<GameRuntime> runtime = findGameRuntime(places);
+  if (!runtime) {
+    return QStringLiteral("Orvane will import your disc and prepare the game; playing needs the game runtime, which "
+                          "is not installed.");
+  }
+  if (runtime->place.folder == kitRuntime) {
+    return QStringLiteral("Orvane will import your disc and build the game with the game runtime it came with.");
+  }
+  return QStringLiteral("Orvane will import your disc and prepare the game, which plays with the game runtime in "
+                        "%1 (%2).")
+      .arg(runtime->place.words, pathInWords(runtime->place.folder));
+}
+
 QString InstallerModel::resultText() const {
-  const QString programs = QDir(appUrl_.toLocalFile()).filePath(QStringLiteral("Contents/MacOS"));
-  const QFileInfo runtime(QDir(programs).filePath(QStringLiteral("Tessrin")));
-  if (!appUrl_.isValid() || (runtime.isFile() && runtime.isExecutable())) return platformWording().appReady;
-  return QStringLiteral("Orvane is built without a game runtime, as the kit had none: it imports your disc now and "
-                        "plays once a runtime is put in %1.")
-      .arg(programs);
+  if (!appUrl_.isValid() || findGameRuntime(builtGameRuntimePlaces(appUrl_.toLocalFile()))) {
+    return platformWording().appReady;
+  }
+  return QStringLiteral("The game is ready; playing needs the game runtime, which is not installed: put it in %1.")
+      .arg(pathInWords(QDir(developmentHome()).filePath(QStringLiteral("runtime"))));
 }
 
 void InstallerModel::openApp() const {

@@ -47,12 +47,9 @@ class LinuxPlatform final : public InstallerPlatform {
             QStringLiteral("Once build-essential and cmake are installed, click Check Again."), manual};
   }
 
-  void openApplication(const QUrl& app) const override {
-    // A bundle's program is "Contents/MacOS/" + the bundle's name without ".app".
-    const QFileInfo bundle(app.toLocalFile());
-    const QString program = QDir(bundle.absoluteFilePath()).filePath(QStringLiteral("Contents/MacOS/") +
-                                                                      bundle.completeBaseName());
-    QProcess::startDetached(program, {});
+  void openApplication(const QUrl& game) const override {
+    // The built game is a program folder: its launcher is "bin/orvane".
+    QProcess::startDetached(QDir(game.toLocalFile()).filePath(QStringLiteral("bin/orvane")), {});
   }
 
   void revealFile(const QUrl& file) const override {
@@ -75,13 +72,16 @@ class LinuxPlatform final : public InstallerPlatform {
 
 }  // namespace
 
+const char kGameRuntimeFolder[] = "lib/runtime";
+
 std::unique_ptr<InstallerPlatform> nativePlatform() { return std::make_unique<LinuxPlatform>(); }
 
 PlatformWording platformWording() {
   return {QStringLiteral("Orvane is compiled on this computer, which needs a C++ compiler and CMake "
                          "(the build-essential and cmake packages)."),
-          QStringLiteral("Install build-essential and cmake"), QStringLiteral("Orvane is ready in its app folder."),
-          QStringLiteral("Builds Orvane.app on this computer from your own Sarvakai: Duskvane (USA) disc image. "
+          QStringLiteral("Install build-essential and cmake"),
+          QStringLiteral("Sarvakai: Duskvane is ready: start it here or from your desktop's menu."),
+          QStringLiteral("Builds Sarvakai: Duskvane on this computer from your own disc image (USA). "
                          "No game code is downloaded.")};
 }
 

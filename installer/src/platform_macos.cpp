@@ -30,6 +30,8 @@ class MacPlatform final : public InstallerPlatform {
 
 }  // namespace
 
+const char kGameRuntimeFolder[] = "Contents/MacOS";
+
 std::unique_ptr<InstallerPlatform> nativePlatform() { return std::make_unique<MacPlatform>(); }
 
 PlatformWording platformWording() {

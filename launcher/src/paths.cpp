@@ -11,9 +11,6 @@
 namespace orvane {
 namespace {
 
-const QString kRuntimeProgram = QStringLiteral("Tessrin");
-const QString kRunScript = QStringLiteral("scripts/orvane_run.sh");
-
 bool isProgram(const QString& path) {
   const QFileInfo file(path);
   return file.isFile() && file.isExecutable();
@@ -23,13 +20,6 @@ bool isProgram(const QString& path) {
 
 QString joinPath(const QString& folder, const QString& components) {
   return QDir::cleanPath(folder + QLatin1Char('/') + components);
-}
-
-QString pathInWords(const QString& path) {
-  const QString home = QDir::homePath();
-  if (path == home) return QStringLiteral("~");
-  if (path.startsWith(home + QLatin1Char('/'))) return QLatin1Char('~') + path.mid(home.size());
-  return path;
 }
 
 Paths::Paths(QString root, QString programs, QString resources, QString ownRuntime)
@@ -63,7 +53,7 @@ Paths Paths::withSystemRuntime(QString folder) const {
   return changed;
 }
 
-QString Paths::bundledGame() const { return joinPath(ownRuntime_, kRuntimeProgram); }
+QString Paths::bundledGame() const { return joinPath(ownRuntime_, QStringLiteral("Tessrin")); }
 
 bool Paths::bundled() const { return isProgram(bundledGame()); }
 
@@ -73,27 +63,15 @@ QString Paths::logs() const { return userFolders().logs; }
 
 QString Paths::disc() const { return joinPath(home(), QStringLiteral("disc")); }
 
-QString Paths::runScript() const { return joinPath(home(), QStringLiteral("runtime/") + kRunScript); }
+QString Paths::runScript() const { return joinPath(home(), QStringLiteral("runtime/scripts/orvane_run.sh")); }
 
 QString Paths::importTool() const { return joinPath(programs_, QStringLiteral("orvane-disc-import")); }
 
 QList<RuntimePlace> Paths::runtimePlaces() const {
-  QList<RuntimePlace> places{{ownRuntime_, QStringLiteral("the game's folder")},
-                             {joinPath(home(), QStringLiteral("runtime")), QStringLiteral("your Orvane folder")}};
-#ifndef Q_OS_MACOS
-  places.append({systemRuntime_, QStringLiteral("the system's Orvane folder")});
-#endif
-  return places;
+  return QList<RuntimePlace>{{ownRuntime_, QStringLiteral("the game's folder")}} +
+         sharedRuntimePlaces(home(), systemRuntime_);
 }
 
-std::optional<GameRuntime> Paths::gameRuntime() const {
-  for (const RuntimePlace& place : runtimePlaces()) {
-    const QString program = joinPath(place.folder, kRuntimeProgram);
-    if (isProgram(program)) return GameRuntime{GameRuntime::Kind::Program, program, place};
-    const QString script = joinPath(place.folder, kRunScript);
-    if (QFileInfo(script).isFile()) return GameRuntime{GameRuntime::Kind::RunScript, script, place};
-  }
-  return std::nullopt;
-}
+std::optional<GameRuntime> Paths::gameRuntime() const { return findGameRuntime(runtimePlaces()); }
 
 }  // namespace orvane

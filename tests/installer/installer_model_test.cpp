@@ -234,7 +234,11 @@ TEST_F(InstallerTest, StepRowsFollowTheStep) {
   auto model = readyModel();
   BuildStepList& rows = *model->steps();
   ASSERT_EQ(rows.rowCount(), 5);
+#ifdef Q_OS_MACOS
   EXPECT_EQ(rows.data(rows.index(4), BuildStepList::NameRole).toString(), QStringLiteral("Put Orvane.app together"));
+#else
+  EXPECT_EQ(rows.data(rows.index(4), BuildStepList::NameRole).toString(), QStringLiteral("Put the game together"));
+#endif
 
   QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
   model->handle(u"step 2 Compile");
@@ -482,26 +486,94 @@ TEST_F(InstallerTest, FailureIsNotACancel) {
   EXPECT_EQ(model->logPath(), InstallerModel::installLogPath());
 }
 
-TEST_F(InstallerTest, FinishedScreenSaysWhenTheAppHasNoGameRuntime) {
-  const QString app = dir_.filePath(QStringLiteral("Applications/Orvane.app"));
-  const QString programs = app + QStringLiteral("/Contents/MacOS");
-  ASSERT_TRUE(QDir().mkpath(programs));
-  writeScript(qPrintable(QStringLiteral("print('done %1')\n").arg(app)));
+// Sets ORVANE_HOME, the data folder of a game without its own runtime, for the object's lifetime.
+class ScopedDataFolder {
+ public:
+  explicit ScopedDataFolder(const QString& folder) : old_(qgetenv("ORVANE_HOME")) {
+    qputenv("ORVANE_HOME", folder.toUtf8());
+  }
+  ~ScopedDataFolder() { qputenv("ORVANE_HOME", old_); }
+  ScopedDataFolder(const ScopedDataFolder&) = delete;
+  ScopedDataFolder& operator=(const ScopedDataFolder&) = delete;
+
+ private:
+  QByteArray old_;
+};
+
+void makeProgram(const QString& path) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  QFile program(path);
+  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+  program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(InstallerTest, FinishedScreenSaysWhenTheGameHasNoRuntime) {
+  const ScopedDataFolder data(dir_.filePath(QStringLiteral("data")));
+#ifdef Q_OS_MACOS
+  const QString game = dir_.filePath(QStringLiteral("Applications/Orvane.app"));
+  const QString ownRuntime = game + QStringLiteral("/Contents/MacOS/Tessrin");
+#else
+  const QString game = dir_.filePath(QStringLiteral("data/game"));
+  const QString ownRuntime = game + QStringLiteral("/lib/runtime/Tessrin");
+#endif
+  ASSERT_TRUE(QDir().mkpath(game));
+  writeScript(qPrintable(QStringLiteral("print('done %1')\n").arg(game)));
   auto model = readyModel();
   build(*model);
   ASSERT_EQ(model->phase(), Phase::Finished);
   EXPECT_EQ(model->resultText(),
-            QStringLiteral("Orvane is built without a game runtime, as the kit had none: it imports your disc now and "
-                           "plays once a runtime is put in %1.")
-                .arg(programs));
+            QStringLiteral("The game is ready; playing needs the game runtime, which is not installed: put it in "
+                           "%1.")
+                .arg(dir_.filePath(QStringLiteral("data/runtime"))));
 
-  QFile runtime(programs + QStringLiteral("/Tessrin"));
-  ASSERT_TRUE(runtime.open(QIODevice::WriteOnly));
-  runtime.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  runtime.close();
-  build(*model);
-  EXPECT_EQ(model->resultText(), platformWording().appReady);
+  // A runtime in the game's own folder, or one the user keeps in the data folder, is one to play with.
+  for (const QString& runtime : {ownRuntime, dir_.filePath(QStringLiteral("data/runtime/Tessrin"))}) {
+    makeProgram(runtime);
+    build(*model);
+    EXPECT_EQ(model->resultText(), platformWording().appReady) << runtime.toStdString();
+    QFile::remove(runtime);
+  }
 }
+
+// Before the build: what the user will have at the end, by where a runtime is (the kit's, the user's, none).
+struct RuntimeTextCase {
+  const char* name;
+  const char* runtime;  // a path under the test folder, or "" for none
+  const char* text;     // %1: the test folder
+};
+
+class InstallerRuntimeText : public InstallerTest, public ::testing::WithParamInterface<RuntimeTextCase> {};
+
+TEST_P(InstallerRuntimeText, SaysWhatTheBuildWillGive) {
+  const ScopedDataFolder data(dir_.filePath(QStringLiteral("data")));
+  const QString runtime = QString::fromUtf8(GetParam().runtime);
+  if (runtime.endsWith(QStringLiteral("Tessrin"))) makeProgram(dir_.filePath(runtime));
+  if (runtime.endsWith(QStringLiteral(".sh"))) {
+    makeProgram(dir_.filePath(runtime));
+    QFile::setPermissions(dir_.filePath(runtime), QFile::ReadOwner | QFile::WriteOwner);
+  }
+  auto model = readyModel();
+  EXPECT_EQ(model->runtimeText(), QString::fromUtf8(GetParam().text).arg(dir_.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, InstallerRuntimeText,
+    ::testing::Values(
+        RuntimeTextCase{"None", "",
+                        "Orvane will import your disc and prepare the game; playing needs the game runtime, which is "
+                        "not installed."},
+        RuntimeTextCase{"InTheKit", "Resources/kit/runtime/Tessrin",
+                        "Orvane will import your disc and build the game with the game runtime it came with."},
+        RuntimeTextCase{"KitRuntimeThatIsNoProgram", "Resources/kit/runtime/Tessrin.sh",
+                        "Orvane will import your disc and prepare the game; playing needs the game runtime, which is "
+                        "not installed."},
+        RuntimeTextCase{"UsersProgram", "data/runtime/Tessrin",
+                        "Orvane will import your disc and prepare the game, which plays with the game runtime in your "
+                        "Orvane folder (%1/data/runtime)."},
+        RuntimeTextCase{"UsersRunScript", "data/runtime/scripts/orvane_run.sh",
+                        "Orvane will import your disc and prepare the game, which plays with the game runtime in your "
+                        "Orvane folder (%1/data/runtime)."}),
+    caseName);
 
 TEST_F(InstallerTest, CancelKeepsWhatTheScriptSaid) {
   writeScript("print('warning: slow disc', flush=True)\ntime.sleep(30)\n");
@@ -636,11 +708,16 @@ TEST_F(InstallerTest, BuildsTheSampleDiscWithTheBundledScriptAndKit) {
   const QString app = QDir(home).filePath(QStringLiteral("Applications/Orvane.app"));
   const QString log = home + QStringLiteral("/Library/Application Support/Orvane/install.log");
 #else
-  const QString app = QDir(home).filePath(QStringLiteral(".local/share/orvane/Orvane.app"));
+  const QString app = QDir(home).filePath(QStringLiteral(".local/share/orvane/game"));
   const QString log = home + QStringLiteral("/.local/state/orvane/install.log");
 #endif
   EXPECT_EQ(model->appUrl(), QUrl::fromLocalFile(app));
+#ifdef Q_OS_MACOS
   EXPECT_TRUE(QFileInfo(app + QStringLiteral("/Contents/MacOS/Orvane")).isExecutable());
+#else
+  EXPECT_TRUE(QFileInfo(app + QStringLiteral("/bin/orvane")).isExecutable());
+  EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/.local/share/applications/app.orvane.Orvane.desktop")));
+#endif
   EXPECT_TRUE(QFileInfo::exists(log));
 }
 #endif

@@ -15,9 +15,21 @@ import unittest
 SCRIPT = os.environ.get("ORVANE_INSTALL_SCRIPT",
                         os.path.join(os.path.dirname(__file__), "..", "..", "installer", "orvane_install.py"))
 RUN_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "run.sh")
+MACOS = sys.platform == "darwin"
 STEP_LINES = ["step 0 Import the disc", "step 1 Translate the game code", "step 2 Compile", "step 3 Link",
-              "step 4 Put Orvane.app together"]
-LIBRARY = "libDuskvaneEffects.dylib" if sys.platform == "darwin" else "libDuskvaneEffects.so"
+              "step 4 Put Orvane.app together" if MACOS else "step 4 Put the game together"]
+LIBRARY = "libDuskvaneEffects.dylib" if MACOS else "libDuskvaneEffects.so"
+NO_RUNTIME = ("log Orvane will import your disc and prepare the game; playing needs the game runtime, which is not "
+              "installed.")
+# Where each piece of the built game is: an app bundle on macOS, a program folder elsewhere.
+if MACOS:
+    PIECES = {"launcher": "Contents/MacOS/Orvane", "importer": "Contents/MacOS/orvane-disc-import",
+              "library": "Contents/Frameworks/" + LIBRARY, "wordmark": "Contents/Resources/OrvaneWordmark.png",
+              "runtime": "Contents/MacOS/Tessrin"}
+else:
+    PIECES = {"launcher": "bin/orvane", "importer": "bin/orvane-disc-import", "library": "lib/" + LIBRARY,
+              "wordmark": "share/orvane/OrvaneWordmark.png", "runtime": "lib/runtime/Tessrin",
+              "icon": "share/icons/hicolor/256x256/apps/app.orvane.Orvane.png"}
 
 
 def write_program(path, text):
@@ -46,16 +58,27 @@ FAKE_IMPORTER = f"""
     print("chd noise line", flush=True)
     print("progress 40 100 DATA/MY FILE.BIN", flush=True)
     print("progress 100 100 ", flush=True)
-    os.makedirs(disc, exist_ok=True)
-    open(os.path.join(disc, "SLUS_298.76"), "wb").write(b"ELF")
+    # Staged beside the disc folder and swapped into place, as the importer does.
+    staging = disc + ".importing"
+    os.makedirs(staging, exist_ok=True)
+    open(os.path.join(staging, "SLUS_298.76"), "wb").write(b"ELF")
+    if os.path.isdir(disc):
+        os.rename(disc, disc + ".old")
+    os.rename(staging, disc)
+    if os.path.isdir(disc + ".old"):
+        import shutil
+        shutil.rmtree(disc + ".old")
     print("result 0 Imported 2 files (0 MB).")
 """
 
 FAKE_EFFECTS = f"""
     #!{sys.executable}
     # Writes routines that use the runtime's header, or the given broken text.
-    import os, sys
+    import os, sys, time
     source = os.environ.get("FAKE_ROUTINES", '#include "ps2_runtime.h"\\nint duskvaneRoutine() {{ return kAnswer; }}\\n')
+    if os.environ.get("FAKE_EFFECTS_SLEEP"):
+        open(sys.argv[2] + ".started", "w").close()
+        time.sleep(float(os.environ["FAKE_EFFECTS_SLEEP"]))
     if os.environ.get("FAKE_EFFECTS_STATUS"):
         print("address outside ELF load segment")
         sys.exit(int(os.environ["FAKE_EFFECTS_STATUS"]))
@@ -74,6 +97,11 @@ def make_fake_kit(root, runtime=False):
     os.makedirs(os.path.join(root, "resources"))
     with open(os.path.join(root, "resources", "OrvaneWordmark.png"), "wb") as picture:
         picture.write(b"\x89PNG")
+    for size in ("48x48", "256x256"):
+        os.makedirs(os.path.join(root, "icons", size, "apps"))
+        for name in ("app.orvane.Orvane.png", "app.orvane.OrvaneInstaller.png"):
+            with open(os.path.join(root, "icons", size, "apps", name), "wb") as picture:
+                picture.write(b"\x89PNG " + name.encode())
     if runtime:
         write_program(os.path.join(root, "runtime", "Tessrin"), "#!/bin/sh\nexit 0\n")
     return root
@@ -107,28 +135,33 @@ class ScriptTest(unittest.TestCase):
         output, _ = process.communicate(timeout=300)
         return process.returncode, output.decode("utf-8").splitlines()
 
-    # The platform's folders for the app, its data, its logs and the build's scratch work.
-    if sys.platform == "darwin":
-        applications, data, logs, scratch = "Applications", "Library/Application Support/Orvane", \
-            "Library/Application Support/Orvane", None
+    # The platform's folders for the game, its data, its logs and the build's scratch work.
+    if MACOS:
+        applications, game_name, data, logs, scratch = "Applications", "Orvane.app", \
+            "Library/Application Support/Orvane", "Library/Application Support/Orvane", None
         development_data = "orvane"
     else:
         applications = data = development_data = ".local/share/orvane"
-        logs, scratch = ".local/state/orvane", ".cache/orvane"
+        game_name, logs, scratch = "game", ".local/state/orvane", ".cache/orvane"
 
     def in_home(self, folder, *names):
         return os.path.join(self.home, folder, *names)
 
     @property
     def app(self):
-        return self.in_home(self.applications, "Orvane.app")
+        return self.in_home(self.applications, self.game_name)
+
+    @property
+    def menu_entry(self):
+        return self.in_home(".local/share/applications", "app.orvane.Orvane.desktop")
 
     def apps_built(self):
         folder = self.in_home(self.applications)
-        return sorted(name for name in os.listdir(folder) if name.startswith("Orvane.app")) if os.path.isdir(folder) else []
+        return sorted(name for name in os.listdir(folder) if name.startswith(self.game_name)) if os.path.isdir(folder) else []
 
     def assert_no_app_and_no_leftovers(self):
         self.assertEqual(self.apps_built(), [])
+        self.assertFalse(os.path.exists(self.menu_entry))
         if self.scratch and os.path.isdir(self.in_home(self.scratch)):
             self.assertEqual(os.listdir(self.in_home(self.scratch)), [])
 
@@ -154,24 +187,23 @@ class InstallerScript(ScriptTest):
         self.assertIn("progress 100 100", lines)
         self.assertNotIn("chd noise line", lines)
         self.assertIn("log Imported 2 files (0 MB).", lines)
-        self.assertTrue(any(line.startswith("log The game runtime is not in the kit") for line in lines))
+        self.assertEqual(lines[0], NO_RUNTIME, "said before the import starts")
 
-        for inside in ("Contents/MacOS/Orvane", "Contents/MacOS/orvane-disc-import", "Contents/Frameworks/" + LIBRARY,
-                       "Contents/Resources/OrvaneWordmark.png", "Contents/Info.plist"):
-            self.assertTrue(os.path.isfile(os.path.join(self.app, inside)), inside)
-        self.assertTrue(os.access(os.path.join(self.app, "Contents/MacOS/Orvane"), os.X_OK))
-        self.assertFalse(os.path.exists(os.path.join(self.app, "Contents/MacOS/Tessrin")))
+        for piece in ("launcher", "importer", "library", "wordmark"):
+            self.assertTrue(os.path.isfile(os.path.join(self.app, PIECES[piece])), piece)
+        self.assertTrue(os.access(os.path.join(self.app, PIECES["launcher"]), os.X_OK))
+        self.assertFalse(os.path.exists(os.path.join(self.app, PIECES["runtime"])))
         # Without the runtime the launcher uses the development layout and its default data folder.
         self.assertTrue(os.path.isfile(self.in_home(self.development_data, "disc", "SLUS_298.76")))
         log = self.install_log()
-        self.assertIn("step 4 Put Orvane.app together", log)
+        self.assertIn(STEP_LINES[4], log)
         self.assertIn("chd noise line", log)
         self.assertEqual(log.count("progress 40 100 DATA/MY FILE.BIN"), 1, "each progress line is logged once")
         self.assertEqual(os.listdir(self.in_home(self.logs)), ["install.log"], "no lock file is left behind")
         # A step that runs one program says so, with a total of 0, until the program has ended.
         for detail in ("SLUS_298.76", "duskvane_effects.cpp", LIBRARY):
             self.assertLess(lines.index(f"progress 0 0 {detail}"), lines.index("done " + self.app), detail)
-        self.assertEqual(self.apps_built(), ["Orvane.app"])
+        self.assertEqual(self.apps_built(), [self.game_name])
         if self.scratch:
             self.assertEqual(os.listdir(self.in_home(self.scratch)), [], "the build's scratch work is removed")
 
@@ -182,11 +214,12 @@ class InstallerScript(ScriptTest):
                   ("XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME")}
         status, lines = self.run_script(self.kit, self.image(), **places)
         self.assertEqual(status, 0, lines)
-        app = os.path.join(places["XDG_DATA_HOME"], "orvane", "Orvane.app")
+        app = os.path.join(places["XDG_DATA_HOME"], "orvane", "game")
         self.assertEqual(lines[-1], "done " + app)
         self.assertTrue(os.path.isfile(os.path.join(places["XDG_DATA_HOME"], "orvane", "disc", "SLUS_298.76")))
         self.assertTrue(os.path.isfile(os.path.join(places["XDG_STATE_HOME"], "orvane", "install.log")))
         self.assertEqual(os.listdir(os.path.join(places["XDG_CACHE_HOME"], "orvane")), [])
+        self.assertTrue(os.path.isfile(os.path.join(places["XDG_DATA_HOME"], "applications", "app.orvane.Orvane.desktop")))
         self.assertFalse(os.path.exists(os.path.join(self.home, ".local")))
         # A relative value is not a valid base directory and is ignored.
         status, lines = self.run_script(self.kit, self.image(), XDG_DATA_HOME="relative/data")
@@ -202,14 +235,16 @@ class InstallerScript(ScriptTest):
         kit = make_fake_kit(os.path.join(self.folder, "kit with runtime"), runtime=True)
         status, lines = self.run_script(kit, self.image())
         self.assertEqual(status, 0, lines)
-        self.assertTrue(os.path.isfile(os.path.join(self.app, "Contents/MacOS/Tessrin")))
+        self.assertTrue(os.access(os.path.join(self.app, PIECES["runtime"]), os.X_OK))
         self.assertTrue(os.path.isfile(self.in_home(self.data, "disc", "SLUS_298.76")))
-        self.assertFalse(any(line.startswith("log The game runtime") for line in lines))
+        self.assertEqual(lines[0], "log Orvane will import your disc and build the game with the game runtime it came "
+                                   "with.")
 
     def test_wrong_disc(self):
         status, lines = self.run_script(self.kit, self.image(b"OTHER GAME"))
         self.assertEqual(status, 1)
-        self.assertEqual(lines, ["step 0 Import the disc", "error This is not Sarvakai: Duskvane (USA, SLUS-29876)."])
+        self.assertEqual(lines, [NO_RUNTIME, "step 0 Import the disc",
+                                 "error This is not Sarvakai: Duskvane (USA, SLUS-29876)."])
         self.assert_no_app_and_no_leftovers()
 
     def test_importer_without_result(self):
@@ -251,8 +286,8 @@ class InstallerScript(ScriptTest):
                 self.assert_no_app_and_no_leftovers()
 
     def test_new_app_replaces_the_old_one_whole(self):
-        os.makedirs(os.path.join(self.app, "Contents"))
-        old_marker = os.path.join(self.app, "Contents", "old-build")
+        os.makedirs(os.path.join(self.app, "lib"))
+        old_marker = os.path.join(self.app, "lib", "old-build")
         open(old_marker, "w").close()
 
         status, lines = self.run_script(self.kit, self.image(b"OTHER GAME"))
@@ -262,7 +297,7 @@ class InstallerScript(ScriptTest):
         status, lines = self.run_script(self.kit, self.image())
         self.assertEqual(status, 0, lines)
         self.assertFalse(os.path.exists(old_marker))
-        self.assertEqual(self.apps_built(), ["Orvane.app"])
+        self.assertEqual(self.apps_built(), [self.game_name])
 
     def test_cancel_stops_the_running_program_and_cleans_up(self):
         process = self.start(self.kit, self.image(b"SLOW"), TMPDIR=self.folder)
@@ -278,6 +313,7 @@ class InstallerScript(ScriptTest):
 
     def wait_for_importer(self, process):
         """Waits until the build's slow importer runs; answers its process id."""
+        self.assertEqual(process.stdout.readline().decode(), NO_RUNTIME + "\n")
         self.assertEqual(process.stdout.readline().decode(), "step 0 Import the disc\n")
         pid_file = self.in_home(self.development_data, "importer.pid")
         deadline = time.monotonic() + 30
@@ -339,8 +375,9 @@ class InstallerScript(ScriptTest):
         lines = result.stdout.decode().splitlines()
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stderr, b"")
-        self.assertEqual(len(lines), 1, lines)
-        self.assertRegex(lines[0], r"^error The build failed unexpectedly \(RuntimeError\); the details are in "
+        self.assertEqual(lines[:1], [NO_RUNTIME])
+        self.assertEqual(len(lines), 2, lines)
+        self.assertRegex(lines[1], r"^error The build failed unexpectedly \(RuntimeError\); the details are in "
                                    r".*install\.log\.$")
         log = self.install_log()
         self.assertIn("Traceback (most recent call last):", log)
@@ -353,6 +390,125 @@ class InstallerScript(ScriptTest):
         self.assertEqual(status, 1)
         self.assertEqual(len(lines), 1)
         self.assertRegex(lines[0], r"^error Could not write .*install\.log: ")
+
+    def run_harness(self, harness, *arguments, **environment):
+        """Runs the script with `harness` run first, which may replace library calls (sys.argv[1:] is the script's
+        command line)."""
+        prologue = "import os, runpy, signal, sys, tempfile\n"
+        epilogue = "sys.argv = sys.argv[1:]\nrunpy.run_path(sys.argv[0], run_name='__main__')\n"
+        return subprocess.run([sys.executable, "-c", prologue + harness + epilogue, SCRIPT, *arguments],
+                              capture_output=True, env=dict(self.environment, **environment), timeout=120)
+
+    @unittest.skipIf(MACOS, "the app bundle stays on macOS")
+    def test_the_game_is_a_linux_program_with_its_own_menu_entry(self):
+        # A data folder whose path needs quoting in the entry's command line.
+        data_home = os.path.join(self.folder, 'my "data" $HOME')
+        status, lines = self.run_script(self.kit, self.image(), XDG_DATA_HOME=data_home)
+        self.assertEqual(status, 0, lines)
+        game = os.path.join(data_home, "orvane", "game")
+        self.assertEqual(lines[-1], "done " + game)
+        self.assertEqual(sorted(os.listdir(game)), ["bin", "lib", "share"])
+        everything = [os.path.relpath(os.path.join(base, name), game)
+                      for base, _, names in os.walk(game) for name in names]
+        self.assertEqual(sorted(everything), sorted(["bin/orvane", "bin/orvane-disc-import", "lib/" + LIBRARY,
+                                                     "share/orvane/OrvaneWordmark.png",
+                                                     "share/icons/hicolor/48x48/apps/app.orvane.Orvane.png",
+                                                     "share/icons/hicolor/256x256/apps/app.orvane.Orvane.png"]))
+        for name in everything:
+            self.assertNotRegex(name, r"Contents|MacOS|Info\.plist|\.app\b")
+
+        entry = os.path.join(data_home, "applications", "app.orvane.Orvane.desktop")
+        with open(entry, encoding="utf-8") as text:
+            fields = dict(line.rstrip("\n").split("=", 1) for line in text if "=" in line)
+        self.assertEqual(fields["Name"], "Sarvakai: Duskvane")
+        self.assertEqual(fields["Icon"], os.path.join(game, PIECES["icon"]))
+        self.assertEqual(fields["TryExec"], os.path.join(game, "bin", "orvane"))
+        # Quoted, with the quoting's own characters escaped, then the string's backslashes doubled.
+        quoted = os.path.join(game, "bin", "orvane").replace('"', '\\\\"').replace("$", "\\\\$")
+        self.assertEqual(fields["Exec"], f'"{quoted}" %f')
+        self.assertEqual(fields["StartupWMClass"], "Orvane")
+        if shutil.which("desktop-file-validate"):
+            check = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
+            self.assertEqual((check.returncode, check.stdout + check.stderr), (0, ""))
+        for line in lines:
+            self.assertNotRegex(line, r"\.app\b|[Bb]undle|\bkit\b|Contents", "Linux words only")
+
+    @unittest.skipIf(MACOS, "the app bundle stays on macOS")
+    def test_remove_takes_the_game_and_its_menu_entry(self):
+        status, lines = self.run_script(self.kit, self.image())
+        self.assertEqual(status, 0, lines)
+        disc = self.in_home(self.development_data, "disc", "SLUS_298.76")
+        result = subprocess.run([sys.executable, SCRIPT, "--remove"], capture_output=True, text=True,
+                                env=self.environment, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(result.stdout.splitlines(), [f"log Removed {self.app}.", f"log Removed {self.menu_entry}."])
+        self.assert_no_app_and_no_leftovers()
+        self.assertTrue(os.path.isfile(disc), "the disc is the user's data, removed apart from the game")
+        again = subprocess.run([sys.executable, SCRIPT, "--remove"], capture_output=True, text=True,
+                               env=self.environment, timeout=60)
+        self.assertEqual((again.returncode, again.stdout), (0, ""))
+        wrong = subprocess.run([sys.executable, SCRIPT, "--remove", "--kit", self.kit], capture_output=True,
+                               env=self.environment, timeout=60)
+        self.assertEqual(wrong.returncode, 2)
+
+    def test_runtime_the_user_keeps_is_named_before_the_import(self):
+        data = os.path.join(self.folder, "data")
+        write_program(os.path.join(data, "runtime", "scripts", "orvane_run.sh"), "#!/bin/sh\n")
+        status, lines = self.run_script(self.kit, self.image(), ORVANE_HOME=data)
+        self.assertEqual(status, 0, lines)
+        if MACOS:
+            self.assertEqual(lines[0], NO_RUNTIME)
+        else:
+            self.assertEqual(lines[0], "log Orvane will import your disc and prepare the game, which plays with the "
+                                       f"game runtime in your Orvane folder ({data}/runtime).")
+
+    def test_interrupt_between_the_two_renames_keeps_a_whole_game(self):
+        # The old game is renamed aside, then SIGINT arrives before the new one takes its name: the build must
+        # finish the swap, not stop with only the old game left aside.
+        status, lines = self.run_script(self.kit, self.image())
+        self.assertEqual(status, 0, lines)
+        harness = ("real_rename = os.rename\n"
+                   "def rename(source, target):\n"
+                   "    real_rename(source, target)\n"
+                   "    if target.endswith('.old'):\n"
+                   "        os.kill(os.getpid(), signal.SIGINT)\n"
+                   "        os.kill(os.getpid(), signal.SIGTERM)\n"
+                   "os.rename = rename\n")
+        result = self.run_harness(harness, "--kit", self.kit, "--image", self.image())
+        lines = result.stdout.decode().splitlines()
+        self.assertEqual(result.returncode, 0, lines)
+        self.assertEqual(lines[-1], "done " + self.app)
+        self.assertEqual(self.apps_built(), [self.game_name])
+        self.assertTrue(os.path.isfile(os.path.join(self.app, PIECES["launcher"])))
+        if not MACOS:
+            self.assertTrue(os.path.isfile(self.menu_entry))
+
+    def test_cancel_after_the_import_says_the_disc_was_imported(self):
+        for signum in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=signum.name):
+                process = self.start(self.kit, self.image(), FAKE_EFFECTS_SLEEP="30", TMPDIR=self.folder)
+                scratch = self.in_home(self.scratch) if self.scratch else self.folder
+                deadline = time.monotonic() + 30
+                while time.monotonic() < deadline and not any(
+                        name.startswith("orvane-build-") and os.path.exists(
+                            os.path.join(scratch, name, "duskvane_effects.cpp.started"))
+                        for name in (os.listdir(scratch) if os.path.isdir(scratch) else ())):
+                    time.sleep(0.05)
+                self.assertLess(time.monotonic(), deadline, "the translation started")
+                process.send_signal(signum)
+                output, _ = process.communicate(timeout=30)
+                lines = output.decode().splitlines()
+                self.assertEqual(process.returncode, -signal.SIGTERM)
+                self.assertEqual(lines[-1], "error The disc was imported; the build was cancelled.")
+                self.assertTrue(os.path.isfile(self.in_home(self.development_data, "disc", "SLUS_298.76")))
+                self.assert_no_app_and_no_leftovers()
+
+    def test_cancel_during_the_import_says_nothing_of_a_disc(self):
+        process = self.start(self.kit, self.image(b"SLOW"), TMPDIR=self.folder)
+        self.wait_for_importer(process)
+        process.terminate()
+        rest, _ = process.communicate(timeout=30)
+        self.assertNotIn(b"The disc was imported", rest)
 
     def test_wrong_command_line(self):
         result = subprocess.run([sys.executable, SCRIPT, "--kit", self.kit], capture_output=True, env=self.environment)

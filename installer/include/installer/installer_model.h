@@ -40,8 +40,10 @@ class InstallerModel : public QObject {
   Q_PROPERTY(orvane::installer::BuildStepList* steps READ steps CONSTANT)
   // The build ended because the user cancelled it: a neutral outcome, not an error.
   Q_PROPERTY(bool cancelled READ cancelled NOTIFY cancelledChanged)
-  // What the finished screen says; it tells when the app has no game runtime because the kit had none.
+  // What the finished screen says; it tells when the game has no runtime to play with, and where one goes.
   Q_PROPERTY(QString resultText READ resultText NOTIFY appUrlChanged)
+  // Said before a build starts: whether a game runtime is there, and so what the user will have at the end.
+  Q_PROPERTY(QString runtimeText READ runtimeText NOTIFY phaseChanged)
   Q_PROPERTY(QString logPath READ logPath CONSTANT)
   // Something a build made is there to remove (see removeGameData), and whether a removal runs now.
   Q_PROPERTY(bool hasGameData READ hasGameData NOTIFY gameDataChanged)
@@ -80,6 +82,7 @@ class InstallerModel : public QObject {
   QUrl appUrl() const { return appUrl_; }
   bool cancelled() const { return cancelled_; }
   QString resultText() const;
+  QString runtimeText() const;
   QString logPath() const { return installLogPath(); }
   bool hasGameData() const;
   bool removing() const { return remover_ != nullptr || discRemoval_.isRunning(); }

@@ -49,6 +49,9 @@ struct PlatformWording {
   QString about;           // the note at the window's foot
 };
 
+// Inside the built game: the folder of the game runtime that came with it (an app bundle's programs on macOS).
+extern const char kGameRuntimeFolder[];
+
 // The text shown after Apple's developer-tools installer was started.
 inline constexpr char kToolsFollowUp[] = "Follow the Command Line Tools installer, then click Check Again.";
 

@@ -6,22 +6,9 @@
 
 #include <optional>
 
+#include "orvane/game_runtime.h"
+
 namespace orvane {
-
-// A place where the game runtime may be: a folder holding the runtime program "Tessrin" or the run script
-// "scripts/orvane_run.sh", and how the user calls it.
-struct RuntimePlace {
-  QString folder;
-  QString words;  // "the game's folder", "your Orvane folder", ...
-};
-
-// The game runtime that was found: the program, or a run script, and the place it is in.
-struct GameRuntime {
-  enum class Kind { Program, RunScript };
-  Kind kind = Kind::Program;
-  QString path;  // the program or the run script
-  RuntimePlace place;
-};
 
 // The app has one of two shapes. An app bundle laid out as on macOS: "<bundle>/Contents/MacOS" holds the launcher,
 // the importer and, in the release layout, the game runtime, "<bundle>/Contents/Resources" its resources. Or a
@@ -66,13 +53,7 @@ class Paths {
   QString systemRuntime_;
 };
 
-// Where a game runtime installed for every user lives on Linux.
-inline constexpr char kSystemRuntimeFolder[] = "/usr/lib/orvane/runtime";
-
 // Appends one or more path components ("a/b" adds two levels).
 QString joinPath(const QString& folder, const QString& components);
-
-// `path` as a user reads it: the home folder written as "~".
-QString pathInWords(const QString& path);
 
 }  // namespace orvane

@@ -139,7 +139,8 @@ TestCase {
         const colours = {
             green: Qt.color("#34c759"), current: Qt.rgba(1, 1, 1, 0.9), waiting: Qt.rgba(1, 1, 1, 0.45)
         }
-        const names = ["Import the disc", "Translate the game code", "Compile", "Link", "Put Orvane.app together"]
+        const names = ["Import the disc", "Translate the game code", "Compile", "Link",
+                       Qt.platform.os === "osx" ? "Put Orvane.app together" : "Put the game together"]
         const rows = part(view, "stepRows")
         compare(rows.count, 5)
         for (let i = 0; i < 5; ++i) {
@@ -361,7 +362,7 @@ TestCase {
         startBuild(view)
         waitForPhase(view.model, InstallerModel.Finished)
         compare(part(view, "resultText").text, view.model.resultText)
-        verify(part(view, "resultText").text.indexOf("without a game runtime") >= 0)
+        verify(part(view, "resultText").text.indexOf("playing needs the game runtime, which is not installed") >= 0)
     }
 
     function test_ownCancelIsNotShownAsAnError() {
