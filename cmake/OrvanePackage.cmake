@@ -1,10 +1,10 @@
 # `cmake --install` into a prefix (GNUInstallDirs) and the Debian package made from it by CPack:
 #   bin/orvane, bin/orvane-installer, bin/orvane-disc-import, bin/duskvane-effects
-#   libexec/orvane/          the installer's resources: orvane_install.py, the wordmark and the kit, whose programs
-#                            and headers are links to the installed ones
+#   libexec/orvane/          the installer's resources: orvane_install.py, the wordmark and the kit, whose programs,
+#                            headers and icons are links to the installed ones
 #   include/orvane-runtime/  the game runtime's headers that translated code is compiled against
-#   share/applications, share/icons/hicolor, share/metainfo, share/mime: the desktop entries, icons, AppStream
-#                            metadata and the ZSO image type
+#   share/applications, share/icons/hicolor, share/metainfo, share/mime: the installer's desktop entry, both icons,
+#                            the AppStream metadata and the ZSO image type
 include(GNUInstallDirs)
 
 set(ORVANE_INSTALL_RESOURCES "${CMAKE_INSTALL_LIBEXECDIR}/orvane")
@@ -44,9 +44,9 @@ orvane_install_link(${CMAKE_INSTALL_BINDIR}/orvane ${kit}/launcher/Orvane)
 orvane_install_link(${CMAKE_INSTALL_INCLUDEDIR}/orvane-runtime ${kit}/runtime/include)
 orvane_install_link(${CMAKE_INSTALL_DATADIR}/icons/hicolor ${kit}/icons)
 
-# The desktop's view of the apps.
-install(FILES packaging/linux/app.orvane.Orvane.desktop packaging/linux/app.orvane.OrvaneInstaller.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop's view of the package: one menu entry, the installer's. The game gets its own entry when it is
+# built (the build script writes it into the user's data folder).
+install(FILES packaging/linux/app.orvane.OrvaneInstaller.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY "${ORVANE_ICONS_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 # The one image type the desktop's database lacks (ZSO); the desktop entries name only it, so Orvane never becomes
 # the default program for every .iso, .cue or .chd (those still open in it through "Open with" and its chooser).

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds Orvane from a disc image without a window, as the installer does: sets up what is missing, builds the
+# Builds the game from a disc image without a window, as the installer does: sets up what is missing, builds the
 # installer's kit, runs its build script on the image, draws each build step as a progress bar with its name, then
-# prints where the app is and the command that starts it.
+# prints where the game is and the command that starts it.
 #
-# Usage: scripts/run.sh [IMAGE]                 build the app (default image: the generated sample disc)
+# Usage: scripts/run.sh [IMAGE]                 build the game (default image: the generated sample disc)
 #        scripts/run.sh --import-only [IMAGE]   only import IMAGE into the disc folder
 # With ORVANE_KIT set to an assembled kit folder (the build script beside it), nothing is set up or built.
 set -euo pipefail
@@ -70,7 +70,7 @@ show_import() {
   done
 }
 
-# The build script's protocol: a bar per step, detail lines under it, then where the app is and how to start it.
+# The build script's protocol: a bar per step, detail lines under it, then where the game is and how to start it.
 show_build() {
   local line kind rest step_name='' done_amount total detail app=''
   while IFS= read -r line; do
@@ -94,9 +94,13 @@ show_build() {
     esac
   done
   close_bar
-  if [ -n "$app" ]; then
+  if [ -z "$app" ]; then return; fi
+  if [ "$(uname)" = Darwin ]; then
     printf 'Orvane is ready: %s\n' "$app"
     printf 'Start it with:\n  %q\n' "$app/Contents/MacOS/Orvane"
+  else
+    printf 'The game is ready: %s\n' "$app"
+    printf 'Start it from the menu (Sarvakai: Duskvane) or with:\n  %q\n' "$app/bin/orvane"
   fi
 }
 

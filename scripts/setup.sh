@@ -25,8 +25,6 @@ debian_packages=(
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
   qml6-module-qt-labs-folderlistmodel qml6-module-qttest libgl-dev
   xvfb xauth imagemagick
-  # the launcher's development layout starts the run script with the Z shell
-  zsh
   # validators for the desktop entries, the AppStream metainfo and the Debian package, and the desktop's MIME lookup
   desktop-file-utils appstream lintian shared-mime-info xdg-utils
 )

@@ -2,6 +2,7 @@
 them, end to end on the sample disc with the real kit (ORVANE_INSTALLER_KIT, ORVANE_SAMPLE_DISC)."""
 
 import os
+import re
 import shutil
 import signal
 import stat
@@ -534,21 +535,28 @@ class InstallerEndToEnd(ScriptTest):
         bars = [line for line in lines if "%" in line and "[" in line]
         step_names = [line.split(" ", 2)[2] for line in STEP_LINES]
         self.assertEqual(list(dict.fromkeys(bar[:24].strip() for bar in bars)), step_names)
-        self.assertRegex(bars[-1], r"^Put Orvane\.app together +\[#{30}\] 100%  Orvane\.app$")
+        self.assertRegex(bars[-1], "^" + re.escape(step_names[-1]) + r" +\[#{30}\] 100%  " + re.escape(self.game_name) + "$")
         self.assertTrue(any(" 0%" in bar for bar in bars) and any("  SYSTEM.CNF" in bar for bar in bars), bars)
         self.assertIn("  Imported ", "\n".join(lines))
-        self.assertEqual(lines[-3:], ["Orvane is ready: " + self.app, "Start it with:",
-                                      "  " + os.path.join(self.app, "Contents", "MacOS", "Orvane")])
-        self.assertTrue(os.path.getsize(os.path.join(self.app, "Contents", "Frameworks", LIBRARY)) > 0)
+        if MACOS:
+            self.assertEqual(lines[-3:], ["Orvane is ready: " + self.app, "Start it with:",
+                                          "  " + os.path.join(self.app, PIECES["launcher"])])
+        else:
+            self.assertEqual(lines[-3:], ["The game is ready: " + self.app,
+                                          "Start it from the menu (Sarvakai: Duskvane) or with:",
+                                          "  " + os.path.join(self.app, PIECES["launcher"])])
+            self.assertTrue(os.path.isfile(self.menu_entry))
+        self.assertIn("  " + NO_RUNTIME[len("log "):], lines)
+        self.assertTrue(os.path.getsize(os.path.join(self.app, PIECES["library"])) > 0)
 
-        # The app's own importer finds the disc where its launcher looks in the development layout.
+        # The game's own importer finds the disc where its launcher looks without a runtime.
         disc = self.in_home(self.development_data, "disc")
-        check = subprocess.run([os.path.join(self.app, "Contents", "MacOS", "orvane-disc-import"), "--check", disc],
+        check = subprocess.run([os.path.join(self.app, PIECES["importer"]), "--check", disc],
                                capture_output=True, env=self.environment, timeout=60)
         self.assertEqual(check.stdout, b"installed 1\n")
 
-        # The launcher starts from the app and keeps running until it is closed.
-        launcher = subprocess.Popen([os.path.join(self.app, "Contents", "MacOS", "Orvane")],
+        # The launcher starts from the game and keeps running until it is closed.
+        launcher = subprocess.Popen([os.path.join(self.app, PIECES["launcher"])],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                     env=dict(self.environment, QT_QPA_PLATFORM="offscreen",
                                              ASAN_OPTIONS="detect_leaks=0"))
@@ -575,9 +583,66 @@ class InstallerEndToEnd(ScriptTest):
     def test_wrong_disc(self):
         status, lines = self.run_script(self.kit, self.image(b"\0" * 600000, "blank.iso"))
         self.assertEqual(status, 1)
-        self.assertEqual(lines[0], "step 0 Import the disc")
+        self.assertEqual(lines[:2], [NO_RUNTIME, "step 0 Import the disc"])
         self.assertEqual(lines[-1], "error This image has no PS2 disc filesystem.")
         self.assert_no_app_and_no_leftovers()
+
+    def larger_sample(self, megabytes):
+        """The sample disc with `megabytes` more of files, made by xorriso, so an import lasts long enough to be
+        cancelled in the middle of its copy."""
+        tree = os.path.join(self.folder, "tree")
+        shutil.copytree(os.path.join(os.path.dirname(self.disc), "tree"), tree)
+        os.makedirs(os.path.join(tree, "EXTRA"))
+        piece = bytes(range(256)) * 4096
+        for number in range(megabytes):
+            with open(os.path.join(tree, "EXTRA", f"PART{number:03}.BIN"), "wb") as part:
+                part.write(piece)
+        image = os.path.join(self.folder, "larger.iso")
+        subprocess.run(["xorriso", "-as", "mkisofs", "-quiet", "--norock", "-V", "DUSKVANE", "-o", image, tree],
+                       check=True, capture_output=True, timeout=120)
+        shutil.rmtree(tree)
+        return image
+
+    def test_cancel_at_any_point_loses_and_leaves_nothing(self):
+        # The same cancel as the installer's (SIGTERM to the build's process group) or a terminal's (SIGINT to it),
+        # at delays spread over the import, the translation, the compile and the end.
+        image = self.larger_sample(64)
+        disc = self.in_home(self.development_data, "disc")
+        game_before = None
+        for number, delay in enumerate((0.05, 0.1, 0.2, 0.3, 0.45, 0.6, 0.8, 1.1, 1.5, 2, 3, 4.5, 7)):
+            signum = signal.SIGTERM if number % 2 == 0 else signal.SIGINT
+            with self.subTest(delay=delay, signal=signum.name):
+                disc_before = os.stat(disc).st_ino if os.path.isdir(disc) else None
+                process = subprocess.Popen([sys.executable, SCRIPT, "--kit", self.kit, "--image", image],
+                                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=self.environment,
+                                           start_new_session=True)
+                time.sleep(delay)
+                try:
+                    os.killpg(process.pid, signum)
+                except ProcessLookupError:
+                    pass
+                output, _ = process.communicate(timeout=120)
+                lines = output.decode().splitlines()
+                self.assertNotIn("Traceback", output.decode())
+                siblings = sorted(os.listdir(os.path.dirname(disc)))
+                self.assertEqual([name for name in siblings if name.startswith("disc.") or "." in name
+                                  and name.startswith(self.game_name)], [], "no staging folder or half-moved game")
+                if self.scratch:
+                    self.assertEqual(os.listdir(self.in_home(self.scratch)), [])
+                disc_now = os.stat(disc).st_ino if os.path.isdir(disc) else None
+                if disc_now is not None:
+                    check = subprocess.run([self.kit + "/bin/orvane-disc-import", "--check", disc],
+                                           capture_output=True, env=self.environment, timeout=60)
+                    self.assertEqual(check.stdout, b"installed 1\n", "the disc folder holds a whole disc")
+                if process.returncode == 0:
+                    self.assertEqual(lines[-1], "done " + self.app)
+                    game_before = os.stat(self.app).st_ino
+                    continue
+                self.assertEqual(process.returncode, -signal.SIGTERM, lines)
+                said = "error The disc was imported; the build was cancelled." in lines
+                self.assertEqual(said, disc_now is not None and disc_now != disc_before, lines)
+                # A cancelled build keeps the game that was there, whole.
+                self.assertEqual(os.stat(self.app).st_ino if os.path.exists(self.app) else None, game_before)
 
     def test_missing_kit_tool(self):
         kit = os.path.join(self.folder, "kit")

@@ -11,6 +11,8 @@ import unittest
 BUILD = os.environ.get("ORVANE_BUILD_DIR", "")
 VERSION = os.environ.get("ORVANE_VERSION", "")
 APPS = ("app.orvane.Orvane", "app.orvane.OrvaneInstaller")
+NOT_BUILT = ("Sarvakai: Duskvane is not built yet: start Orvane Installer from the menu (or run orvane-installer) "
+             "and give it your disc image.\n")
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 
 
@@ -58,7 +60,8 @@ class Install(unittest.TestCase):
         for inside, installed in (("bin/orvane-disc-import", "bin/orvane-disc-import"),
                                   ("bin/duskvane-effects", "bin/duskvane-effects"),
                                   ("launcher/Orvane", "bin/orvane"),
-                                  ("runtime/include", "include/orvane-runtime")):
+                                  ("runtime/include", "include/orvane-runtime"),
+                                  ("icons", "share/icons/hicolor")):
             with self.subTest(inside):
                 link = os.path.join(kit, inside)
                 self.assertTrue(os.path.islink(link))
@@ -68,7 +71,13 @@ class Install(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(kit, "resources", "OrvaneWordmark.png")))
 
     def test_desktop_entries_icons_and_metainfo(self):
-        for app in APPS:
+        # Before a build the menu holds the installer alone; the game's entry comes with the built game.
+        self.assertEqual(os.listdir(self.path("share", "applications")), ["app.orvane.OrvaneInstaller.desktop"])
+        for size in ICON_SIZES:
+            for app in APPS:
+                icon = self.path("share", "icons", "hicolor", f"{size}x{size}", "apps", app + ".png")
+                self.assertEqual(png_size(icon), (size, size))
+        for app in APPS[1:]:
             entry = self.path("share", "applications", app + ".desktop")
             with self.subTest(app):
                 with open(entry) as text:
@@ -76,9 +85,6 @@ class Install(unittest.TestCase):
                 self.assertEqual(fields["Icon"], app)
                 self.assertTrue(os.access(self.path("bin", fields["Exec"].split()[0]), os.X_OK))
                 self.assertIn("StartupWMClass", fields)
-                for size in ICON_SIZES:
-                    icon = self.path("share", "icons", "hicolor", f"{size}x{size}", "apps", app + ".png")
-                    self.assertEqual(png_size(icon), (size, size))
                 if shutil.which("desktop-file-validate"):
                     check = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
                     self.assertEqual((check.returncode, check.stdout + check.stderr), (0, ""))
@@ -138,45 +144,89 @@ class Install(unittest.TestCase):
                     self.assertTrue(os.path.isfile(manual))
 
     def test_command_lines(self):
+        # Without a display: --help and --version need none.
+        environment = self.environment()
+        environment.pop("DISPLAY", None)
+        environment.pop("WAYLAND_DISPLAY", None)
+        environment["QT_QPA_PLATFORM"] = "xcb"
         for program, name in (("orvane", "Orvane"), ("orvane-installer", "Orvane Installer")):
             with self.subTest(program):
                 version = subprocess.run([self.path("bin", program), "--version"], capture_output=True, text=True,
-                                         env=self.environment(), timeout=60)
+                                         env=environment, timeout=60)
                 self.assertEqual((version.returncode, version.stdout), (0, f"{name} {VERSION}\n"))
                 usage = subprocess.run([self.path("bin", program), "--help"], capture_output=True, text=True,
-                                       env=self.environment(), timeout=60)
-                self.assertEqual(usage.returncode, 0)
+                                       env=environment, timeout=60)
+                self.assertEqual(usage.returncode, 0, usage.stderr)
                 self.assertIn("[image]", usage.stdout)
-                wrong = subprocess.run([self.path("bin", program), "a.iso", "b.iso"], capture_output=True,
-                                       env=self.environment(), timeout=60)
-                self.assertEqual(wrong.returncode, 2)
+        wrong = subprocess.run([self.path("bin", "orvane-installer"), "a.iso", "b.iso"], capture_output=True,
+                               env=self.environment(), timeout=60)
+        self.assertEqual(wrong.returncode, 2)
+
+    def built_game(self, home):
+        """A stand-in for the game the installer builds: its launcher records its arguments."""
+        game = os.path.join(home, ".local", "share", "orvane", "game")
+        os.makedirs(os.path.join(game, "bin"), exist_ok=True)
+        os.makedirs(os.path.join(game, "lib"), exist_ok=True)
+        launcher = os.path.join(game, "bin", "orvane")
+        with open(launcher, "w") as script:
+            script.write('#!/bin/sh\nprintf "%s\\n" "$0" "$@" > "$HOME/game-started"\n')
+        os.chmod(launcher, 0o755)
+        return game
+
+    def test_installed_command_opens_the_built_game_or_says_how_to_build_it(self):
+        environment = self.environment()
+        game = os.path.join(environment["HOME"], ".local", "share", "orvane", "game")
+        shutil.rmtree(game, ignore_errors=True)
+        missing = subprocess.run([self.path("bin", "orvane")], capture_output=True, text=True, env=environment,
+                                 timeout=60)
+        self.assertEqual((missing.returncode, missing.stdout, missing.stderr), (1, "", NOT_BUILT))
+
+        # What "Open with" and the menu do: the image's path as the one argument goes to the game.
+        self.built_game(environment["HOME"])
+        opened = subprocess.run([self.path("bin", "orvane"), "/discs/my disc.iso"], capture_output=True,
+                                env=environment, timeout=60)
+        self.assertEqual(opened.returncode, 0, opened.stderr)
+        with open(os.path.join(environment["HOME"], "game-started")) as started:
+            self.assertEqual(started.read(), f"{game}/bin/orvane\n/discs/my disc.iso\n")
 
     @unittest.skipUnless(os.path.isfile(os.environ.get("ORVANE_SAMPLE_DISC", "")), "needs the sample disc")
-    def test_installed_launcher_imports_an_image_from_its_command_line(self):
-        # What "Open with" does: the image's path as the one argument. The installed launcher finds the importer
-        # beside itself and fills the XDG data folder.
+    def test_installed_installer_builds_the_game_with_its_menu_entry(self):
         environment = self.environment()
-        disc = os.path.join(environment["HOME"], ".local", "share", "orvane", "disc", "SLUS_298.76")
-        launcher = subprocess.Popen([self.path("bin", "orvane"), os.environ["ORVANE_SAMPLE_DISC"]],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment)
-        deadline = time.monotonic() + 60
-        while not os.path.isfile(disc) and launcher.poll() is None and time.monotonic() < deadline:
-            time.sleep(0.2)
+        script = self.path("libexec", "orvane", "orvane_install.py")
+        kit = self.path("libexec", "orvane", "kit")
+        build = subprocess.run(["python3", script, "--kit", kit, "--image", os.environ["ORVANE_SAMPLE_DISC"]],
+                               capture_output=True, text=True, env=dict(environment, ASAN_OPTIONS="detect_leaks=0"),
+                               timeout=300)
+        game = os.path.join(environment["HOME"], ".local", "share", "orvane", "game")
+        self.assertEqual(build.stdout.splitlines()[-1], "done " + game, build.stdout)
+        entry = os.path.join(environment["HOME"], ".local", "share", "applications", "app.orvane.Orvane.desktop")
+        if shutil.which("desktop-file-validate"):
+            check = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
+            self.assertEqual((check.returncode, check.stdout + check.stderr), (0, ""))
+        icon = os.path.join(game, "share", "icons", "hicolor", "256x256", "apps", "app.orvane.Orvane.png")
+        self.assertEqual(png_size(icon), (256, 256))
+        with open(entry) as text:
+            self.assertIn(f"Icon={icon}\n", text.read())
+        # The installed command now opens the game, which keeps running until it is closed.
+        launcher = subprocess.Popen([self.path("bin", "orvane")], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    env=dict(environment, ASAN_OPTIONS="detect_leaks=0"))
+        time.sleep(3)
+        running = launcher.poll() is None
         launcher.terminate()
         _, errors = launcher.communicate(timeout=30)
-        self.assertTrue(os.path.isfile(disc), errors.decode(errors="replace"))
+        self.assertTrue(running, errors.decode(errors="replace"))
+        subprocess.run(["python3", script, "--remove"], check=True, capture_output=True, env=environment, timeout=60)
+        self.assertFalse(os.path.exists(game) or os.path.exists(entry))
 
-    def test_installed_apps_start(self):
-        for program in ("orvane", "orvane-installer"):
-            with self.subTest(program):
-                app = subprocess.Popen([self.path("bin", program)], stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.PIPE, env=self.environment())
-                time.sleep(3)
-                running = app.poll() is None
-                app.terminate()
-                _, errors = app.communicate(timeout=30)
-                self.assertTrue(running, errors.decode(errors="replace"))
-                self.assertNotIn(b"qrc:", errors, "every window part loads")
+    def test_installed_installer_starts(self):
+        app = subprocess.Popen([self.path("bin", "orvane-installer")], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, env=self.environment())
+        time.sleep(3)
+        running = app.poll() is None
+        app.terminate()
+        _, errors = app.communicate(timeout=30)
+        self.assertTrue(running, errors.decode(errors="replace"))
+        self.assertNotIn(b"qrc:", errors, "every window part loads")
 
 
 if __name__ == "__main__":
