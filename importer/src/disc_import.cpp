@@ -7,9 +7,11 @@
 #include "stop_request.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,8 +35,13 @@ constexpr uint64_t kHeadroomBytes = 16u << 20;
 constexpr uint64_t kMegabyte = 1048576;
 constexpr uint32_t kChunkSectors = 256;
 constexpr uint32_t kPieceSectors = 32;
-constexpr char kUnlisted[] = "The disc's file list could not be read.";
-constexpr char kUnopened[] = "This file could not be read as a disc image (.iso, .chd or .zso).";
+constexpr char kUnlisted[] =
+    "The disc's file list could not be read: the image is incomplete or damaged, so make a new copy of the disc.";
+constexpr char kUnopened[] =
+    "This file is not a disc image Orvane can read: choose an .iso, .bin/.cue, .chd or .zso image of the disc.";
+// A cut-short or damaged image fails while a file is read; %s is that file's disc path.
+constexpr char kUnreadable[] = "The disc image is incomplete or damaged (%s could not be read): make a new copy of the "
+                               "disc, then import that.";
 constexpr char kNotMoved[] = "Could not move the new disc into place.";
 constexpr char kCancelled[] = "Import cancelled.";
 
@@ -48,7 +55,28 @@ Outcome notWritable(const std::string& path, std::string_view detail = "") {
 }
 
 Outcome readError(const std::string& path) {
-    return {kImportUnreadable, "A read error occurred in the disc image (" + path + ")."};
+    std::string text(sizeof kUnreadable + path.size(), '\0');
+    text.resize(static_cast<std::size_t>(std::snprintf(text.data(), text.size(), kUnreadable, path.c_str())));
+    return {kImportUnreadable, text};
+}
+
+// An image path that names nothing to read: said with what to do, before any reader tries it.
+std::optional<Outcome> unusableImage(const std::string& image) {
+    std::error_code error;
+    const fs::file_status status = fs::status(image, error);
+    if (!fs::exists(status)) {
+        return Outcome{kImportNoImage, "The disc image is not there any more: check that its drive is connected, "
+                                       "or choose it again where it is now."};
+    }
+    if (fs::is_directory(status)) {
+        return Outcome{kImportNoImage, "This is a folder, not a disc image: choose the image file in it (.iso, "
+                                       ".bin/.cue, .chd or .zso)."};
+    }
+    if (::access(image.c_str(), R_OK) != 0 && errno == EACCES) {
+        return Outcome{kImportNoImage, "You are not allowed to read this disc image: give yourself read permission "
+                                       "for it (or copy it into your home folder), then try again."};
+    }
+    return std::nullopt;
 }
 
 // True when `path` lies inside `folder` (or is it), both made absolute with every link resolved.
@@ -92,7 +120,7 @@ public:
             case listing: return fail(buffer, size, kImportUnreadable, kUnlisted);
             case copying:
                 if (buffer != nullptr && size != 0) {
-                    std::snprintf(buffer, size, "A read error occurred in the disc image (%s).", file_.data());
+                    std::snprintf(buffer, size, kUnreadable, file_.data());
                 }
                 return kImportUnreadable;
             case swapping: return fail(buffer, size, kImportNotWritable, kNotMoved);
@@ -186,6 +214,9 @@ public:
         if (liesInside(image_, paths_.disc) || liesInside(image_, paths_.staging) ||
             liesInside(image_, paths_.previous)) {
             return {kImportNoImage, "The disc image lies inside the disc folder: move it elsewhere first."};
+        }
+        if (auto failure = unusableImage(image_)) {
+            return *failure;
         }
         // The reader's reason is too technical for the user; the one sentence below covers them all.
         tessrin::disc::Result reason;

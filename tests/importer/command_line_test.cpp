@@ -61,7 +61,8 @@ TEST(ImporterCommandLine, FailedImportPrintsItsResultAndExitsWithOne) {
     TempDir dir;
     const ProgramRun run = runImporter({(dir / "missing.iso").string(), (dir / "disc").string()});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, "result 1 This file could not be read as a disc image (.iso, .chd or .zso).\n");
+    EXPECT_EQ(run.out, "result 1 The disc image is not there any more: check that its drive is connected, or choose it "
+                       "again where it is now.\n");
 }
 
 TEST(ImporterCommandLine, CheckIsAlwaysACheck) {

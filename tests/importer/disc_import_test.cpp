@@ -58,7 +58,8 @@ Result importInto(const fs::path& image, const fs::path& disc, Recorder* recorde
 constexpr uint64_t kSampleTotal = 3543049;
 constexpr char kSampleDone[] = "Imported 10 files (3 MB).";
 constexpr char kNotThisDisc[] = "This is not Sarvakai: Duskvane (USA, SLUS-29876).";
-constexpr char kUnlisted[] = "The disc's file list could not be read.";
+constexpr char kUnlisted[] =
+    "The disc's file list could not be read: the image is incomplete or damaged, so make a new copy of the disc.";
 constexpr char kWrongVersion[] =
     "SLUS_298.76 does not match the USA release: the image is damaged, modified or another version.";
 
@@ -263,7 +264,8 @@ std::vector<BadDisc> badDiscs() {
                                   static_cast<unsigned char>(image[record + 3]) << 8;
              image.resize((lba + 1) * 2048);
          },
-         4, "A read error occurred in the disc image (ZZZ/LAST.BIN)."},
+         4, "The disc image is incomplete or damaged (ZZZ/LAST.BIN could not be read): make a new copy of the disc, then "
+         "import that."},
         {"a record crossing its directory's extent", plain, addRecordCrossingTheRootExtent, 4, kUnlisted},
         {"folders 17 levels deep", [deep] { return withFile(deep + "/F.TXT", "deep"); }, nullptr, 4, kUnlisted},
         {"a name with a slash", plain, [](std::string& image) { renameRecord(image, "README.TXT;1", "READ/E.TXT;1"); },
@@ -279,13 +281,16 @@ std::vector<BadDisc> badDiscs() {
         {"a file named like a folder beside it", plain,
          [](std::string& image) { renameRecord(image, "README.TXT;1", "DATA;1"); }, 4, kUnlisted},
         {"truncated inside SYSTEM.CNF", plain, cutInside("SYSTEM.CNF;1", 0), 4,
-         "A read error occurred in the disc image (SYSTEM.CNF)."},
+         "The disc image is incomplete or damaged (SYSTEM.CNF could not be read): make a new copy of the disc, then "
+         "import that."},
         // The writer stores SYSTEM.CNF after the boot executable, so the cut takes it too.
         {"truncated inside the boot executable", plain, cutInside("SLUS_298.76;1", 1), 4,
-         "A read error occurred in the disc image (SYSTEM.CNF)."},
+         "The disc image is incomplete or damaged (SYSTEM.CNF could not be read): make a new copy of the disc, then "
+         "import that."},
         {"a file extent past the image end", plain,
          [](std::string& image) { putLe32(image, findRecord(image, "LEVEL1.DAT;1") + 2, 0x00FFFFFF); }, 4,
-         "A read error occurred in the disc image (DATA/LEVEL1.DAT)."},
+         "The disc image is incomplete or damaged (DATA/LEVEL1.DAT could not be read): make a new copy of the disc, then "
+         "import that."},
         {"SYSTEM.CNF over 4096 bytes",
          [] { return withFile("SYSTEM.CNF", std::string(kSampleSystemCnf) + std::string(4097 - 57, ' ')); },
          nullptr, 3, kNotThisDisc},
@@ -324,8 +329,26 @@ TEST_F(ImporterImport, RefusesBadDiscsAndKeepsThePreviousImport) {
     }
 }
 
+TEST_F(ImporterImport, UnreadableImageSaysWhatToDo) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    const fs::path image = dir / "locked.iso";
+    fs::copy_file(ORVANE_SAMPLE_DISC, image);
+    fs::permissions(image, fs::perms::owner_write);
+    const Result result = importInto(image, disc);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.message, "You are not allowed to read this disc image: give yourself read permission for it (or "
+                              "copy it into your home folder), then try again.");
+    expectDiscUnchanged();
+}
+
 TEST_F(ImporterImport, RefusesFilesThatAreNoDiscImage) {
-    const std::string unopened = "This file could not be read as a disc image (.iso, .chd or .zso).";
+    const std::string unopened =
+        "This file is not a disc image Orvane can read: choose an .iso, .bin/.cue, .chd or .zso image of the disc.";
+    const std::string missing = "The disc image is not there any more: check that its drive is connected, or choose "
+                                "it again where it is now.";
+    fs::create_directories(dir / "folder.iso");
     writeFile(dir / "notes.txt", std::string(100000, 'n'));
     // A CSO or DAX image renamed .zso: a compressed format that is not read here.
     for (const char* magic : {"CISO", "DAX"}) {
@@ -338,7 +361,9 @@ TEST_F(ImporterImport, RefusesFilesThatAreNoDiscImage) {
     ASSERT_EQ(::mkfifo((dir / "fifo.bin").c_str(), 0600), 0);
     writeFile(dir / "fifo.cue", "FILE \"fifo.bin\" BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n");
     const std::vector<std::tuple<fs::path, int, std::string>> cases = {
-        {dir / "missing.iso", 1, unopened},
+        {dir / "missing.iso", 1, missing},
+        {dir / "folder.iso", 1,
+         "This is a folder, not a disc image: choose the image file in it (.iso, .bin/.cue, .chd or .zso)."},
         {dir / "notes.txt", 2, "This image has no PS2 disc filesystem."},
         {dir / "CISO.zso", 1, unopened},
         {dir / "DAX.zso", 1, unopened},
@@ -464,8 +489,10 @@ TEST_F(ImporterImport, ExceptionEndsTheImportWithTheCodeOfItsStep) {
         const char* message;
     };
     const Case cases[] = {
-        {1, 4, "A read error occurred in the disc image (DATA/FIELD/NORTH/RUINS/DEEP/MAP.BIN)."},
-        {lastCall - 1, 4, "A read error occurred in the disc image (SYSTEM.CNF)."},
+        {1, 4, "The disc image is incomplete or damaged (DATA/FIELD/NORTH/RUINS/DEEP/MAP.BIN could not be read): make a new copy of the disc, then "
+         "import that."},
+        {lastCall - 1, 4, "The disc image is incomplete or damaged (SYSTEM.CNF could not be read): make a new copy of the disc, then "
+         "import that."},
         {lastCall, 0, kSampleDone},
     };
     for (const Case& c : cases) {

@@ -963,7 +963,7 @@ TEST_F(RemoveGameDataTest, NothingIsRemovedWhileABuildRuns) {
 
 TEST(InstallerImages, OffersTheDiscImageFormats) {
   EXPECT_EQ(InstallerModel::imageNameFilters(), QStringList({"Disc images (*.iso *.bin *.cue *.chd *.zso)"}));
-  EXPECT_EQ(InstallerModel::imageFormats(), ".iso, .bin, .cue, .chd or .zso");
+  EXPECT_EQ(InstallerModel::imageFormats(), ".iso, .bin/.cue, .chd or .zso");
 }
 
 }  // namespace

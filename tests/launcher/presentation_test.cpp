@@ -71,7 +71,7 @@ TEST(LauncherProgressText, ShowsTheWholePercentCutTowardZero) {
 
 TEST(LauncherChooser, AcceptsTheDiscImageExtensions) {
   EXPECT_EQ(LauncherModel::imageNameFilters(), QStringList({"Disc images (*.iso *.bin *.cue *.chd *.zso)"}));
-  EXPECT_EQ(LauncherModel::imageFormats(), ".iso, .bin, .cue, .chd or .zso");
+  EXPECT_EQ(LauncherModel::imageFormats(), ".iso, .bin/.cue, .chd or .zso");
 }
 
 #ifndef Q_OS_MACOS

@@ -167,7 +167,7 @@ TEST_F(SoakFaults, ImageChangedWhileRead) {
     const std::string boot = importer_test::sampleBootExecutable();
     const ReadingFault faults[] = {
         {"truncated to its first sectors", [](const path& image) { fs::resize_file(image, 24 * 2048); },
-         "A read error occurred in the disc image ("},
+         "The disc image is incomplete or damaged ("},
         {"boot executable overwritten",
          [boot](const path& image) {
              std::string bytes = readFile(image);

@@ -16,10 +16,8 @@ QStringList discImageNameFilters() {
 }
 
 QString discImageFormats() {
-  QStringList dotted;
-  for (const QString& extension : discImageExtensions()) dotted.append(u'.' + extension);
-  const QString last = dotted.takeLast();
-  return dotted.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+  // A cue sheet and its raw tracks are one image, named as one format.
+  return QStringLiteral(".iso, .bin/.cue, .chd or .zso");
 }
 
 }  // namespace orvane

@@ -73,7 +73,7 @@ class LauncherModel : public QObject {
   bool canImport() const { return !running_; }
   bool canPlay() const { return installed_ && !running_ && runtimeNote_.isEmpty(); }
   static QStringList imageNameFilters();
-  static QString imageFormats();  // ".iso, .bin, .cue, .chd or .zso"
+  static QString imageFormats();  // ".iso, .bin/.cue, .chd or .zso"
   // Where the file chooser opens, and the chosen file whose folder it opens in next time.
   Q_INVOKABLE static QUrl chooserFolder();
   Q_INVOKABLE static void rememberChosenFile(const QUrl& file);

@@ -12,7 +12,7 @@ const QStringList& discImageExtensions();
 // The file chooser's filter: "Disc images (*.iso *.bin *.cue *.chd *.zso)".
 QStringList discImageNameFilters();
 
-// The list for a sentence: ".iso, .bin, .cue, .chd or .zso".
+// The list for a sentence, the same in every text: ".iso, .bin/.cue, .chd or .zso".
 QString discImageFormats();
 
 }  // namespace orvane
