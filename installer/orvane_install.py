@@ -28,17 +28,34 @@ headers), optionally runtime/Tessrin (the game runtime), resources/ (copied into
 (the hicolor icon tree; the game takes its own icon, app.orvane.Orvane.png, from it).
 """
 
-import argparse
-import datetime
-import fcntl
 import os
-import platform
-import shutil
 import signal
-import subprocess
-import sys
-import tempfile
-import traceback
+
+
+def end_by_signal(signum=None, frame=None):
+    """Ends the script by the terminate signal, which tells the installer that the build was cancelled."""
+    signal.signal(signal.SIGTERM, signal.SIG_DFL)
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGTERM})
+    os.kill(os.getpid(), signal.SIGTERM)
+
+
+# Until the build has made something to clean up, a cancel (SIGTERM from the installer, SIGINT from a terminal)
+# ends the script at once; Python's own SIGINT handler would end it with a traceback instead.
+signal.signal(signal.SIGTERM, end_by_signal)
+signal.signal(signal.SIGINT, end_by_signal)
+
+import argparse  # noqa: E402  (after the handlers, so a cancel during the imports is one too)
+import contextlib  # noqa: E402
+import datetime  # noqa: E402
+import fcntl  # noqa: E402
+import platform  # noqa: E402
+import shutil  # noqa: E402
+import subprocess  # noqa: E402
+import sys  # noqa: E402
+import tempfile  # noqa: E402
+import traceback  # noqa: E402
+
+CANCEL_SIGNALS = {signal.SIGTERM, signal.SIGINT}
 
 MACOS = sys.platform == "darwin"
 STEPS = ["Import the disc", "Translate the game code", "Compile", "Link",
@@ -289,8 +306,10 @@ class Runner:
         self.report.note("$ " + " ".join(arguments))
         self.grace = grace
         try:
-            self.child = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                          stdin=subprocess.DEVNULL, start_new_session=own_session)
+            # Held, so a started program is always known to stop().
+            with signals_held():
+                self.child = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                              stdin=subprocess.DEVNULL, start_new_session=own_session)
         except OSError as error:
             raise BuildError(f"Could not start {os.path.basename(arguments[0])}: {error.strerror}.") from error
         try:
@@ -393,7 +412,8 @@ class Build:
         self.report.note(f"kit {self.kit.root}")
         self.report.note(f"image {self.image}")
         self.report.line("log " + runtime_sentence(self.kit, self.layout))
-        self.work = tempfile.mkdtemp(prefix="orvane-build-", dir=scratch_folder())
+        with signals_held():  # a cancel between making the folder and noting it would leave it behind
+            self.work = tempfile.mkdtemp(prefix="orvane-build-", dir=scratch_folder())
         self.import_disc()
         source = self.translate()
         objects = self.compile(source)
@@ -492,7 +512,7 @@ class Build:
             self.report.progress(len(pieces), len(pieces), os.path.basename(target))
             # From here on a cancel, by the installer (SIGTERM) or from a terminal (SIGINT), would leave the game
             # half-moved: the build finishes instead.
-            signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM, signal.SIGINT})
+            signal.pthread_sigmask(signal.SIG_BLOCK, CANCEL_SIGNALS)
             swap_into_place(self.staging, target)
             self.staging = None
             self.shape.announce(target)
@@ -656,8 +676,36 @@ INFO_PLIST = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-def raise_cancelled(signum, frame):
+class CancelHold:
+    """Whether a cancel is being held off, and whether one came meanwhile."""
+
+    depth = 0
+    pending = False
+
+
+def raise_cancelled(signum=None, frame=None):
+    if CancelHold.depth:
+        CancelHold.pending = True
+        return
+    # Once: a second signal must not break off the clean-up of the first.
+    for cancel in CANCEL_SIGNALS:
+        signal.signal(cancel, signal.SIG_IGN)
     raise Cancelled()
+
+
+@contextlib.contextmanager
+def signals_held():
+    """Holds a cancel off until the block is done, so what it makes is noted before the cancel cleans up; the
+    cancel takes effect right after. Held in Python rather than by the signal mask, which programs started in the
+    block would inherit."""
+    CancelHold.depth += 1
+    try:
+        yield
+    finally:
+        CancelHold.depth -= 1
+        if not CancelHold.depth and CancelHold.pending:
+            CancelHold.pending = False
+            raise_cancelled()
 
 
 def parse_arguments(argv):
@@ -687,8 +735,6 @@ def remove_command():
 def main(argv=None):
     arguments = parse_arguments(argv)
     sys.stdout.reconfigure(encoding="utf-8", errors="replace")
-    signal.signal(signal.SIGTERM, raise_cancelled)
-    signal.signal(signal.SIGINT, raise_cancelled)
 
     try:
         lock = take_build_lock(log_path())
@@ -698,8 +744,8 @@ def main(argv=None):
     except BuildError as failure:
         print(f"error {one_line(failure)}", flush=True)
         return 1
-    except Cancelled:
-        return 1
+    for cancel in CANCEL_SIGNALS:
+        signal.signal(cancel, raise_cancelled)
     build = None
     try:
         build = Build(Kit(arguments.kit), arguments.image, report)
@@ -715,9 +761,7 @@ def main(argv=None):
                 report.line("error The disc was imported; the build was cancelled.")
         report.note("Cancelled.")
         report.close()
-        # Ends by the same signal, so the installer sees a cancelled build.
-        signal.signal(signal.SIGTERM, signal.SIG_DFL)
-        os.kill(os.getpid(), signal.SIGTERM)
+        end_by_signal()
         return 1
     except BuildError as failure:
         if build:

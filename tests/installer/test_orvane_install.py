@@ -609,13 +609,19 @@ class InstallerEndToEnd(ScriptTest):
         image = self.larger_sample(64)
         disc = self.in_home(self.development_data, "disc")
         game_before = None
-        for number, delay in enumerate((0.05, 0.1, 0.2, 0.3, 0.45, 0.6, 0.8, 1.1, 1.5, 2, 3, 4.5, 7)):
+        log = self.in_home(self.logs, "install.log")
+        for number, delay in enumerate((0, 0.01, 0.03, 0.05, 0.1, 0.2, 0.3, 0.45, 0.6, 0.8, 1.1, 1.5, 2, 3, 4.5, 7)):
             signum = signal.SIGTERM if number % 2 == 0 else signal.SIGINT
             with self.subTest(delay=delay, signal=signum.name):
                 disc_before = os.stat(disc).st_ino if os.path.isdir(disc) else None
+                if os.path.exists(log):
+                    os.remove(log)
                 process = subprocess.Popen([sys.executable, SCRIPT, "--kit", self.kit, "--image", image],
                                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=self.environment,
                                            start_new_session=True)
+                # Counted from the build's start: a signal while Python itself starts is Python's business.
+                while not os.path.exists(log) and process.poll() is None:
+                    time.sleep(0.005)
                 time.sleep(delay)
                 try:
                     os.killpg(process.pid, signum)
@@ -624,7 +630,7 @@ class InstallerEndToEnd(ScriptTest):
                 output, _ = process.communicate(timeout=120)
                 lines = output.decode().splitlines()
                 self.assertNotIn("Traceback", output.decode())
-                siblings = sorted(os.listdir(os.path.dirname(disc)))
+                siblings = sorted(os.listdir(os.path.dirname(disc))) if os.path.isdir(os.path.dirname(disc)) else []
                 self.assertEqual([name for name in siblings if name.startswith("disc.") or "." in name
                                   and name.startswith(self.game_name)], [], "no staging folder or half-moved game")
                 if self.scratch:
