@@ -401,7 +401,7 @@ class Build:
         self.report = report
         self.runner = Runner(report)
         self.layout = Layout(kit.has_runtime())
-        self.shape = BundleShape() if MACOS else ProgramFolderShape()
+        self.shape = BUNDLE_SHAPE if MACOS else PROGRAM_FOLDER_SHAPE
         self.work = None
         self.staging = None
         self.disc_before = None
@@ -549,61 +549,50 @@ def kit_resources(kit, inside):
     return pieces
 
 
-class BundleShape:
-    """macOS: the app bundle Orvane.app."""
+class GameShape:
+    """Where each piece of the game goes inside its folder: the macOS app bundle, or a program folder with bin/,
+    lib/ and share/ on Linux and other XDG desktops (`icons` is None where the game takes no icons)."""
 
-    @staticmethod
-    def pieces(kit, library, release):
+    def __init__(self, programs, launcher, library, runtime, resources, icons):
+        self.programs, self.launcher, self.library = programs, launcher, library
+        self.runtime, self.resources, self.icons = runtime, resources, icons
+
+    def pieces(self, kit, library, release):
         pieces = [
-            (kit.launcher, "Contents/MacOS/Orvane"),
-            (kit.importer, "Contents/MacOS/orvane-disc-import"),
-            (library, "Contents/Frameworks/" + library_name()),
+            (kit.launcher, self.programs + self.launcher),
+            (kit.importer, self.programs + "orvane-disc-import"),
+            (library, self.library + library_name()),
         ]
         if release:
-            pieces.append((kit.runtime, "Contents/MacOS/" + RUNTIME_PROGRAM))
-        return pieces + kit_resources(kit, "Contents/Resources/")
-
-    @staticmethod
-    def finish(staging):
-        with open(os.path.join(staging, "Contents", "Info.plist"), "w", encoding="utf-8") as plist:
-            plist.write(INFO_PLIST)
-
-    @staticmethod
-    def announce(game):
-        pass
-
-
-ICON_FILE = GAME_ID + ".png"
-MENU_ICON_SIZE = "256x256"
-
-
-class ProgramFolderShape:
-    """Linux and other XDG desktops: a program folder with bin/, lib/ and share/, and a menu entry."""
-
-    @staticmethod
-    def pieces(kit, library, release):
-        pieces = [
-            (kit.launcher, "bin/orvane"),
-            (kit.importer, "bin/orvane-disc-import"),
-            (library, "lib/" + library_name()),
-        ]
-        if release:
-            pieces.append((kit.runtime, "lib/runtime/" + RUNTIME_PROGRAM))
-        pieces += kit_resources(kit, "share/orvane/")
-        if os.path.isdir(kit.icons):
+            pieces.append((kit.runtime, self.runtime + RUNTIME_PROGRAM))
+        pieces += kit_resources(kit, self.resources)
+        if self.icons and os.path.isdir(kit.icons):
             for size in sorted(os.listdir(kit.icons)):
                 icon = os.path.join(kit.icons, size, "apps", ICON_FILE)
                 if os.path.isfile(icon):
-                    pieces.append((icon, f"share/icons/hicolor/{size}/apps/{ICON_FILE}"))
+                    pieces.append((icon, f"{self.icons}{size}/apps/{ICON_FILE}"))
         return pieces
 
     @staticmethod
     def finish(staging):
-        pass
+        """Writes what the platform wants beside the pieces: the bundle's Info.plist on macOS."""
+        if MACOS:
+            with open(os.path.join(staging, "Contents", "Info.plist"), "w", encoding="utf-8") as plist:
+                plist.write(INFO_PLIST)
 
     @staticmethod
     def announce(game):
-        write_menu_entry(game)
+        """Tells the desktop about the game in place: its menu entry on XDG desktops."""
+        if not MACOS:
+            write_menu_entry(game)
+
+
+ICON_FILE = GAME_ID + ".png"
+MENU_ICON_SIZE = "256x256"
+BUNDLE_SHAPE = GameShape(programs="Contents/MacOS/", launcher="Orvane", library="Contents/Frameworks/",
+                         runtime="Contents/MacOS/", resources="Contents/Resources/", icons=None)
+PROGRAM_FOLDER_SHAPE = GameShape(programs="bin/", launcher="orvane", library="lib/", runtime="lib/runtime/",
+                                 resources="share/orvane/", icons="share/icons/hicolor/")
 
 
 def exec_argument(path):
