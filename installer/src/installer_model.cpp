@@ -155,7 +155,10 @@ QStringList InstallerModel::builtGamePaths() {
 #ifdef Q_OS_MACOS
   return {QDir::home().filePath(QStringLiteral("Applications/Orvane.app")), QStringLiteral("/Applications/Orvane.app")};
 #else
-  return {QDir(userFolders().data).filePath(QStringLiteral("Orvane.app"))};
+  // The game's program folder in the data folder, and its menu entry in the applications folder beside that.
+  const QDir data(userFolders().data);
+  return {data.filePath(QStringLiteral("game")),
+          QDir::cleanPath(data.filePath(QStringLiteral("../applications/app.orvane.Orvane.desktop")))};
 #endif
 }
 

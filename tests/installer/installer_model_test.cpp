@@ -884,8 +884,10 @@ constexpr char kRemovingScript[] =
     "if os.environ.get('FAKE_REMOVE_FAILS'):\n"
     "    print('error Could not remove the game: check its permissions, then try again.')\n"
     "    sys.exit(1)\n"
-    "game = os.path.join(os.environ['HOME'], '.local/share/orvane/Orvane.app')\n"
+    "game = os.path.join(os.environ['HOME'], '.local/share/orvane/game')\n"
+    "entry = os.path.join(os.environ['HOME'], '.local/share/applications/app.orvane.Orvane.desktop')\n"
     "shutil.rmtree(game, ignore_errors=True)\n"
+    "os.remove(entry)\n"
     "print('log Removed ' + game + '.')\n";
 
 class RemoveGameDataTest : public InstallerTest {
@@ -894,7 +896,7 @@ class RemoveGameDataTest : public InstallerTest {
     InstallerTest::SetUp();
     home_ = std::make_unique<OwnHome>(dir_.filePath(QStringLiteral("home")));
     for (const char* file : {"disc/SLUS_298.76", "disc/DATA/MOVIES/OPENING.PSS", "disc.importing/SYSTEM.CNF",
-                             "memcard/slot1.bin", "Orvane.app/Contents/MacOS/Orvane"}) {
+                             "memcard/slot1.bin", "game/bin/orvane", "../applications/app.orvane.Orvane.desktop"}) {
       const QString path = data(QString::fromLatin1(file));
       ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
       QFile(path).open(QIODevice::WriteOnly);
@@ -928,7 +930,7 @@ TEST_F(RemoveGameDataTest, RemovesTheDiscAndTheGameAndKeepsTheSavedGames) {
   EXPECT_FALSE(model->noticeFailed()) << model->notice().toStdString();
   EXPECT_EQ(model->notice(),
             QStringLiteral("The imported disc, the game and its menu entry are removed. Your saved games are kept."));
-  for (const char* gone : {"disc", "disc.importing", "Orvane.app"}) {
+  for (const char* gone : {"disc", "disc.importing", "game", "../applications/app.orvane.Orvane.desktop"}) {
     EXPECT_FALSE(QFileInfo::exists(data(QString::fromLatin1(gone)))) << gone;
   }
   EXPECT_TRUE(QFileInfo::exists(data(QStringLiteral("memcard/slot1.bin"))));
