@@ -19,9 +19,9 @@
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
-#include "address_set.h"
 #include "branch_kinds.h"
 #include "eegen/code_generator.h"
+#include "fast_function_plan.h"
 #include "formatted_text.h"
 #include "function_layout.h"
 #include "instruction_comment.h"
@@ -48,43 +48,13 @@ uint32_t namedRegisters(const std::vector<Instruction>& instructions) {
     return registers;
 }
 
-// A system call hands the context to the runtime, which may change any register.
-bool runtimeWritesAny(const Instruction& i) { return factsOf(i).hasNeed(orvane::mips::kRuntimeWritesAny); }
-
 class FastWriter {
 public:
     FastWriter(const CodeGenerator& generator, const std::unordered_map<uint32_t, std::string>& relocations,
-               fmt::memory_buffer& out, const Function& function, const AnalysisResult& analysis, bool comments)
+               fmt::memory_buffer& out, const Function& function, const AnalysisResult& analysis,
+               const FastPlan& plan, uint32_t named, bool comments)
         : generator_(generator), relocations_(relocations), out_(out), function_(function), analysis_(analysis),
-          comments_(comments), labels_(function), branchTargets_(function) {}
-
-    // Notes the labels that branches inside the function reach, and where the runtime may enter it; call before
-    // writing the function. `resumeEntries` are the entries the program's translation asked for.
-    void scan(uint32_t registers, const std::vector<Instruction>& instructions,
-              const std::vector<uint32_t>& resumeEntries) {
-        named_ = registers;
-        labels_.insert(analysis_.labels);
-        for (const auto& [jump, targets] : analysis_.jumpTableTargets) {
-            branchTargets_.insert(targets);
-        }
-        noteEntries(instructions, resumeEntries);
-        for (const auto& [jump, table] : analysis_.tableJumps) {
-            noteTableJump(jump, table);
-        }
-        for (const Instruction& b : instructions) {
-            if (!b.hasDelaySlot || isRegisterJump(b)) {
-                continue;
-            }
-            if (!isDirectJump(b)) {
-                if (b.isBranch) {
-                    branchTargets_.insert(branchTarget(b));
-                }
-            } else if (jumpsToLabel(b)) {
-                branchTargets_.insert(jumpTarget(b));
-            }
-        }
-        noteDirtyAtBranchTargets(instructions);
-    }
+          plan_(plan), comments_(comments), named_(named) {}
 
     template <typename Template, typename... Args>
     void write(const Template& text, const Args&... args) {
@@ -102,7 +72,7 @@ public:
         append("   ");
         writeForEach(registers, FMT_COMPILE(" PS2_GPR_LOCAL({})"));
         append("\n");
-        if (!tableJumps_.empty()) {
+        if (!plan_.tableJumps().empty()) {
             append("    uint32_t tableIndex = 0, tableBase = 0;\n");
         }
     }
@@ -148,20 +118,20 @@ public:
         const std::string noEntry =
             formatted(FMT_COMPILE("runtime->noEntryAt(ctx, 0x{:x}u); return;"), function_.start);
         write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) {{\n"), function_.start);
-        if (entries_.empty() && preemptionEntries_.empty()) {
+        if (plan_.entries().empty() && plan_.preemptionEntries().empty()) {
             write(FMT_COMPILE("        {}\n"), noEntry);
         } else {
-            writeDispatch("        ", "ctx->pc", entries_, noEntry, preemptionEntries_);
+            writeDispatch("        ", "ctx->pc", plan_.entries(), noEntry, plan_.preemptionEntries());
         }
         append("    }\n");
     }
 
     void writeLabel(uint32_t address) {
-        if (branchTargets_.contains(address)) {
+        if (plan_.branchTargets().contains(address)) {
             writeLoads(named_, "    ");
-            dirty_ = dirtyAt(address);
+            dirty_ = plan_.dirtyAt(address);
         }
-        if (labels_.contains(address)) {
+        if (plan_.labels().contains(address)) {
             write(FMT_COMPILE("label_{:x}:\n"), address);
         }
     }
@@ -251,7 +221,7 @@ public:
         const bool jumpsAway = last != nullptr && last->hasDelaySlot &&
                                (factsOf(*last).has(orvane::mips::kEndsBlock) ||
                                 (last->isBranch && isAlwaysTaken(*last))) &&
-                               !labels_.contains(instructions[n - 1].address);
+                               !plan_.labels().contains(instructions[n - 1].address);
         if (!jumpsAway) {
             writeExitTo("    ", function_.end);
         }
@@ -259,7 +229,7 @@ public:
 
     // A transfer inside the function goes to its label; a backward one first lets the runtime preempt.
     void writeTransfer(std::string_view indent, const Instruction& b, uint32_t target, bool links) {
-        if (!labels_.contains(target)) {
+        if (!plan_.labels().contains(target)) {
             writeExitTo(indent, target);
             return;
         }
@@ -298,131 +268,12 @@ public:
     }
 
 private:
-    // Whether a J or JAL goes to a label of this function. A JAL to the function's own start is a call like any
-    // other: as a jump to the start, every return of the recursion would leave the function through the runtime.
-    bool jumpsToLabel(const Instruction& b) const {
-        const uint32_t target = jumpTarget(b);
-        return labels_.contains(target) && !(isDirectCall(b) && target == function_.start);
-    }
-
-    // Besides the start, the runtime enters a function after each of its calls (a callee that returned through the
-    // runtime comes back there), at the entries the program's translation asked for, and at every label when an
-    // indirect jump stayed unresolved (its target may be any of them). A runtime that preempts also resumes at the
-    // targets of the backward transfers it left from. Other labels are reached from inside the function only, so
-    // the compiler sees every way into them.
-    void noteEntries(const std::vector<Instruction>& instructions, const std::vector<uint32_t>& resumeEntries) {
-        std::vector<uint32_t> entries(resumeEntries);
-        entries.insert(entries.end(), analysis_.fallbackEntries.begin(), analysis_.fallbackEntries.end());
-        for (std::size_t j = 0; j + 2 < instructions.size(); ++j) {
-            const Instruction& call = instructions[j];
-            const bool links = isDirectCall(call) || isJalr(call) || isLinkingBranch(call);
-            if (links && instructions[j + 2].address == call.address + 8) {
-                entries.push_back(call.address + 8);
-            }
-        }
-        labels_.insert(entries);
-        entries_ = sortedAfterStart(std::move(entries));
-        std::vector<uint32_t> preempted;
-        for (const Instruction& b : instructions) {
-            const auto target = directTarget(b);
-            if (target && !isDirectCall(b) && *target <= b.address && labels_.contains(*target) &&
-                !std::binary_search(entries_.begin(), entries_.end(), *target)) {
-                preempted.push_back(*target);
-            }
-        }
-        preemptionEntries_ = sortedAfterStart(std::move(preempted));
-    }
-
-    // The locals that may be dirty where branches arrive, for each label they reach: the union over every way in (the
-    // branches, the code before the label, the runtime's entries with none dirty), worked out before writing because
-    // a loop's way back comes after its label. Each set may hold more than the text will: calls and system calls are
-    // the only stores counted.
-    void noteDirtyAtBranchTargets(const std::vector<Instruction>& instructions) {
-        for (bool grew = true; grew;) {
-            grew = false;
-            const auto reach = [&](uint32_t target, uint32_t dirty) {
-                if (!branchTargets_.contains(target)) {
-                    return;
-                }
-                uint32_t& at = dirtyAtBranchTargets_[target];
-                grew = grew || (at | dirty) != at;
-                at |= dirty;
-            };
-            uint32_t dirty = 0;
-            for (std::size_t j = 0; j < instructions.size(); ++j) {
-                const Instruction& i = instructions[j];
-                reach(i.address, dirty);
-                dirty = branchTargets_.contains(i.address) ? dirtyAt(i.address) : dirty;
-                if (!i.hasDelaySlot || j + 1 >= instructions.size()) {
-                    dirty = runtimeWritesAny(i) ? 0u : dirty | (writtenRegisters(i) & named_);
-                    continue;
-                }
-                const Instruction& slot = instructions[++j];
-                const uint32_t through = dirty | ((writtenOrLinked(i) | writtenRegisters(slot)) & named_);
-                dirty = fallThroughDirty(i, through, reach);
-                if (branchTargets_.contains(slot.address)) {  // entered alone, then on past the branch
-                    dirty |= dirtyAt(slot.address) | (writtenRegisters(slot) & named_);
-                }
-            }
-        }
-    }
-
-    // Hands `reach` the dirty locals a transfer takes to each label it reaches; returns those after it.
-    template <typename Reach>
-    uint32_t fallThroughDirty(const Instruction& b, uint32_t through, const Reach& reach) const {
-        if (isRegisterJump(b)) {
-            if (const auto table = analysis_.jumpTableTargets.find(b.address);
-                isIndirectJump(b) && table != analysis_.jumpTableTargets.end()) {
-                for (uint32_t target : table->second) {
-                    reach(target, through);
-                }
-            }
-            return isJalr(b) ? through : 0u;
-        }
-        if (isDirectJump(b)) {
-            if (jumpsToLabel(b)) {
-                reach(jumpTarget(b), through);
-                return isDirectCall(b) ? through : 0u;
-            }
-            return 0u;  // a call, after which the callee has seen every local; or a jump out
-        }
-        if (b.isBranch && labels_.contains(branchTarget(b))) {
-            reach(branchTarget(b), through);
-        }
-        return b.isBranch && isAlwaysTaken(b) ? 0u : through;
-    }
-
-    uint32_t dirtyAt(uint32_t label) const {
-        const auto at = dirtyAtBranchTargets_.find(label);
-        return at == dirtyAtBranchTargets_.end() ? 0u : at->second;
-    }
-
-    std::vector<uint32_t> sortedAfterStart(std::vector<uint32_t> addresses) const {
-        std::erase(addresses, function_.start);
-        std::sort(addresses.begin(), addresses.end());
-        addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
-        return addresses;
-    }
-
-    // A table jump goes straight from the index to its label when nothing can enter its code between the SLL and
-    // the JR: the values noted along the way are then the ones the jump's load used.
-    void noteTableJump(uint32_t jump, const TableJump& table) {
-        for (uint32_t address = table.shiftAddress + 4; address <= jump; address += 4) {
-            if (labels_.contains(address)) {
-                return;
-            }
-        }
-        tableJumps_.emplace(jump, &table);
-        tableCaptures_.emplace(table.shiftAddress, TableCapture{"tableIndex", table.indexRegister});
-        tableCaptures_.emplace(table.addAddress, TableCapture{"tableBase", table.baseRegister});
-    }
-
     // Notes the register a table jump needs before the instruction at the address changes it.
     void writeTableCapture(uint32_t address) {
-        if (tableCaptures_.empty()) {
+        if (plan_.tableCaptures().empty()) {
             return;  // most functions have no table jump; this runs for every instruction
         }
-        if (const auto capture = tableCaptures_.find(address); capture != tableCaptures_.end()) {
+        if (const auto capture = plan_.tableCaptures().find(address); capture != plan_.tableCaptures().end()) {
             write(FMT_COMPILE("    {} = GPR_U32(ctx, {});\n"), capture->second.local, capture->second.reg);
         }
     }
@@ -435,7 +286,7 @@ private:
         append("    {\n    static void* const tableLabels[] = {");
         const std::string miss = formatted(FMT_COMPILE("&&table_miss_{:x},"), jump);
         for (uint32_t entry : table.entries) {
-            if (labels_.contains(entry)) {
+            if (plan_.labels().contains(entry)) {
                 write(FMT_COMPILE("&&label_{:x},"), entry);
             } else {
                 append(miss);
@@ -455,14 +306,14 @@ private:
 
     // Entering at the delay slot runs it alone and continues after the branch; normal flow steps over it.
     void writeDelaySlotEntry(const Instruction& slot) {
-        if (!labels_.contains(slot.address)) {
+        if (!plan_.labels().contains(slot.address)) {
             return;
         }
         // The slot's own entry finds every local current, so the path that steps over it must have them current too.
         writeLoads(named_, "    ");
         write(FMT_COMPILE("    if (false) {{\nlabel_{:x}:;\n"), slot.address);
         const uint32_t skipping = dirty_;
-        dirty_ = dirtyAt(slot.address);
+        dirty_ = plan_.dirtyAt(slot.address);
         writeInstruction(slot);
         append("    }\n");
         dirty_ |= skipping;
@@ -515,7 +366,7 @@ private:
             noteWritten(kReturnAddressRegister);
         }
         writeInstruction(slot);
-        if (jumpsToLabel(b)) {
+        if (plan_.jumpsToLabel(b)) {
             writeTransfer("    ", b, target, jal);
             return;
         }
@@ -558,7 +409,7 @@ private:
             std::sort(targets.begin(), targets.end());
             targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
             writeLoads(named_, "    ");
-            if (const auto read = tableJumps_.find(b.address); read != tableJumps_.end()) {
+            if (const auto read = plan_.tableJumps().find(b.address); read != plan_.tableJumps().end()) {
                 writeTableJumpDispatch(b.address, *read->second);
             } else {
                 writeDispatch("    ", "jumpTarget", targets, "break;");
@@ -584,22 +435,11 @@ private:
     fmt::memory_buffer& out_;
     const Function& function_;
     const AnalysisResult& analysis_;
+    const FastPlan& plan_;
     bool comments_;
     uint32_t named_ = 0;  // one bit per register the function keeps in a local
     uint32_t dirty_ = 0;  // locals that may be newer than the context at this point of the text
     uint32_t stale_ = 0;  // locals older than the context at this point of the text
-    AddressSet labels_;         // the analysis's labels
-    AddressSet branchTargets_;  // labels that branches inside the function reach
-    std::unordered_map<uint32_t, uint32_t> dirtyAtBranchTargets_;  // the locals that may be dirty there
-    std::vector<uint32_t> entries_;            // where the runtime may enter besides the start, ascending
-    std::vector<uint32_t> preemptionEntries_;  // where only a runtime that preempts enters, ascending
-
-    struct TableCapture {
-        std::string_view local;
-        uint32_t reg;
-    };
-    std::unordered_map<uint32_t, const TableJump*> tableJumps_;  // by JR address, those dispatched by index
-    std::unordered_map<uint32_t, TableCapture> tableCaptures_;   // by address of the SLL or ADDU
 };
 
 }  // namespace
@@ -615,9 +455,10 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
     }
     const AnalysisResult analysis = analyseForEmission(function, instructions);
     const uint32_t registers = namedRegisters(instructions);
-    FastWriter w(*this, relocationCallNames, out, function, analysis, emitInstructionComments);
     const auto resume = resumeEntryTargets.find(function.start);
-    w.scan(registers, instructions, resume == resumeEntryTargets.end() ? std::vector<uint32_t>{} : resume->second);
+    const FastPlan plan(function, analysis, instructions, registers,
+                        resume == resumeEntryTargets.end() ? std::vector<uint32_t>{} : resume->second);
+    FastWriter w(*this, relocationCallNames, out, function, analysis, plan, registers, emitInstructionComments);
     w.writeRegisterMacros(registers);
     appendFunctionOpening(out, function, emittedName(*this, function.start));
     w.writeRegisterLocals(registers);

@@ -56,6 +56,9 @@ inline uint32_t writtenOrLinked(const Instruction& i) {
     return writtenRegisters(i) | (linksRa ? 1u << kReturnAddressRegister : 0u);
 }
 
+// A system call hands the context to the runtime, which may change any register.
+inline bool runtimeWritesAny(const Instruction& i) { return factsOf(i).hasNeed(orvane::mips::kRuntimeWritesAny); }
+
 inline uint32_t branchTarget(const Instruction& i) { return i.address + i.simmediate * 4u + 4u; }
 
 inline uint32_t jumpTarget(const Instruction& i) { return ((i.address + 4u) & 0xF0000000u) | (i.target << 2); }
