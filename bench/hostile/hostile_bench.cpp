@@ -153,6 +153,7 @@ const std::vector<Shape>& shapes() {
          }},
         recompileShape("ELF: many functions", 2000, orvane::hostile::elfManyFunctions),
         recompileShape("ELF: overlapping functions", 250, orvane::hostile::elfOverlappingFunctions),
+        recompileShape("ELF: one long name for all", 250, orvane::hostile::elfSharedLongName),
         recompileShape("ELF: one jump table", 1000, orvane::hostile::elfJumpTable),
     };
     return list;

@@ -18,6 +18,7 @@
 
 #include "eerecompile/elf_image.h"
 #include "eerecompile/program_recompiler.h"
+#include "hostile_images.h"
 
 namespace fs = std::filesystem;
 
@@ -347,6 +348,18 @@ TEST(EeRecompile, RefusesFunctionsThatCoverTheCodeManyTimesOver) {
     for (const std::string& name : functions) toTheEnd(all, name);
     EXPECT_EQ(loadFailure(writeFile("overlapping_all.elf", all)),
               "The ELF file's functions overlap too much: together they cover its code more than four times over.");
+}
+
+// Symbols that all name one long string without a terminator would take memory and time growing with the square
+// of the file's size; a few sharing one string are fine.
+TEST(EeRecompile, RefusesNamesFarLongerThanTheFile) {
+    for (const auto& [count, refused] : {std::pair{5u, false}, std::pair{4000u, true}}) {
+        const fs::path path = writeFile("long_names.elf", orvane::hostile::elfSharedLongName(count));
+        EXPECT_EQ(loadFailure(path), refused ? "The ELF file's names overlap too much: together they are more than "
+                                               "four times as long as the file."
+                                             : "")
+            << count;
+    }
 }
 
 // The header's flags name the instruction set: MIPS32 and MIPS64 code is refused, MIPS I to III and the R5900's

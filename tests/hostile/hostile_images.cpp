@@ -196,8 +196,9 @@ struct Symbol {
 
 // ELF header | one loadable segment holding code and read-only data | sections: null, .text, .rodata, .symtab,
 // .strtab, .shstrtab | their headers
+// With `sharedName`, every symbol names the same string table entry: that many bytes without a terminator.
 Bytes executable(const std::vector<uint32_t>& code, const std::vector<uint32_t>& data,
-                 const std::vector<Symbol>& symbols) {
+                 const std::vector<Symbol>& symbols, uint32_t sharedName = 0) {
     constexpr uint32_t kHeader = 52;
     constexpr uint32_t kProgramHeader = 32;
     constexpr uint32_t kSectionHeader = 40;
@@ -211,14 +212,15 @@ Bytes executable(const std::vector<uint32_t>& code, const std::vector<uint32_t>&
     std::string strings(1, '\0');
     const uint32_t symbolsAt = uint32_t(file.size());
     file.resize(file.size() + 16);  // the null symbol
+    if (sharedName != 0) strings += std::string(sharedName, 'n');
     for (const Symbol& symbol : symbols) {
-        appendLe(file, strings.size(), 4);
+        appendLe(file, sharedName != 0 ? 1 : strings.size(), 4);
         appendLe(file, symbol.address, 4);
         appendLe(file, symbol.size, 4);
         appendLe(file, 0x12, 1);  // global function
         appendLe(file, 0, 1);
         appendLe(file, 1, 2);     // in .text
-        strings += symbol.name + '\0';
+        if (sharedName == 0) strings += symbol.name + '\0';
     }
     const uint32_t stringsAt = uint32_t(file.size());
     file.insert(file.end(), strings.begin(), strings.end());
@@ -267,7 +269,7 @@ Bytes executable(const std::vector<uint32_t>& code, const std::vector<uint32_t>&
 constexpr uint32_t kReturn = 0x03E00008;  // jr $ra
 constexpr uint32_t kNop = 0;
 
-Bytes twoInstructionFunctions(uint32_t count, bool overlapping) {
+Bytes twoInstructionFunctions(uint32_t count, bool overlapping, uint32_t sharedName = 0) {
     std::vector<uint32_t> code;
     std::vector<Symbol> symbols;
     const uint32_t end = kCodeAddress + count * 8;
@@ -276,7 +278,7 @@ Bytes twoInstructionFunctions(uint32_t count, bool overlapping) {
         const uint32_t address = kCodeAddress + i * 8;
         symbols.push_back({"function_" + std::to_string(i), address, overlapping ? end - address : 8});
     }
-    return executable(code, {}, symbols);
+    return executable(code, {}, symbols, sharedName);
 }
 
 }  // namespace
@@ -284,6 +286,8 @@ Bytes twoInstructionFunctions(uint32_t count, bool overlapping) {
 Bytes elfManyFunctions(uint32_t count) { return twoInstructionFunctions(count, false); }
 
 Bytes elfOverlappingFunctions(uint32_t count) { return twoInstructionFunctions(count, true); }
+
+Bytes elfSharedLongName(uint32_t count) { return twoInstructionFunctions(count, false, 16 * count); }
 
 Bytes elfJumpTable(uint32_t count) {
     // sltiu $t0, $a0, count | beqz $t0, default | sll $t0, $a0, 2 | lui $t1, %hi(table) |

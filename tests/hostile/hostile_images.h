@@ -32,6 +32,8 @@ Bytes zsoManyBlocks(uint32_t count);
 Bytes elfManyFunctions(uint32_t count);
 // The same code, with each symbol sized to the end of the code, so every function overlaps all that follow.
 Bytes elfOverlappingFunctions(uint32_t count);
+// The same code, with every symbol naming one string of 16 * `count` bytes that has no terminator.
+Bytes elfSharedLongName(uint32_t count);
 // One function with a switch of `count` cases through a jump table in read-only data.
 Bytes elfJumpTable(uint32_t count);
 

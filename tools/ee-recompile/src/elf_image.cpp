@@ -54,17 +54,26 @@ public:
         std::memcpy(&value, &bytes_[offset], 4);
         return value;
     }
+    // Names may share bytes (a linker merges a name into the end of a longer one), but many symbols naming one long
+    // unterminated string would take memory and time growing with the square of the file's size: all the names
+    // together may be at most four times as long as the file.
     std::string string(uint64_t tableOffset, uint64_t tableSize, uint32_t index) const {
         if (index >= tableSize) {
             fail("The ELF file has a name outside its string table.");
         }
         require(tableOffset, tableSize);
         const char* begin = reinterpret_cast<const char*>(&bytes_[tableOffset + index]);
-        return std::string(begin, strnlen(begin, tableSize - index));
+        const size_t length = strnlen(begin, std::min<uint64_t>(tableSize - index, nameBudget_));
+        if (length == nameBudget_) {
+            fail("The ELF file's names overlap too much: together they are more than four times as long as the file.");
+        }
+        nameBudget_ -= length;
+        return std::string(begin, length);
     }
 
 private:
     const std::vector<uint8_t>& bytes_;
+    mutable uint64_t nameBudget_ = 4 * uint64_t{bytes_.size()} + 1;
 };
 
 // The R5900 runs MIPS I to III code and its own extensions. MIPS32 and MIPS64 reuse encodings the R5900 gives
