@@ -2,6 +2,10 @@
    than a native program's default stack would hold if each level took a frame of the translated code. */
 #include "minilib.h"
 
+#ifndef FIB_ARGUMENT
+#define FIB_ARGUMENT 24
+#endif
+
 struct Node {
     struct Node* next;
     unsigned value;
@@ -33,7 +37,7 @@ int main(void) {
         nodes[i].next = i + 1 < kDepth ? &nodes[i + 1] : 0;
         nodes[i].value = (unsigned)i * 2654435761u;
     }
-    out_label("fib", fib(24));
+    out_label("fib", fib(FIB_ARGUMENT));
     out_label("ackermann", ackermann(2, 300));
     out_label("fold", (int)fold(nodes));
     return 0;

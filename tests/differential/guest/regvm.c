@@ -2,6 +2,10 @@
    builds once ahead of the loop and whose function restores that register only on its way out. */
 #include "minilib.h"
 
+#ifndef REGVM_ROUNDS
+#define REGVM_ROUNDS 300
+#endif
+
 typedef unsigned int u32;
 
 enum Op { SET, ADD, SUB, MUL, BLT, BNZ, LOAD, STORE, ADDI, XOR, SHR, SHL, JUMP, HALT };
@@ -46,7 +50,7 @@ static const u32 program[] = {
 int main(void) {
     static int memory[64];
     int round, total = 0;
-    for (round = 0; round < 300; ++round) {
+    for (round = 0; round < REGVM_ROUNDS; ++round) {
         total += run(program, memory);
     }
     out_label("steps", total);
