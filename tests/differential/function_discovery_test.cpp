@@ -95,6 +95,7 @@ TEST(FunctionDiscovery, FindsTheFunctionsOfStrippedProgramsByWhatShowsThem) {
         {"tails_mips2", "plus_one", FunctionEvidence::Call},
         {"discovery_mips2", "tail_only", FunctionEvidence::TailJump},
         {"discovery_mips2", "doubled", FunctionEvidence::CodeAddress},
+        {"discovery_mips2", "called_by_register", FunctionEvidence::Call},
         {"discovery_mips2", "negated", FunctionEvidence::DataPointer},
         // After a call of a function that only ends through a call of sys_exit.
         {"discovery_mips2", "after_give_up", FunctionEvidence::DataPointer},

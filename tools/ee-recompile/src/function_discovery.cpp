@@ -53,6 +53,7 @@ struct Ids {
     mips::InstrId j = mips::findInstrId("j");
     mips::InstrId jal = mips::findInstrId("jal");
     mips::InstrId jr = mips::findInstrId("jr");
+    mips::InstrId jalr = mips::findInstrId("jalr");
     mips::InstrId b = mips::findInstrId("b");
     mips::InstrId eret = mips::findInstrId("eret");
     mips::InstrId breakpoint = mips::findInstrId("break");
@@ -106,7 +107,7 @@ struct Start {
 
 // What one pass over every word of code collects.
 struct CodeFacts {
-    std::vector<uint32_t> calls;                             // JAL and linking branch targets
+    std::vector<uint32_t> calls;  // targets of JAL, the linking branches, and JALR through an address built in code
     std::vector<std::pair<uint32_t, uint32_t>> jumps;        // J: source, target
     std::vector<std::pair<uint32_t, uint32_t>> transfers;    // every direct jump and branch but JAL, by source
     std::vector<uint32_t> codeAddresses;                     // addresses of code built in registers
@@ -357,6 +358,12 @@ private:
                 facts.transfers.emplace_back(address, *built);
             } else {
                 facts.registerJumps.push_back(address);
+            }
+            return;
+        }
+        if (instruction.id() == ids().jalr) {
+            if (built) {
+                facts.calls.push_back(*built);
             }
             return;
         }
