@@ -50,6 +50,8 @@ struct Ids {
     mips::InstrId lui = mips::findInstrId("lui");
     mips::InstrId addiu = mips::findInstrId("addiu");
     mips::InstrId ori = mips::findInstrId("ori");
+    mips::InstrId addu = mips::findInstrId("addu");
+    mips::InstrId lw = mips::findInstrId("lw");
     mips::InstrId j = mips::findInstrId("j");
     mips::InstrId jal = mips::findInstrId("jal");
     mips::InstrId jr = mips::findInstrId("jr");
@@ -73,6 +75,12 @@ std::optional<uint32_t> directTarget(const mips::Instr& instruction, uint32_t ad
         return ((address + 4) & 0xF0000000u) | ((instruction.word() & 0x03FFFFFFu) << 2);
     }
     return std::nullopt;
+}
+
+// The first word of most prologues: ADDIU $sp, $sp, -N makes room on the stack.
+bool isPrologue(uint32_t word) {
+    return mips::Instr(word, 0).id() == ids().addiu && rsOf(word) == kStackPointer && rtOf(word) == kStackPointer &&
+           static_cast<int32_t>(signedImmediateOf(word)) < 0;
 }
 
 // After this word and its delay slot the code never goes on to the next word.
@@ -112,6 +120,20 @@ struct CodeFacts {
     std::vector<std::pair<uint32_t, uint32_t>> transfers;    // every direct jump and branch but JAL, by source
     std::vector<uint32_t> codeAddresses;                     // addresses of code built in registers
     std::vector<uint32_t> registerJumps;  // JR through another register than $ra to an unknown target, ascending
+    std::vector<std::pair<uint32_t, uint32_t>> tableReads;  // such a JR to a word of a table: JR, table address
+};
+
+// What a register is known to hold at a point of a linear pass over the code.
+struct Known {
+    enum Kind : uint8_t {
+        Nothing,
+        Upper,      // value: what a LUI loaded
+        Address,    // value: an address a LUI and an ADDIU or ORI built
+        Indexed,    // value: such an address, or a LUI's value, plus an index
+        TableWord,  // value: the address of a table, a word of which a LW read at an index
+    } kind = Nothing;
+    uint32_t value = 0;
+    uint32_t reg = 0;  // the register that holds it, for a result
 };
 
 class Discovery {
@@ -145,6 +167,7 @@ public:
         // below cuts a switch from the cases its table names.
         findTables(facts);
         const std::vector<uint32_t> strong = startList();
+        addTableWords(facts, strong);
         findEndlessFunctions(strong);
         for (const auto& [source, target] : facts.jumps) {
             if (!sameRegion(strong, source, target) && looksLikeStart(target)) {
@@ -292,10 +315,7 @@ private:
         if (range == nullptr || address % 4 != 0) {
             return false;
         }
-        const uint32_t word = wordAt(*range, address);
-        const mips::Instr first(word, address);
-        if (first.id() == ids().addiu && rsOf(word) == kStackPointer && rtOf(word) == kStackPointer &&
-            static_cast<int32_t>(signedImmediateOf(word)) < 0) {
+        if (isPrologue(wordAt(*range, address))) {
             return true;
         }
         for (uint32_t padding = 0; padding <= kMaxPaddingWords; ++padding) {
@@ -315,33 +335,23 @@ private:
     CodeFacts scanCode() const {
         CodeFacts facts;
         for (const CodeRange& range : ranges_) {
-            std::array<std::optional<uint32_t>, 32> upper{};  // the value a LUI left in each register
-            std::array<std::optional<uint32_t>, 32> built{};  // the address a LUI and an ADDIU or ORI built
+            std::array<Known, 32> known{};
             for (uint32_t address = range.begin; address < range.end; address += 4) {
                 const uint32_t word = wordAt(range, address);
                 const mips::Instr instruction(word, address);
-                noteTransfer(instruction, address, built[rsOf(word)], facts);
-                const mips::InstrId id = instruction.id();
-                const uint32_t rs = rsOf(word);
-                const uint32_t rt = rtOf(word);
-                std::optional<uint32_t> value;
-                if ((id == ids().addiu || id == ids().ori) && upper[rs]) {
-                    value = id == ids().addiu ? *upper[rs] + signedImmediateOf(word) : *upper[rs] | immediateOf(word);
-                    if (rangeHolding(*value) != nullptr && *value % 4 == 0) {
-                        facts.codeAddresses.push_back(*value);
-                    }
+                noteTransfer(instruction, address, known[rsOf(word)], facts);
+                const Known result = knownResult(instruction, known);
+                if (result.kind == Known::Address && rangeHolding(result.value) != nullptr && result.value % 4 == 0) {
+                    facts.codeAddresses.push_back(result.value);
                 }
                 const uint32_t written = writtenRegisters(instruction);
                 for (uint32_t reg = 0; reg < 32; ++reg) {
                     if ((written >> reg & 1u) != 0) {
-                        upper[reg].reset();
-                        built[reg].reset();
+                        known[reg] = {};
                     }
                 }
-                if (id == ids().lui) {
-                    upper[rt] = immediateOf(word) << 16;
-                } else if (value) {
-                    built[rt] = value;
+                if (result.kind != Known::Nothing && result.reg != 0) {
+                    known[result.reg] = result;
                 }
             }
         }
@@ -350,20 +360,51 @@ private:
         return facts;
     }
 
-    // `built`: the address the register the word reads as rs holds, when LUI and ADDIU or ORI built it.
-    static void noteTransfer(const mips::Instr& instruction, uint32_t address, std::optional<uint32_t> built,
+    // What the word leaves in the register it writes, in the shapes compilers build addresses and read tables with:
+    // LUI; ADDIU or ORI on it; ADDU of an index to either; LW from that sum.
+    static Known knownResult(const mips::Instr& instruction, const std::array<Known, 32>& known) {
+        const uint32_t word = instruction.word();
+        const mips::InstrId id = instruction.id();
+        const Known& base = known[rsOf(word)];
+        if (id == ids().lui) {
+            return {Known::Upper, immediateOf(word) << 16, rtOf(word)};
+        }
+        if ((id == ids().addiu || id == ids().ori) && base.kind == Known::Upper) {
+            return {Known::Address,
+                    id == ids().addiu ? base.value + signedImmediateOf(word) : base.value | immediateOf(word),
+                    rtOf(word)};
+        }
+        if (id == ids().addu) {
+            const Known& other = known[rtOf(word)];
+            const bool left = base.kind == Known::Upper || base.kind == Known::Address;
+            const bool right = other.kind == Known::Upper || other.kind == Known::Address;
+            if (left != right && rdOf(word) != 0) {
+                return {Known::Indexed, left ? base.value : other.value, rdOf(word)};
+            }
+        }
+        if (id == ids().lw && base.kind == Known::Indexed && rtOf(word) != 0) {
+            return {Known::TableWord, base.value + signedImmediateOf(word), rtOf(word)};
+        }
+        return {};
+    }
+
+    // `source`: what the register the word reads as rs is known to hold.
+    static void noteTransfer(const mips::Instr& instruction, uint32_t address, const Known& source,
                              CodeFacts& facts) {
         if (instruction.id() == ids().jr && rsOf(instruction.word()) != kReturnAddress) {
-            if (built) {
-                facts.transfers.emplace_back(address, *built);
-            } else {
-                facts.registerJumps.push_back(address);
+            if (source.kind == Known::Address) {
+                facts.transfers.emplace_back(address, source.value);
+                return;
+            }
+            facts.registerJumps.push_back(address);
+            if (source.kind == Known::TableWord) {
+                facts.tableReads.emplace_back(address, source.value);
             }
             return;
         }
         if (instruction.id() == ids().jalr) {
-            if (built) {
-                facts.calls.push_back(*built);
+            if (source.kind == Known::Address) {
+                facts.calls.push_back(source.value);
             }
             return;
         }
@@ -468,6 +509,33 @@ private:
         }
     }
 
+    // The switch tables the generator's analysis does not resolve (their bound is checked on another register, say)
+    // but whose read the code shows: the words from the table's address on that point into the function of the JR.
+    void addTableWords(const CodeFacts& facts, const std::vector<uint32_t>& starts) {
+        constexpr uint32_t kMaxEntries = 4096;
+        for (const auto& [jump, table] : facts.tableReads) {
+            if (tables_.contains(jump)) {
+                continue;
+            }
+            const auto [begin, end] = regionOf(starts, jump);
+            std::vector<uint32_t>& targets = tables_[jump];
+            for (uint32_t index = 0; index < kMaxEntries; ++index) {
+                const uint32_t address = table + index * 4;
+                const ElfSection* section = image_.sectionHolding(address, 4);
+                if (section == nullptr || address % 4 != 0) {
+                    break;
+                }
+                uint32_t target;
+                std::memcpy(&target, image_.sectionData(*section) + (address - section->address), 4);
+                if (target < begin || target >= end || target % 4 != 0) {
+                    break;
+                }
+                targets.push_back(target);
+                tableTargets_.insert(target);
+            }
+        }
+    }
+
     // Words of data that point at code. Code sections are read too: without a section table, read-only data shares
     // the segment of the code.
     std::vector<uint32_t> dataPointers() const {
@@ -516,14 +584,18 @@ private:
                     }
                 }
                 reach = std::max(reach, registerJumpReach(facts, previous, end));
-                if (reach >= address || address < begin + 8 || !flowEndsBefore(range, address)) {
+                if (reach >= address || address < begin + 8) {
                     continue;
                 }
                 uint32_t code = address;
                 while (code < end && wordAt(range, code) == 0) {
                     code += 4;
                 }
-                if (code < end && !tableTargets_.contains(code)) {
+                // A prologue where a call returns follows a call that never returns: compilers adjust the stack
+                // pointer by a constant only on the way into and out of a function.
+                const bool afterCall = mips::Instr(wordAt(range, address - 8), address - 8).isFunctionCall() &&
+                                       code < end && isPrologue(wordAt(range, code));
+                if (code < end && (afterCall || flowEndsBefore(range, address)) && !tableTargets_.contains(code)) {
                     starts_.emplace(code, Start{FunctionEvidence::AfterReturn, "", 0});
                     reach = code;
                     address = code;
