@@ -1,7 +1,7 @@
 /* Functions that only one kind of evidence shows once the symbols are gone: one reached only by a tail jump, one
  * only through its address built in code, one only called through a register that code loads with its address (as
  * position-independent code calls), ones only through a table of pointers in data, and one after a function that
- * never returns. */
+ * never returns; and a switch whose cases follow a jump, named by a table that the bound check does not lead to. */
 #include "minilib.h"
 
 typedef int (*UnaryOp)(int);
@@ -54,6 +54,35 @@ __asm__("    .text\n    .set noreorder\n"
         "    .set reorder\n");
 static UnaryOp volatile chosen;
 
+int pick_by_table(int x); /* 10, 20, 30, 40 for x in 0..3, -1 otherwise */
+__asm__("    .text\n    .set noreorder\n"
+        "    .globl pick_by_table\n    .type pick_by_table, @function\n    .ent pick_by_table\n"
+        "pick_by_table:\n"
+        "    sltiu $v1, $a0, 4\n"
+        "    move $v0, $a0\n" /* the bound is checked on $a0, the table is read with $v0 */
+        "    beqz $v1, 1f\n"
+        "    lui $v1, %hi(pick_cases)\n"
+        "    sll $a2, $v0, 2\n"
+        "    addiu $v1, $v1, %lo(pick_cases)\n"
+        "    addu $v1, $v1, $a2\n"
+        "    lw $v1, 0($v1)\n"
+        "    jr $v1\n"
+        "    nop\n"
+        "2:  jr $ra\n"
+        "    li $v0, 10\n"
+        "3:  jr $ra\n"
+        "    li $v0, 20\n"
+        "4:  jr $ra\n"
+        "    li $v0, 30\n"
+        "5:  jr $ra\n"
+        "    li $v0, 40\n"
+        "1:  jr $ra\n"
+        "    li $v0, -1\n"
+        "    .end pick_by_table\n    .size pick_by_table, . - pick_by_table\n"
+        "    .section .rodata\n    .align 2\n"
+        "pick_cases:\n    .word 2b, 3b, 4b, 5b\n"
+        "    .text\n    .set reorder\n");
+
 int main(void) {
     int total = 0;
     for (int x = -3; x <= 3; ++x) {
@@ -64,6 +93,9 @@ int main(void) {
         for (int i = 0; i < 3; ++i) {
             out_label("table", table[i](x));
         }
+    }
+    for (int x = -1; x <= 4; ++x) {
+        out_label("pick_by_table", pick_by_table(x));
     }
     out_label("total", total);
     if (total == 12345) {

@@ -52,6 +52,7 @@ struct Ids {
     mips::InstrId ori = mips::findInstrId("ori");
     mips::InstrId addu = mips::findInstrId("addu");
     mips::InstrId lw = mips::findInstrId("lw");
+    mips::InstrId sltiu = mips::findInstrId("sltiu");
     mips::InstrId j = mips::findInstrId("j");
     mips::InstrId jal = mips::findInstrId("jal");
     mips::InstrId jr = mips::findInstrId("jr");
@@ -121,6 +122,7 @@ struct CodeFacts {
     std::vector<uint32_t> codeAddresses;                     // addresses of code built in registers
     std::vector<uint32_t> registerJumps;  // JR through another register than $ra to an unknown target, ascending
     std::vector<std::pair<uint32_t, uint32_t>> tableReads;  // such a JR to a word of a table: JR, table address
+    std::vector<uint32_t> dataAddresses;  // addresses of data the code builds or loads from, ascending
 };
 
 // What a register is known to hold at a point of a linear pass over the code.
@@ -341,8 +343,14 @@ private:
                 const mips::Instr instruction(word, address);
                 noteTransfer(instruction, address, known[rsOf(word)], facts);
                 const Known result = knownResult(instruction, known);
-                if (result.kind == Known::Address && rangeHolding(result.value) != nullptr && result.value % 4 == 0) {
-                    facts.codeAddresses.push_back(result.value);
+                if (result.kind == Known::Address && rangeHolding(result.value) != nullptr) {
+                    if (result.value % 4 == 0) {
+                        facts.codeAddresses.push_back(result.value);
+                    }
+                } else if (result.kind == Known::Address || result.kind == Known::TableWord) {
+                    facts.dataAddresses.push_back(result.value);
+                } else if (instruction.has(mips::kDoesLoad) && known[rsOf(word)].kind == Known::Upper) {
+                    facts.dataAddresses.push_back(known[rsOf(word)].value + signedImmediateOf(word));
                 }
                 const uint32_t written = writtenRegisters(instruction);
                 for (uint32_t reg = 0; reg < 32; ++reg) {
@@ -357,6 +365,7 @@ private:
         }
         std::sort(facts.transfers.begin(), facts.transfers.end());
         std::sort(facts.registerJumps.begin(), facts.registerJumps.end());
+        std::sort(facts.dataAddresses.begin(), facts.dataAddresses.end());
         return facts;
     }
 
@@ -510,16 +519,31 @@ private:
     }
 
     // The switch tables the generator's analysis does not resolve (their bound is checked on another register, say)
-    // but whose read the code shows: the words from the table's address on that point into the function of the JR.
+    // but whose read the code shows: the words from the table's address on that point into the function of the JR,
+    // no more than the bound an SLTIU shortly before the JR checks, and up to the next data the code refers to.
     void addTableWords(const CodeFacts& facts, const std::vector<uint32_t>& starts) {
-        constexpr uint32_t kMaxEntries = 4096;
+        constexpr uint32_t kBoundWindow = 16;
         for (const auto& [jump, table] : facts.tableReads) {
             if (tables_.contains(jump)) {
                 continue;
             }
             const auto [begin, end] = regionOf(starts, jump);
+            const CodeRange& range = *rangeHolding(jump);
+            std::optional<uint32_t> bound;
+            for (uint32_t address = jump; address > begin && jump - address < kBoundWindow * 4 && !bound;) {
+                address -= 4;
+                const uint32_t word = wordAt(range, address);
+                if (mips::Instr(word, address).id() == ids().sltiu) {
+                    bound = immediateOf(word);
+                }
+            }
+            if (!bound) {
+                continue;
+            }
+            const auto next = std::upper_bound(facts.dataAddresses.begin(), facts.dataAddresses.end(), table);
+            const uint64_t limit = next == facts.dataAddresses.end() ? uint64_t{UINT32_MAX} + 1 : *next;
             std::vector<uint32_t>& targets = tables_[jump];
-            for (uint32_t index = 0; index < kMaxEntries; ++index) {
+            for (uint32_t index = 0; index < *bound && table + uint64_t{index} * 4 + 4 <= limit; ++index) {
                 const uint32_t address = table + index * 4;
                 const ElfSection* section = image_.sectionHolding(address, 4);
                 if (section == nullptr || address % 4 != 0) {
