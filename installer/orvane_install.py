@@ -170,9 +170,11 @@ class Kit:
     def check(self):
         for program in (self.importer, self.effects, self.launcher):
             if not (os.path.isfile(program) and os.access(program, os.X_OK)):
-                raise BuildError(f"The installer's kit is incomplete: {os.path.basename(program)} is missing.")
+                raise BuildError(f"Orvane Installer is incomplete ({os.path.basename(program)} is missing): install "
+                                 "Orvane again, then try again.")
         if not os.path.isdir(self.headers):
-            raise BuildError("The installer's kit is incomplete: the game runtime's headers are missing.")
+            raise BuildError("Orvane Installer is incomplete (the game runtime's headers are missing): install Orvane "
+                             "again, then try again.")
 
     def has_runtime(self):
         return is_program(self.runtime)
@@ -458,6 +460,9 @@ class Build:
         fields = result[0].split(" ", 2)
         message = fields[2] if len(fields) == 3 else "The disc import stopped unexpectedly. See install.log."
         if fields[1] != "0":
+            # Only a finished import replaces the disc folder: the disc the user had is still there.
+            if self.disc_before is not None and folder_identity(self.layout.disc) == self.disc_before:
+                message += " Your current disc is unchanged."
             raise BuildError(message)
         self.report.line(f"log {message}")
 

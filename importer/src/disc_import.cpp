@@ -227,7 +227,7 @@ public:
         step_.enter(Step::listing);
         const auto root = checkVolume(*source);
         if (!root) {
-            return {kImportNoFilesystem, "This image has no PS2 disc filesystem."};
+            return {kImportNoFilesystem, "This image holds no PS2 disc: choose an image of your Sarvakai: Duskvane disc."};
         }
         if (!walk(*source, root->lba, root->size, "", 0, files_)) {
             return {kImportUnreadable, kUnlisted};
@@ -273,7 +273,8 @@ public:
         }
         if (orvane_disc_installed(paths_.staging.c_str()) != 1) {
             return {kImportUnreadable,
-                    "SLUS_298.76 does not match the USA release: the image is damaged, modified or another version."};
+                    "SLUS_298.76 does not match the USA release: the image is damaged, modified or another version, so "
+                    "make a new copy of your USA disc."};
         }
         if (stopRequested()) {
             return {kImportCancelled, kCancelled};
@@ -313,7 +314,7 @@ private:
     // The supported disc names its serial in SYSTEM.CNF and holds the boot executable in its root. A read error on
     // the way is the image's fault, not a sign of another game.
     std::optional<Outcome> recognise(SectorSource& source) {
-        const Outcome otherDisc{kImportWrongDisc, "This is not Sarvakai: Duskvane (USA, SLUS-29876)."};
+        const Outcome otherDisc{kImportWrongDisc, "This is not Sarvakai: Duskvane (USA, SLUS-29876): choose an image of that disc."};
         const std::size_t config = findFile(files_, kSystemCnf);
         if (config == files_.size() || files_[config].size > kMaxSystemCnfBytes) {
             return otherDisc;
@@ -340,7 +341,7 @@ private:
         const fs::space_info space = fs::space(paths_.parent, error);
         if (!error && space.available < total_ + kHeadroomBytes) {
             return Outcome{kImportNoSpace, "Not enough free space: " + std::to_string(total_ / kMegabyte + 16) +
-                                               " MB needed."};
+                                               " MB needed; free some space there, then try again."};
         }
         return std::nullopt;
     }

@@ -57,11 +57,12 @@ Result importInto(const fs::path& image, const fs::path& disc, Recorder* recorde
 
 constexpr uint64_t kSampleTotal = 3543049;
 constexpr char kSampleDone[] = "Imported 10 files (3 MB).";
-constexpr char kNotThisDisc[] = "This is not Sarvakai: Duskvane (USA, SLUS-29876).";
+constexpr char kNotThisDisc[] = "This is not Sarvakai: Duskvane (USA, SLUS-29876): choose an image of that disc.";
 constexpr char kUnlisted[] =
     "The disc's file list could not be read: the image is incomplete or damaged, so make a new copy of the disc.";
 constexpr char kWrongVersion[] =
-    "SLUS_298.76 does not match the USA release: the image is damaged, modified or another version.";
+    "SLUS_298.76 does not match the USA release: the image is damaged, modified or another version, so make "
+        "a new copy of your USA disc.";
 
 // What the sample disc holds, without its empty folder (empty folders leave no trace in a copy).
 std::map<std::string, std::string> sampleContent() {
@@ -252,9 +253,9 @@ std::vector<BadDisc> badDiscs() {
     modified[0x3000] ^= 1;
     return {
         {"no ISO9660 volume", plain, [](std::string& image) { image.replace(16 * 2048 + 1, 5, "CD002"); }, 2,
-         "This image has no PS2 disc filesystem."},
+         "This image holds no PS2 disc: choose an image of your Sarvakai: Duskvane disc."},
         {"truncated before the volume descriptor", plain, [](std::string& image) { image.resize(10 * 2048); }, 2,
-         "This image has no PS2 disc filesystem."},
+         "This image holds no PS2 disc: choose an image of your Sarvakai: Duskvane disc."},
         {"truncated before the root directory", plain,
          [](std::string& image) { image.resize(rootSector(image) * 2048); }, 4, kUnlisted},
         {"truncated inside the last file", [] { return withFile("ZZZ/LAST.BIN", std::string(5000, 'z')); },
@@ -364,7 +365,7 @@ TEST_F(ImporterImport, RefusesFilesThatAreNoDiscImage) {
         {dir / "missing.iso", 1, missing},
         {dir / "folder.iso", 1,
          "This is a folder, not a disc image: choose the image file in it (.iso, .bin/.cue, .chd or .zso)."},
-        {dir / "notes.txt", 2, "This image has no PS2 disc filesystem."},
+        {dir / "notes.txt", 2, "This image holds no PS2 disc: choose an image of your Sarvakai: Duskvane disc."},
         {dir / "CISO.zso", 1, unopened},
         {dir / "DAX.zso", 1, unopened},
         {dir / "fifo.iso", 1, unopened},
@@ -514,7 +515,7 @@ TEST_F(ImporterImport, NeedsRoomForTheDiscAndSixteenMebibytes) {
     fakeAvailableSpace(kSampleTotal + 16777216 - 1);
     const Result refused = importInto(ORVANE_SAMPLE_DISC, disc);
     EXPECT_EQ(refused.code, 5);
-    EXPECT_EQ(refused.message, "Not enough free space: 19 MB needed.");
+    EXPECT_EQ(refused.message, "Not enough free space: 19 MB needed; free some space there, then try again.");
     expectDiscUnchanged();
 
     fakeAvailableSpace(kSampleTotal + 16777216);

@@ -260,14 +260,16 @@ class InstallerScript(ScriptTest):
                 os.remove(os.path.join(kit, tool))
                 status, lines = self.run_script(kit, self.image())
                 self.assertEqual(status, 1)
-                self.assertEqual(lines, [f"error The installer's kit is incomplete: {os.path.basename(tool)} is missing."])
+                self.assertEqual(lines, [f"error Orvane Installer is incomplete ({os.path.basename(tool)} is missing): "
+                                         "install Orvane again, then try again."])
                 self.assert_no_app_and_no_leftovers()
 
     def test_missing_runtime_headers(self):
         shutil.rmtree(os.path.join(self.kit, "runtime", "include"))
         status, lines = self.run_script(self.kit, self.image())
         self.assertEqual(status, 1)
-        self.assertEqual(lines, ["error The installer's kit is incomplete: the game runtime's headers are missing."])
+        self.assertEqual(lines, ["error Orvane Installer is incomplete (the game runtime's headers are missing): "
+                                 "install Orvane again, then try again."])
 
     def test_failing_steps_leave_no_app(self):
         cases = [
@@ -294,6 +296,15 @@ class InstallerScript(ScriptTest):
         status, lines = self.run_script(self.kit, self.image(b"OTHER GAME"))
         self.assertEqual(status, 1)
         self.assertTrue(os.path.exists(old_marker), "a failed build keeps the app that was there")
+        self.assertEqual(lines[-1], "error This is not Sarvakai: Duskvane (USA, SLUS-29876).", "no disc there before")
+
+        status, lines = self.run_script(self.kit, self.image())
+        self.assertEqual(status, 0, lines)
+        status, lines = self.run_script(self.kit, self.image(b"OTHER GAME"))
+        self.assertEqual(lines[-1], "error This is not Sarvakai: Duskvane (USA, SLUS-29876). Your current disc is "
+                                    "unchanged.")
+        os.makedirs(os.path.join(self.app, "lib"), exist_ok=True)
+        open(old_marker, "w").close()
 
         status, lines = self.run_script(self.kit, self.image())
         self.assertEqual(status, 0, lines)
@@ -584,7 +595,7 @@ class InstallerEndToEnd(ScriptTest):
         status, lines = self.run_script(self.kit, self.image(b"\0" * 600000, "blank.iso"))
         self.assertEqual(status, 1)
         self.assertEqual(lines[:2], [NO_RUNTIME, "step 0 Import the disc"])
-        self.assertEqual(lines[-1], "error This image has no PS2 disc filesystem.")
+        self.assertEqual(lines[-1], "error This image holds no PS2 disc: choose an image of your Sarvakai: Duskvane disc.")
         self.assert_no_app_and_no_leftovers()
 
     def larger_sample(self, megabytes):
@@ -633,7 +644,7 @@ class InstallerEndToEnd(ScriptTest):
                 siblings = sorted(os.listdir(os.path.dirname(disc))) if os.path.isdir(os.path.dirname(disc)) else []
                 self.assertEqual([name for name in siblings if name.startswith("disc.") or "." in name
                                   and name.startswith(self.game_name)], [], "no staging folder or half-moved game")
-                if self.scratch:
+                if self.scratch and os.path.isdir(self.in_home(self.scratch)):
                     self.assertEqual(os.listdir(self.in_home(self.scratch)), [])
                 disc_now = os.stat(disc).st_ino if os.path.isdir(disc) else None
                 if disc_now is not None:
@@ -656,7 +667,8 @@ class InstallerEndToEnd(ScriptTest):
         os.remove(os.path.join(kit, "bin", "duskvane-effects"))
         status, lines = self.run_script(kit, self.disc)
         self.assertEqual(status, 1)
-        self.assertEqual(lines, ["error The installer's kit is incomplete: duskvane-effects is missing."])
+        self.assertEqual(lines, ["error Orvane Installer is incomplete (duskvane-effects is missing): install Orvane "
+                                 "again, then try again."])
         self.assert_no_app_and_no_leftovers()
 
 
