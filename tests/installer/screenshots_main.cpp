@@ -63,14 +63,14 @@ const Shot kShots[] = {
        return build(model, fixture, Phase::Working) && waitFor([&] { return model.progress() > 0; });
      }},
     {"7-finished.png", "there",
-     "app = os.path.join(os.path.dirname(sys.argv[2]), 'Applications', 'Orvane.app')\n"
-     "os.makedirs(os.path.join(app, 'Contents', 'MacOS'), exist_ok=True)\n"
-     "runtime = os.path.join(app, 'Contents', 'MacOS', 'Tessrin')\n"
-     "open(runtime, 'w').close()\nos.chmod(runtime, 0o755)\nprint('done ' + app)",
+     "game = os.path.join(os.path.dirname(sys.argv[2]), 'data', 'orvane', 'game')\n"
+     "os.makedirs(os.path.join(game, 'lib', 'runtime'), exist_ok=True)\n"
+     "runtime = os.path.join(game, 'lib', 'runtime', 'Tessrin')\n"
+     "open(runtime, 'w').close()\nos.chmod(runtime, 0o755)\nprint('done ' + game)",
      [](InstallerModel& model, QmlFixture& fixture, QQuickWindow&) {
        return build(model, fixture, Phase::Finished);
      }},
-    {"7b-finished-without-runtime.png", "there", "print('done /Users/you/Applications/Orvane.app')",
+    {"7b-finished-without-runtime.png", "there", "print('done /home/you/.local/share/orvane/game')",
      [](InstallerModel& model, QmlFixture& fixture, QQuickWindow&) {
        return build(model, fixture, Phase::Finished);
      }},

@@ -403,6 +403,42 @@ TEST_F(LauncherGameTest, DevelopmentLayoutRunsTheScriptAndNeverRestarts) {
   EXPECT_TRUE(log.contains("run 1 error\n"));
 }
 
+#ifndef Q_OS_MACOS
+// The built game on Linux plays with the first runtime it finds: a fake one is put in each place in turn, the
+// later places first, and each Play starts the one in the earliest place that has one.
+TEST_F(LauncherGameTest, BuiltGamePlaysWithTheRuntimeOfTheFirstPlace) {
+  const QString game = fake.file("data/orvane/game");
+  FakeBundle::installFake("importer.sh", game + "/bin/orvane-disc-import");
+  const Paths paths = Paths::programFolder(game).withSystemRuntime(fake.file("usr/lib/orvane/runtime"));
+  const struct {
+    QString piece;
+    bool script;  // a run script runs in its runtime folder and cannot ask for a new start with status 75
+  } places[] = {
+      {fake.file("usr/lib/orvane/runtime/scripts/orvane_run.sh"), true},
+      {paths.home() + "/runtime/Tessrin", false},
+      {game + "/lib/runtime/Tessrin", false},
+  };
+  LauncherModel model(paths);
+  settle(model);
+  int total = 0;
+  for (const auto& place : places) {
+    FakeBundle::installFake("game.sh", place.piece);
+    // The fake's "#!/bin/sh" line starts a run script, which need not be executable.
+    if (place.piece.endsWith(".sh")) QFile::setPermissions(place.piece, QFile::ReadOwner | QFile::WriteOwner);
+    ScopedEnv exits("FAKE_GAME_EXITS", QString("0 ").repeated(total) + "75 0");
+    model.refresh();
+    EXPECT_EQ(model.runtimeNote(), "") << place.piece.toStdString();
+    total += place.script ? 1 : 2;
+    playUntilStopped(model, total);
+    EXPECT_EQ(starts(), total) << place.piece.toStdString();
+    // A runtime program runs in the data folder: the user's, once the game carries its own runtime.
+    const QString folder = place.script ? fake.file("usr/lib/orvane/runtime") : paths.home();
+    EXPECT_TRUE(record(total).contains("cwd=" + folder + "\n")) << record(total).toStdString();
+    EXPECT_FALSE(model.failed()) << model.message().toStdString();
+  }
+}
+#endif
+
 TEST_F(LauncherGameTest, LaunchFailureIsReportedAndALaterStartClearsOnlyTheMessage) {
   testing::writeText(fake.paths().bundledGame(), "#!/nonexistent/interpreter\n");
   QFile::setPermissions(fake.paths().bundledGame(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -24,8 +24,7 @@ struct Shot {
 };
 
 const QString kNoRuntime = QStringLiteral(
-    "This Orvane has no game runtime: it goes in /Users/you/Applications/Orvane.app/Contents/MacOS/Tessrin, or a run "
-    "script at /Users/you/orvane/runtime/scripts/orvane_run.sh.");
+    "Playing needs the game runtime, which is not installed: put it in ~/.local/share/orvane/runtime.");
 
 const Shot kShots[] = {
     {"1-first-start", {}},
