@@ -11,7 +11,11 @@ QString bundleResourcesDir() {
   const QString bundle = QDir::cleanPath(programs + QStringLiteral("/../Resources"));
   if (QFileInfo(bundle).isDir()) return bundle;
   // Installed into a prefix (cmake --install, the Debian package): the resources' folder under libexec.
-  return QDir::cleanPath(programs + QStringLiteral("/" ORVANE_INSTALLED_RESOURCES));
+  const QString installed = QDir::cleanPath(programs + QStringLiteral("/" ORVANE_INSTALLED_RESOURCES));
+  if (QFileInfo(installed).isDir()) return installed;
+  // The game a build made on Linux, a program folder: its resources in share/orvane beside bin/.
+  const QString game = QDir::cleanPath(programs + QStringLiteral("/../share/orvane"));
+  return QFileInfo(game).isDir() ? game : installed;
 }
 
 }  // namespace orvane

@@ -6,7 +6,8 @@
 namespace orvane {
 
 // The resources folder of the running app: "Contents/Resources" beside "Contents/MacOS" in a bundle, else the
-// installed resources ("libexec/orvane" beside "bin").
+// installed resources ("libexec/orvane" beside "bin"), else, in the program folder of a built game,
+// "share/orvane" beside "bin".
 QString bundleResourcesDir();
 
 }  // namespace orvane
