@@ -68,10 +68,12 @@ TEST_F(SoakKilledImports, EveryKillLeavesAWholeDiscFolder) {
         SCOPED_TRACE("kill " + std::to_string(kill) + " with signal " + std::to_string(signal) + ", seed " +
                      std::to_string(seed));
 
+        bool newInPlace = false;
         if (fs::exists(folder)) {
             const auto content = snapshot(folder);
             ASSERT_TRUE(content == discs[current].content || content == discs[next].content);
-            ++(content == discs[current].content ? keptOld : foundNew);
+            newInPlace = content == discs[next].content;
+            ++(newInPlace ? foundNew : keptOld);
             EXPECT_EQ(installedAnswer(folder), "installed 1\n");
         } else {
             // Only on a file system that cannot exchange two names, killed between the swap's two renames: the
@@ -79,9 +81,22 @@ TEST_F(SoakKilledImports, EveryKillLeavesAWholeDiscFolder) {
             ASSERT_EQ(snapshot(dir / "disc.old"), discs[current].content);
             ++betweenRenames;
         }
+        // The import ended as the signal allows: killed by it; stopped by SIGTERM before the swap, saying so, with
+        // the old disc kept; or done, the new disc in place (the swap, once begun, is finished).
+        const std::string result = resultLine(dir / "killed.out");
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), signal);
+        } else if (WEXITSTATUS(status) == 0) {
+            EXPECT_TRUE(result.starts_with("result 0 ")) << result;
+            EXPECT_TRUE(newInPlace);
+        } else {
+            EXPECT_EQ(signal, SIGTERM);
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_EQ(result, "result 7 Import cancelled.");
+            EXPECT_FALSE(newInPlace);
+        }
         ASSERT_NO_FATAL_FAILURE(importWhole(discs[next]));
         current = next;
-        EXPECT_TRUE(WIFSIGNALED(status) || WIFEXITED(status));
     }
     std::printf("%u kills (seed %u): old folder kept %u, new folder in place %u, between the renames %u\n", kills,
                 seed, keptOld, foundNew, betweenRenames);
