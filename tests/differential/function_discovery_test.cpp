@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -168,6 +170,40 @@ TEST(FunctionDiscovery, FindsTheFunctionsOfAProgramWithoutSectionTable) {
     }
     EXPECT_EQ(foundAt(found, functionSymbols("shapes_r5900.elf").at("_ZNK12_GLOBAL__N_14Rect4areaEv"))->evidence,
               FunctionEvidence::DataPointer);
+}
+
+// A function's words come from the one section that holds its start: code sections that overlap are refused.
+TEST(FunctionDiscovery, RefusesCodeSectionsThatOverlap) {
+    std::ifstream in(kBinaryDir / "calls_mips2_stripped.elf", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto u32 = [&](size_t at) {
+        uint32_t value;
+        std::memcpy(&value, &bytes[at], 4);
+        return value;
+    };
+    const uint32_t sections = u32(32);
+    const size_t count = static_cast<uint8_t>(bytes[48]) | static_cast<uint8_t>(bytes[49]) << 8;
+    std::optional<uint32_t> text;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t header = sections + i * 40;
+        const uint32_t flags = u32(header + 8);
+        if ((flags & 4) != 0) {
+            text = u32(header + 12);  // the code section's address
+        } else if (text && (flags & 2) != 0) {
+            const uint32_t executable = flags | 4;
+            const uint32_t inside = *text + 8;
+            bytes.replace(header + 8, 4, reinterpret_cast<const char*>(&executable), 4);
+            bytes.replace(header + 12, 4, reinterpret_cast<const char*>(&inside), 4);
+            break;
+        }
+    }
+    const fs::path copy = writeText("overlapping.elf", bytes);
+    try {
+        eerecompile::discoverFunctions(eerecompile::ElfImage::load(copy), {});
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "The ELF file has code sections that overlap.");
+    }
 }
 
 TEST(FunctionList, ParsesAddressesSizesNamesAndComments) {

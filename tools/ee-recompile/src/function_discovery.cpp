@@ -153,6 +153,7 @@ public:
         std::sort(ranges_.begin(), ranges_.end(), [](const CodeRange& a, const CodeRange& b) {
             return a.begin < b.begin;
         });
+        refuseOverlappingCode(image);
     }
 
     std::vector<FoundFunction> run(const std::vector<ListedFunction>& listed) {
@@ -191,6 +192,24 @@ public:
     }
 
 private:
+    // A function's words are read from the one section that holds its start, so no two may hold the same address.
+    static void refuseOverlappingCode(const ElfImage& image) {
+        std::vector<std::pair<uint64_t, uint64_t>> code;
+        for (const ElfSection& section : image.sections()) {
+            if (section.allocated && section.executable && section.hasBytes && section.size != 0) {
+                code.emplace_back(section.address, uint64_t{section.address} + section.size);
+            }
+        }
+        std::sort(code.begin(), code.end());
+        uint64_t farthest = 0;
+        for (const auto& [begin, end] : code) {
+            if (begin < farthest) {
+                fail("The ELF file has code sections that overlap.");
+            }
+            farthest = std::max(farthest, end);
+        }
+    }
+
     const CodeRange* rangeHolding(uint32_t address) const {
         const auto after = std::upper_bound(ranges_.begin(), ranges_.end(), address,
                                             [](uint32_t a, const CodeRange& r) { return a < r.begin; });
