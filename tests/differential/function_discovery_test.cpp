@@ -77,6 +77,29 @@ fs::path writeText(const std::string& name, const std::string& text) {
     return path;
 }
 
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t u32(const std::string& bytes, size_t at) {
+    uint32_t value;
+    std::memcpy(&value, &bytes[at], 4);
+    return value;
+}
+
+// The file offsets of the section headers of an ELF image.
+std::vector<size_t> sectionHeaders(const std::string& bytes) {
+    std::vector<size_t> headers;
+    const size_t count = static_cast<uint8_t>(bytes[48]) | static_cast<uint8_t>(bytes[49]) << 8;
+    for (size_t i = 0; i < count; ++i) {
+        headers.push_back(u32(bytes, 32) + i * 40);
+    }
+    return headers;
+}
+
+constexpr uint32_t kExecutable = 4;
+
 // Each kind of evidence on the programs that show it: a stripped C++ program's virtual functions are found through
 // its virtual tables, its main through the call in the start-up code; what no call names follows a return.
 TEST(FunctionDiscovery, FindsTheFunctionsOfStrippedProgramsByWhatShowsThem) {
@@ -153,15 +176,10 @@ TEST(FunctionDiscovery, KeepsTheSymbolsOfAPartlyStrippedProgramAndFindsTheRest) 
 // A file stripped of its section table too is read by its segments: the code segment holds the read-only data, whose
 // virtual tables still show the functions they name.
 TEST(FunctionDiscovery, FindsTheFunctionsOfAProgramWithoutSectionTable) {
-    const fs::path copy = writeText("shapes_without_sections.elf", "");
-    {
-        std::ifstream in(kBinaryDir / "shapes_r5900_stripped.elf", std::ios::binary);
-        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        bytes.replace(32, 4, 4, '\0');   // e_shoff
-        bytes.replace(46, 6, 6, '\0');   // e_shentsize, e_shnum, e_shstrndx
-        std::ofstream(copy, std::ios::binary) << bytes;
-    }
-    const auto image = eerecompile::ElfImage::load(copy);
+    std::string bytes = readText(kBinaryDir / "shapes_r5900_stripped.elf");
+    bytes.replace(32, 4, 4, '\0');  // e_shoff
+    bytes.replace(46, 6, 6, '\0');  // e_shentsize, e_shnum, e_shstrndx
+    const auto image = eerecompile::ElfImage::load(writeText("shapes_without_sections.elf", bytes));
     ASSERT_FALSE(image.sections().empty());
     EXPECT_EQ(image.sections().front().name, "segment 2");
     const auto found = eerecompile::discoverFunctions(image, {});
@@ -172,25 +190,41 @@ TEST(FunctionDiscovery, FindsTheFunctionsOfAProgramWithoutSectionTable) {
               FunctionEvidence::DataPointer);
 }
 
+
+// A branch as the last word of the code, whose delay slot would lie past it, is left out of the last function: the
+// program still translates.
+TEST(FunctionDiscovery, LeavesOutABranchAtTheEndOfTheCode) {
+    std::string bytes = readText(kBinaryDir / "calls_mips2_stripped.elf");
+    uint32_t textEnd = 0;
+    for (size_t header : sectionHeaders(bytes)) {
+        if ((u32(bytes, header + 8) & kExecutable) != 0) {
+            const uint32_t branchToItself = 0x1000ffff;
+            bytes.replace(u32(bytes, header + 16) + u32(bytes, header + 20) - 4, 4,
+                          reinterpret_cast<const char*>(&branchToItself), 4);
+            textEnd = u32(bytes, header + 12) + u32(bytes, header + 20);
+        }
+    }
+    const auto image = eerecompile::ElfImage::load(writeText("branch_at_end.elf", bytes));
+    const auto found = eerecompile::discoverFunctions(image, {});
+    EXPECT_EQ(found.back().start + found.back().size, textEnd - 4);
+    for (const auto mode : {eegen::EmissionMode::Fast, eegen::EmissionMode::Exact}) {
+        eerecompile::RecompileOptions options;
+        options.mode = mode;
+        EXPECT_NO_THROW(eerecompile::recompileProgram(image, options));
+    }
+}
+
 // A function's words come from the one section that holds its start: code sections that overlap are refused.
 TEST(FunctionDiscovery, RefusesCodeSectionsThatOverlap) {
-    std::ifstream in(kBinaryDir / "calls_mips2_stripped.elf", std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto u32 = [&](size_t at) {
-        uint32_t value;
-        std::memcpy(&value, &bytes[at], 4);
-        return value;
-    };
-    const uint32_t sections = u32(32);
-    const size_t count = static_cast<uint8_t>(bytes[48]) | static_cast<uint8_t>(bytes[49]) << 8;
+    std::string bytes = readText(kBinaryDir / "calls_mips2_stripped.elf");
+    const auto u32 = [&](size_t at) { return ::u32(bytes, at); };
     std::optional<uint32_t> text;
-    for (size_t i = 0; i < count; ++i) {
-        const size_t header = sections + i * 40;
+    for (size_t header : sectionHeaders(bytes)) {
         const uint32_t flags = u32(header + 8);
-        if ((flags & 4) != 0) {
+        if ((flags & kExecutable) != 0) {
             text = u32(header + 12);  // the code section's address
         } else if (text && (flags & 2) != 0) {
-            const uint32_t executable = flags | 4;
+            const uint32_t executable = flags | kExecutable;
             const uint32_t inside = *text + 8;
             bytes.replace(header + 8, 4, reinterpret_cast<const char*>(&executable), 4);
             bytes.replace(header + 12, 4, reinterpret_cast<const char*>(&inside), 4);

@@ -732,6 +732,14 @@ private:
                 const auto next = std::next(at);
                 const uint32_t end = next == starts_.end() ? range.end : std::min(next->first, range.end);
                 size = end - start;
+                // A jump or branch whose delay slot lies past the end (data at the end of a section, as the code
+                // segment of a file without section table ends) is left out: no code runs into it.
+                if (inDelaySlot(range, end)) {
+                    size -= 4;
+                }
+                if (size == 0) {
+                    continue;
+                }
             }
             std::string name = claim.name.empty() ? fmt::format("function_{:x}", start) : claim.name;
             found.push_back({start, size, std::move(name), claim.evidence});
