@@ -96,6 +96,19 @@ Input recompileOf(Bytes elf) {
             }};
 }
 
+// A CHD whose map chains self references (written once per hunk, or in runs), opened and read hunk by hunk.
+Shape chainShape(const char* name, uint32_t base, bool runs) {
+    return {name, base, [runs](uint32_t count) {
+                const auto chd = orvane::hostile::selfChainChd(count, 2048, runs);
+                return fileInput("chain.chd", chd.bytes.data(), chd.bytes.size(), [](const fs::path& path) {
+                    std::unique_ptr<orvane::chd::Image> image;
+                    if (orvane::chd::Image::open(path, image) != orvane::chd::Error::none) return;
+                    std::vector<uint8_t> hunk(image->header().hunkBytes);
+                    for (uint32_t h = 0; h < image->header().hunkCount; ++h) image->readHunk(h, hunk);
+                });
+            }};
+}
+
 // A shape made by `make`, listed through the ISO9660 walk.
 Shape walkShape(const char* name, uint32_t base, Bytes (*make)(uint32_t)) {
     return {name, base, [make](uint32_t count) { return walkOf(make(count)); }};
@@ -108,16 +121,8 @@ Shape recompileShape(const char* name, uint32_t base, Bytes (*make)(uint32_t)) {
 
 const std::vector<Shape>& shapes() {
     static const std::vector<Shape> list = {
-        {"CHD map: chained self references", 65536,
-         [](uint32_t count) {
-             const auto chd = orvane::hostile::selfChainChd(count, 4096, false);
-             return fileInput("chain.chd", chd.bytes.data(), chd.bytes.size(), [](const fs::path& path) {
-                 std::unique_ptr<orvane::chd::Image> image;
-                 if (orvane::chd::Image::open(path, image) != orvane::chd::Error::none) return;
-                 std::vector<uint8_t> hunk(image->header().hunkBytes);
-                 for (uint32_t h = 0; h < image->header().hunkCount; ++h) image->readHunk(h, hunk);
-             });
-         }},
+        chainShape("CHD map: chained self references", 65536, false),
+        chainShape("CHD map: the same chain in runs", 1 << 20, true),
         walkShape("ISO: overlapping directories", 256, orvane::hostile::isoOverlappingDirectories),
         walkShape("ISO: many small records", 4096, orvane::hostile::isoManyRecords),
         walkShape("ISO: deepest tree, long names", 512, orvane::hostile::isoDeepTree),

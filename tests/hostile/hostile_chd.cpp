@@ -51,10 +51,11 @@ void appendBigEndian(std::vector<uint8_t>& bytes, uint64_t value, unsigned width
 
 // The 12-byte record of one hunk that the map CRC covers: type | u24 length | u48 offset | u16 hunk CRC.
 uint16_t crcOfRecord(uint16_t crc, uint8_t type, uint32_t length, uint64_t offset, uint16_t hunkCrc) {
-    std::vector<uint8_t> record{type};
-    appendBigEndian(record, length, 3);
-    appendBigEndian(record, offset, 6);
-    appendBigEndian(record, hunkCrc, 2);
+    std::vector<uint8_t> record(12);
+    record[0] = type;
+    putBigEndian(record, 1, length, 3);
+    putBigEndian(record, 4, offset, 6);
+    putBigEndian(record, 10, hunkCrc, 2);
     return crc16(record, crc);
 }
 
