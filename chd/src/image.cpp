@@ -38,6 +38,10 @@ constexpr uint32_t kHeaderBytesV4 = 108;
 constexpr uint32_t kHeaderBytesV5 = 124;
 constexpr uint32_t kMaxHunkBytes = 16 * 1024 * 1024;  // the version 3/4 map holds 24-bit lengths
 constexpr size_t kMaxMetadataEntries = 65536;
+// The map check looks at every hunk, and a compressed map of a few megabytes can claim four billion of them. A
+// disc holds a few million at most (a dual-layer DVD in 2048-byte hunks); chdman itself keeps 12 bytes a hunk in
+// memory. 2^27 hunks keep the check of any file to seconds.
+constexpr uint64_t kMaxHunks = uint64_t{1} << 27;
 constexpr uint32_t kLegacyFlagParent = 0x1;
 constexpr uint32_t kLegacyFlagsKnown = 0x3;
 
@@ -146,7 +150,7 @@ Error Image::State::parseV5Header(std::span<const uint8_t> bytes) {
     if (header.hunkBytes == 0 || header.hunkBytes > kMaxHunkBytes || header.unitBytes == 0)
         return Error::invalidFile;
     const uint64_t hunks = header.logicalBytes / header.hunkBytes + (header.logicalBytes % header.hunkBytes != 0);
-    if (hunks > UINT32_MAX) return Error::invalidFile;
+    if (hunks > kMaxHunks) return Error::invalidFile;
     header.hunkCount = uint32_t(hunks);
     if (!allZero(bytes.subspan(104, 20))) return Error::requiresParent;
     return Error::none;
