@@ -588,7 +588,8 @@ private:
                 continue;
             }
             const uint8_t* bytes = image_.sectionData(section);
-            const uint32_t first = (section.address + 3) & ~3u;
+            // In 64 bits: a section that starts in the last word of the address space must not wrap to 0.
+            const uint64_t first = (uint64_t{section.address} + 3) & ~uint64_t{3};
             for (uint64_t address = first; address + 4 <= uint64_t{section.address} + section.size; address += 4) {
                 uint32_t word;
                 std::memcpy(&word, bytes + (address - section.address), 4);
