@@ -137,8 +137,6 @@ ElfImage ElfImage::parse(std::vector<uint8_t> bytes) {
     const Reader in(image.bytes_);
     checkIdentity(image.bytes_, in);
     image.entry_ = in.u32(24);
-    const uint32_t isa = in.u32(36);
-    image.mipsIOrII_ = (isa & 0xF0000000u) <= 0x10000000u && (isa & 0x00FF0000u) == 0;
 
     const uint32_t programOffset = in.u32(28);
     const uint16_t programCount = in.u16(44);

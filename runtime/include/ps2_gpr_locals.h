@@ -5,8 +5,8 @@
 // context (a call, a system call, a return) and loaded again by PS2_GPR_LOAD(N) after anything that may change it.
 // The upper 64 bits stay in the context, so the register macros below need a literal register number.
 //
-// A program of MIPS I or II code defines PS2_GPR_LOCALS_32BIT to 1 first: its instructions neither read nor write
-// the upper halves the R5900 adds, and each result is the sign extension of its low word, so every register holds
+// A program without 64-bit instructions (MIPS I or II code, and most R5900 code compiled from C) defines
+// PS2_GPR_LOCALS_32BIT to 1 first: its instructions neither read nor write the upper halves, and each result is the sign extension of its low word, so every register holds
 // the sign extension of 32 bits. The locals are then 32 bits wide, the 64-bit reads sign-extend them and the stores
 // write the extension back, and the compiler no longer extends a value at each use.
 #pragma once

@@ -136,13 +136,16 @@ size_t fileOffsetOf(const std::vector<uint8_t>& elf, uint32_t address) {
     return 0;
 }
 
-// MIPS I and II code keeps every register the sign extension of its low word, so its locals are 32 bits wide;
-// MIPS III and R5900 programs, and a file naming MIPS II that holds 64-bit code, keep them 64 bits wide.
+// Code without 64-bit instructions keeps every register the sign extension of its low word, so its locals are 32 bits
+// wide, whatever instruction set the header names; one 64-bit instruction keeps them 64 bits wide.
 TEST(EeRecompile, KeepsRegistersOf32BitProgramsIn32BitLocals) {
     const std::vector<uint8_t> mips2 = readFile(kBinaryDir / "intedge_mips2.elf");
-    std::vector<uint8_t> wide = mips2;
-    const uint32_t daddu = 0x0000002D;  // DADDU $zero, $zero, $zero at the entry
-    std::memcpy(&wide[fileOffsetOf(wide, read32(wide, 24))], &daddu, 4);
+    const std::vector<uint8_t> r5900 = readFile(kBinaryDir / "intedge_r5900.elf");
+    const auto widened = [](std::vector<uint8_t> elf) {
+        const uint32_t daddu = 0x0000002D;  // DADDU $zero, $zero, $zero at the entry
+        std::memcpy(&elf[fileOffsetOf(elf, read32(elf, 24))], &daddu, 4);
+        return elf;
+    };
     struct Case {
         const char* name;
         std::vector<uint8_t> elf;
@@ -151,9 +154,10 @@ TEST(EeRecompile, KeepsRegistersOf32BitProgramsIn32BitLocals) {
     };
     const std::vector<Case> cases = {{"MIPS II", mips2, std::nullopt, true},
                                      {"MIPS I", mips2, 0x00001001, true},
-                                     {"MIPS III", mips2, 0x20001001, false},
-                                     {"R5900", readFile(kBinaryDir / "intedge_r5900.elf"), std::nullopt, false},
-                                     {"MIPS II with a 64-bit instruction", wide, std::nullopt, false}};
+                                     {"MIPS III without a 64-bit instruction", mips2, 0x20001001, true},
+                                     {"R5900 without a 64-bit instruction", r5900, std::nullopt, true},
+                                     {"MIPS II with a 64-bit instruction", widened(mips2), std::nullopt, false},
+                                     {"R5900 with a 64-bit instruction", widened(r5900), std::nullopt, false}};
     for (Case c : cases) {
         SCOPED_TRACE(c.name);
         if (c.flags) {

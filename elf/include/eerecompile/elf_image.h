@@ -50,9 +50,6 @@ public:
     // The function and object symbols; none for a stripped file.
     const std::vector<ElfSymbol>& symbols() const { return symbols_; }
     const std::vector<uint8_t>& bytes() const { return bytes_; }
-    // Whether the header's flags name MIPS I or MIPS II, whose registers are 32 bits wide, with no vendor's
-    // extensions.
-    bool declaresMipsIOrII() const { return mipsIOrII_; }
 
     // The file bytes of a section, or null for a section without contents.
     const uint8_t* sectionData(const ElfSection& section) const;
@@ -62,7 +59,6 @@ public:
 private:
     std::vector<uint8_t> bytes_;
     uint32_t entry_ = 0;
-    bool mipsIOrII_ = false;
     std::vector<ElfSection> sections_;
     std::vector<ElfSegment> segments_;
     std::vector<ElfSymbol> symbols_;

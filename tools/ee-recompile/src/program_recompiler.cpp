@@ -111,13 +111,11 @@ std::string declarationsHeader(const eegen::CodeGenerator& generator, const std:
 // the 64-bit operations of MIPS III and the R5900's multimedia and quadword instructions.
 bool usesUpperHalves(uint32_t word) { return orvane::mips::factsOf(word).width != 0; }
 
-// MIPS I and II code keeps every register the sign extension of its low word, so the fast mode's locals can be 32
-// bits wide. The header names the instruction set; code assembled for a 64-bit one inside such a file (".set
-// mips3") keeps them 64 bits wide.
+// Code without those instructions keeps every register the sign extension of its low word (MIPS I and II code,
+// and the R5900 code compilers make of C without 64-bit integers in registers, which is most of it), so the fast
+// mode's locals can be 32 bits wide. Whatever the header names, one such instruction in any function keeps them 64
+// bits wide.
 bool registersHold32Bits(const ElfImage& image, const std::vector<eegen::Function>& functions) {
-    if (!image.declaresMipsIOrII()) {
-        return false;
-    }
     for (const eegen::Function& function : functions) {
         bool wide = false;
         forEachWord(image, function, [&](uint32_t, uint32_t word) { wide = wide || usesUpperHalves(word); });
