@@ -250,6 +250,7 @@ TEST(FunctionList, ParsesAddressesSizesNamesAndComments) {
         {"400120 main", {{0x400120, 0, "main"}}},
         {"400120 52\n", {{0x400120, 52, ""}}},
         {"  0X400120\t0X10  _helper2 # the helper\r\n", {{0x400120, 0x10, "_helper2"}}},
+        {"0x400120 give_up.constprop.0\n0x400130 $local\n", {{0x400120, 0, "give_up.constprop.0"}, {0x400130, 0, "$local"}}},
         {"# a list\n\n   \n0x400120 # named by its symbol\n0x400200 x\n", {{0x400120, 0, ""}, {0x400200, 0, "x"}}},
         {"", {}},
     };
@@ -274,7 +275,7 @@ TEST(FunctionList, NamesTheLineOfAMalformedEntry) {
         {"main 0x400120\n", "list:1: \"main\" is not a hexadecimal address; a line is ADDRESS [SIZE] [NAME]."},
         {"0x400120\n0x400130 12abc\n", "list:2: \"12abc\" is not a size; a line is ADDRESS [SIZE] [NAME]."},
         {"0x400120 0x10 bad-name\n",
-         "list:1: \"bad-name\" is not a name of letters, digits and underscores; a line is ADDRESS [SIZE] [NAME]."},
+         "list:1: \"bad-name\" is not a name of letters, digits, '_', '.' and '$'; a line is ADDRESS [SIZE] [NAME]."},
         {"0x400120 4 a b\n", "list:1: it has more than three fields; a line is ADDRESS [SIZE] [NAME]."},
         {"0x100000000\n", "list:1: \"0x100000000\" is not a hexadecimal address; a line is ADDRESS [SIZE] [NAME]."},
     };
@@ -349,6 +350,19 @@ std::string extents(const std::string& listing) {
         at = end == std::string::npos ? listing.size() : end + 1;
     }
     return text;
+}
+
+// A symbol's name may hold any byte, a terminal's escape among them: the listing shows what a list cannot hold as '_'.
+TEST(FunctionList, ListsOddNamesAsTheListReadsThem) {
+    std::string bytes = readText(kBinaryDir / "intedge_mips2.elf");
+    const size_t main = bytes.find(std::string("\0main\0", 6));
+    ASSERT_NE(main, std::string::npos);
+    bytes.replace(main + 1, 4, "\x1b[m\n");
+    const auto image = eerecompile::ElfImage::load(writeText("odd_names.elf", bytes));
+    const std::string listed = eerecompile::functionListText(eerecompile::discoverFunctions(image, {}));
+    EXPECT_NE(listed.find(" __m_ # symbol\n"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find('\x1b'), std::string::npos);
+    EXPECT_NO_THROW(eerecompile::parseFunctionList(listed, "listing"));
 }
 
 // --list-functions prints the functions as a function list; given back with --functions, it names the same ones.

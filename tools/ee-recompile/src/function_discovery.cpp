@@ -793,10 +793,16 @@ std::optional<uint32_t> parseNumber(std::string_view text, bool hex) {
     return static_cast<uint32_t>(value);
 }
 
-bool isIdentifier(std::string_view text) {
-    const auto letter = [](char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    return !text.empty() && letter(text.front()) &&
-           std::all_of(text.begin(), text.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+// The characters of a function's name in a function list: those of symbol names that compilers make (C and C++
+// identifiers, and the '.' and '$' of their local copies, such as "f.constprop.0").
+bool isNameCharacter(char c) {
+    return c == '_' || c == '.' || c == '$' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= '0' && c <= '9');
+}
+
+bool isName(std::string_view text) {
+    return !text.empty() && !(text.front() >= '0' && text.front() <= '9') &&
+           std::all_of(text.begin(), text.end(), isNameCharacter);
 }
 
 std::vector<std::string_view> fieldsOf(std::string_view line) {
@@ -855,8 +861,8 @@ std::vector<ListedFunction> parseFunctionList(std::string_view text, std::string
             }
         }
         if (next < fields.size()) {
-            if (!isIdentifier(fields[next])) {
-                wrong(fmt::format("\"{}\" is not a name of letters, digits and underscores", fields[next]));
+            if (!isName(fields[next])) {
+                wrong(fmt::format("\"{}\" is not a name of letters, digits, '_', '.' and '$'", fields[next]));
             }
             function.name = std::string(fields[next]);
             ++next;
@@ -906,8 +912,14 @@ std::vector<FoundFunction> discoverFunctions(const ElfImage& image, const std::v
 std::string functionListText(const std::vector<FoundFunction>& functions) {
     std::string text;
     for (const FoundFunction& function : functions) {
-        fmt::format_to(std::back_inserter(text), "0x{:x} 0x{:x} {} # {}\n", function.start, function.size,
-                       function.name, evidenceName(function.evidence));
+        // A symbol's name may hold any byte; the list shows the others as '_', as it reads names back.
+        std::string name = function.name;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !isNameCharacter(c); }, '_');
+        if (!isName(name)) {
+            name.insert(0, "_");
+        }
+        fmt::format_to(std::back_inserter(text), "0x{:x} 0x{:x} {} # {}\n", function.start, function.size, name,
+                       evidenceName(function.evidence));
     }
     return text;
 }

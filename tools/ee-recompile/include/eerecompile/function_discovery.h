@@ -36,8 +36,9 @@ struct ListedFunction {
 };
 
 // Parses a function list: one "ADDRESS [SIZE] [NAME]" a line, ADDRESS in hexadecimal (with or without 0x), SIZE in
-// decimal or in hexadecimal with 0x, NAME a C identifier; '#' starts a comment, blank lines are skipped. Throws
-// std::runtime_error naming `origin` and the line on a malformed line.
+// decimal or in hexadecimal with 0x, NAME of letters, digits, '_', '.' and '$' (not starting with a digit); '#'
+// starts a comment, blank lines are skipped. Throws std::runtime_error naming `origin` and the line on a malformed
+// line.
 std::vector<ListedFunction> parseFunctionList(std::string_view text, std::string_view origin);
 // The same for a file.
 std::vector<ListedFunction> readFunctionList(const std::filesystem::path& path);
@@ -61,7 +62,8 @@ std::vector<eegen::Section> generatorSections(const ElfImage& image);
 // code at its entry.
 std::vector<FoundFunction> discoverFunctions(const ElfImage& image, const std::vector<ListedFunction>& listed);
 
-// The functions as a function list, with what showed each as a comment: "0x400120 0x34 main # symbol".
+// The functions as a function list, with what showed each as a comment: "0x400120 0x34 main # symbol". A name with
+// other characters than a list's shows them as '_'.
 std::string functionListText(const std::vector<FoundFunction>& functions);
 
 }  // namespace eerecompile
