@@ -30,7 +30,9 @@ DialogsQuickImpl.FileDialogDelegate {
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
 
-    readonly property color textColour: highlighted ? palette.highlightedText : palette.text
+    // The chooser's own text colour on every entry: the highlight is a light tint, on which its white text would
+    // hardly read.
+    readonly property color textColour: palette.text
     icon.width: 16
     icon.height: 16
     icon.color: textColour
