@@ -25,6 +25,8 @@ debian_packages=(
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
   qml6-module-qt-labs-folderlistmodel qml6-module-qttest libgl-dev
   xvfb xauth imagemagick
+  # the desktop tour (scripts/desktop-tour.sh): a window manager, keys and the build slowed down
+  openbox xdotool x11-utils strace
   # validators for the desktop entries, the AppStream metainfo and the Debian package, and the desktop's MIME lookup
   desktop-file-utils appstream lintian shared-mime-info xdg-utils
 )

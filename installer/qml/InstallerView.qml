@@ -132,6 +132,17 @@ Pane {
                 chooser.open()
             }
         }
+        // Before a build: whether a game runtime is there, and so what the user will have at the end.
+        Label {
+            objectName: "runtimeText"
+            Layout.fillWidth: true
+            visible: view.phase === InstallerModel.Ready && text !== ""
+            text: view.model.runtimeText
+            color: Theme.secondaryText
+            font.pixelSize: Theme.callout
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
         Label {
             objectName: "notice"
             Layout.fillWidth: true

@@ -413,7 +413,21 @@ TestCase {
         waitForRendering(view)
         compare(Fixture.faintTexts(view, Theme.gradientBottom), [])
         compare(Fixture.cutOffParts(view, ["installToolsButton", "checkAgainButton", "chooseButton", "cancelButton",
-                                           "showLogButton", "openButton", "progressText", "footer"]), [])
+                                           "showLogButton", "openButton", "progressText", "runtimeText", "footer",
+                                           "removeButton"]), [])
+    }
+
+    function test_saysBeforeABuildWhetherTheGameCanBePlayed() {
+        const view = makeView("there", sleeping)
+        waitForPhase(view.model, InstallerModel.Ready)
+        const runtime = part(view, "runtimeText")
+        verify(runtime.visible)
+        verify(view.model.runtimeText.startsWith("Orvane will import your disc"), view.model.runtimeText)
+        compare(runtime.text, view.model.runtimeText)
+        startBuild(view)
+        verify(!runtime.visible, "the build has begun")
+        view.model.cancel()
+        waitForPhase(view.model, InstallerModel.Failed)
     }
 
     function test_removeGameDataAsksThenRemoves() {
