@@ -339,9 +339,10 @@ private:
         if (isPrologue(wordAt(*range, address))) {
             return true;
         }
-        for (uint32_t padding = 0; padding <= kMaxPaddingWords; ++padding) {
+        const uint32_t wordsBefore = (address - range->begin) / 4;
+        for (uint32_t padding = 0; padding <= std::min(kMaxPaddingWords, wordsBefore); ++padding) {
             const uint32_t after = address - padding * 4;
-            if (after < range->begin || (padding > 0 && wordAt(*range, after) != 0)) {
+            if (padding > 0 && wordAt(*range, after) != 0) {
                 return false;
             }
             if (after == range->begin || endsOwnedFunction(after) || flowEndsBefore(*range, after)) {
