@@ -4,7 +4,6 @@
 Usage: orvane_install.py --kit KIT --image IMAGE      build the game
        orvane_install.py --remove                     remove the built game and its menu entry
 
-
 Reports on standard output, one line each, flushed at once:
   step <index> <name>               a build step starts (0 to 4)
   progress <done> <total> [detail]  how far the current step is: bytes during the import, pieces in the other
@@ -238,8 +237,9 @@ def menu_entry_path():
     return os.path.join(xdg_base("XDG_DATA_HOME", ".local/share"), "applications", GAME_ID + ".desktop")
 
 
-# Where the launcher looks for the game runtime on Linux, in this order (launcher/src/game_runtime.cpp): the game's
-# own folder, the user's runtime folder, the system's. Each holds the runtime program Tessrin or a run script.
+# Where the launcher looks for the game runtime, in this order (appkit/desktop/src/game_runtime.cpp): the game's own
+# folder, the user's runtime folder and, on Linux, the system's. Each holds the runtime program Tessrin or a run
+# script.
 SYSTEM_RUNTIME = "/usr/lib/orvane/runtime"
 RUNTIME_PROGRAM = "Tessrin"
 RUN_SCRIPT = os.path.join("scripts", "orvane_run.sh")
@@ -253,8 +253,10 @@ def in_words(path):
 
 def runtime_outside_the_game(data):
     """The first place outside the game's folder that holds a game runtime, in words, or None."""
-    for folder, words in ((os.path.join(data, "runtime"), "your Orvane folder"),
-                          (SYSTEM_RUNTIME, "the system's Orvane folder")):
+    places = [(os.path.join(data, "runtime"), "your Orvane folder")]
+    if not MACOS:
+        places.append((SYSTEM_RUNTIME, "the system's Orvane folder"))
+    for folder, words in places:
         if is_program(os.path.join(folder, RUNTIME_PROGRAM)) or os.path.isfile(os.path.join(folder, RUN_SCRIPT)):
             return f"{words} ({in_words(folder)})"
     return None
@@ -264,7 +266,7 @@ def runtime_sentence(kit, layout):
     """What the user will have at the end, said before the import starts."""
     if kit.has_runtime():
         return "Orvane will import your disc and build the game with the game runtime it came with."
-    place = None if MACOS else runtime_outside_the_game(layout.data)
+    place = runtime_outside_the_game(layout.data)
     if place:
         return f"Orvane will import your disc and prepare the game, which plays with the game runtime in {place}."
     return ("Orvane will import your disc and prepare the game; playing needs the game runtime, which is not "

@@ -468,11 +468,8 @@ class InstallerScript(ScriptTest):
         write_program(os.path.join(data, "runtime", "scripts", "orvane_run.sh"), "#!/bin/sh\n")
         status, lines = self.run_script(self.kit, self.image(), ORVANE_HOME=data)
         self.assertEqual(status, 0, lines)
-        if MACOS:
-            self.assertEqual(lines[0], NO_RUNTIME)
-        else:
-            self.assertEqual(lines[0], "log Orvane will import your disc and prepare the game, which plays with the "
-                                       f"game runtime in your Orvane folder ({data}/runtime).")
+        self.assertEqual(lines[0], "log Orvane will import your disc and prepare the game, which plays with the "
+                                   f"game runtime in your Orvane folder ({data}/runtime).")
 
     def test_interrupt_between_the_two_renames_keeps_a_whole_game(self):
         # The old game is renamed aside, then SIGINT arrives before the new one takes its name: the build must
