@@ -50,8 +50,9 @@ struct Outcome {
     std::string message;
 };
 
-Outcome notWritable(const std::string& path, std::string_view detail = "") {
-    return {kImportNotWritable, "Could not write " + path + std::string(detail) + "."};
+Outcome notWritable(const std::string& path, std::string_view next = "check that you may write in Orvane's "
+                                                                       "data folder, then try again") {
+    return {kImportNotWritable, "Could not write " + path + ": " + std::string(next) + "."};
 }
 
 Outcome readError(const std::string& path) {
@@ -247,7 +248,8 @@ public:
         // swap in a tree the first one is still writing. The kernel drops the lock when the process ends.
         const std::optional<Descriptor> lock = lockFolder(paths_.parent);
         if (!lock) {
-            return {kImportNotWritable, "Another import into this disc folder is running."};
+            return {kImportNotWritable, "Another import into this disc folder is running: wait until it has finished, "
+                                        "then try again."};
         }
         if (stopRequested()) {
             return {kImportCancelled, kCancelled};
@@ -305,7 +307,8 @@ private:
         }
         const fs::path target = fs::canonical(paths_.disc, error);
         if (error) {
-            return Outcome{kImportNotWritable, "The disc folder is a link to a place that does not exist."};
+            return Outcome{kImportNotWritable, "The disc folder is a link to a place that does not exist: connect the "
+                                               "drive it leads to, or remove the link, then try again."};
         }
         paths_ = DiscPaths(target.string());
         return std::nullopt;
@@ -422,7 +425,7 @@ private:
             }
             const uint32_t pieceBytes = std::min(pieceSectors * kSectorBytes, bytes - at * kSectorBytes);
             if (!writeAll(output, piece, pieceBytes)) {
-                return notWritable(path, " (is the storage full?)");
+                return notWritable(path, "the storage may be full, so free some space, then try again");
             }
         }
         return std::nullopt;

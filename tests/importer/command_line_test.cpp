@@ -82,7 +82,8 @@ TEST(ImporterCommandLine, WriteFailureKeepsThePreviousImport) {
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(linesOf(run.out).back(), "result 6 Could not write MOVIE/OPENING.PSS (is the storage full?).");
+    EXPECT_EQ(linesOf(run.out).back(), "result 6 Could not write MOVIE/OPENING.PSS: the storage may be full, so free some space, then "
+              "try again.");
     EXPECT_EQ(snapshot(disc), (std::map<std::string, std::string>{{"OLD.TXT", "previous import"}}));
     EXPECT_FALSE(fs::exists(dir / "disc.importing"));
 }

@@ -443,7 +443,8 @@ TEST_F(ImporterImport, FollowsADiscFolderThatIsALink) {
     fs::remove_all(target);
     const Result broken = importInto(ORVANE_SAMPLE_DISC, disc);
     EXPECT_EQ(broken.code, 6);
-    EXPECT_EQ(broken.message, "The disc folder is a link to a place that does not exist.");
+    EXPECT_EQ(broken.message, "The disc folder is a link to a place that does not exist: connect the drive it leads to, or "
+              "remove the link, then try again.");
     EXPECT_TRUE(fs::is_symlink(disc));
     EXPECT_FALSE(fs::exists(target.parent_path() / "disc.importing"));
 }

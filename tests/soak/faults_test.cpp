@@ -55,7 +55,9 @@ TEST_F(SoakFaults, FileSizeLimitStopsTheCopyAtAnyPoint) {
         });
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_TRUE(run.out.find("result 6 Could not write ") != std::string::npos) << run.out;
-        EXPECT_TRUE(run.out.find(" (is the storage full?).\n") != std::string::npos) << run.out;
+        EXPECT_TRUE(run.out.find(": the storage may be full, so free some space, then try again.\n") !=
+                    std::string::npos)
+            << run.out;
         expectPreviousImportKept();
     }
 }
@@ -128,7 +130,8 @@ TEST_F(SoakFaults, FileSystemRunsFullDuringTheCopy) {
                                         sizeof message);
     EXPECT_EQ(code, kImportNotWritable);
     EXPECT_TRUE(std::string(message).starts_with("Could not write ")) << message;
-    EXPECT_TRUE(std::string(message).ends_with(" (is the storage full?).")) << message;
+    EXPECT_TRUE(std::string(message).ends_with(": the storage may be full, so free some space, then try again."))
+        << message;
     EXPECT_EQ(snapshot(disc), previous);
     EXPECT_FALSE(fs::exists(small / "disc.importing"));
 
@@ -214,7 +217,8 @@ TEST_F(SoakFaults, TwoImportsAtOnce) {
         EXPECT_TRUE(succeeded[0] || succeeded[1]) << results[0] << " / " << results[1];
         for (int i = 0; i < 2; ++i) {
             if (!succeeded[i]) {
-                EXPECT_EQ(results[i], "result 6 Another import into this disc folder is running.") << results[1 - i];
+                EXPECT_EQ(results[i], "result 6 Another import into this disc folder is running: wait until it has finished, "
+                          "then try again.") << results[1 - i];
                 ++oneRefused;
             }
         }
