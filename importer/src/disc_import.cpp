@@ -42,7 +42,10 @@ constexpr char kUnopened[] =
 // A cut-short or damaged image fails while a file is read; %s is that file's disc path.
 constexpr char kUnreadable[] = "The disc image is incomplete or damaged (%s could not be read): make a new copy of the "
                                "disc, then import that.";
-constexpr char kNotMoved[] = "Could not move the new disc into place.";
+constexpr char kNotMoved[] =
+    "Could not move the new disc into place: check that you may write in Orvane's data folder, then try again.";
+constexpr char kNotReplaced[] =
+    "Could not replace the old disc folder: check that you may write in Orvane's data folder, then try again.";
 constexpr char kCancelled[] = "Import cancelled.";
 
 struct Outcome {
@@ -451,7 +454,7 @@ private:
         const bool hadDisc = fs::exists(paths_.disc, ignored);
         // A file of the user's where the disc folder belongs is not an old import to replace and delete.
         if (hadDisc && !fs::is_directory(paths_.disc, ignored)) {
-            return Outcome{kImportNotWritable, "Could not replace the old disc folder."};
+            return Outcome{kImportNotWritable, kNotReplaced};
         }
         if (hadDisc && exchangePaths(paths_.staging, paths_.disc)) {
             fs::rename(paths_.staging, paths_.previous, ignored);
@@ -462,7 +465,7 @@ private:
             std::error_code error;
             fs::rename(paths_.disc, paths_.previous, error);
             if (error) {
-                return Outcome{kImportNotWritable, "Could not replace the old disc folder."};
+                return Outcome{kImportNotWritable, kNotReplaced};
             }
         }
         std::error_code error;
@@ -471,7 +474,7 @@ private:
             if (hadDisc) {
                 fs::rename(paths_.previous, paths_.disc, ignored);
             }
-            return Outcome{kImportNotWritable, "Could not move the new disc into place."};
+            return Outcome{kImportNotWritable, kNotMoved};
         }
         flushFolder(paths_.parent);
         return std::nullopt;

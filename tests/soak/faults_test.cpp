@@ -79,7 +79,9 @@ TEST_F(SoakFaults, DiscFolderThatIsAFileIsKept) {
     writeFile(folder, "a file of the user's");
     const auto run = importer_test::runImporter({ORVANE_SAMPLE_DISC, folder.string()});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_TRUE(run.out.ends_with("result 6 Could not replace the old disc folder.\n")) << run.out;
+    EXPECT_TRUE(run.out.ends_with("result 6 Could not replace the old disc folder: check that you may write in "
+                                  "Orvane's data folder, then try again.\n"))
+        << run.out;
     EXPECT_EQ(readFile(folder), "a file of the user's");
     EXPECT_FALSE(fs::exists(dir / "disc.importing"));
     EXPECT_FALSE(fs::exists(dir / "disc.old"));
