@@ -240,7 +240,12 @@ def menu_entry_path():
 # Where the launcher looks for the game runtime, in this order (appkit/desktop/src/game_runtime.cpp): the game's own
 # folder, the user's runtime folder and, on Linux, the system's. Each holds the runtime program Tessrin or a run
 # script.
-SYSTEM_RUNTIME = "/usr/lib/orvane/runtime"
+def system_runtime():
+    """The runtime folder for every user: ORVANE_SYSTEM_RUNTIME when it is an absolute path."""
+    chosen = os.environ.get("ORVANE_SYSTEM_RUNTIME", "")
+    return chosen if os.path.isabs(chosen) else "/usr/lib/orvane/runtime"
+
+
 RUNTIME_PROGRAM = "Tessrin"
 RUN_SCRIPT = os.path.join("scripts", "orvane_run.sh")
 
@@ -255,7 +260,7 @@ def runtime_outside_the_game(data):
     """The first place outside the game's folder that holds a game runtime, in words, or None."""
     places = [(os.path.join(data, "runtime"), "your Orvane folder")]
     if not MACOS:
-        places.append((SYSTEM_RUNTIME, "the system's Orvane folder"))
+        places.append((system_runtime(), "the system's Orvane folder"))
     for folder, words in places:
         if is_program(os.path.join(folder, RUNTIME_PROGRAM)) or os.path.isfile(os.path.join(folder, RUN_SCRIPT)):
             return f"{words} ({in_words(folder)})"

@@ -260,7 +260,7 @@ namespace {
 // The places the launcher of a game built at `game` looks for the game runtime, its own folder first.
 QList<RuntimePlace> builtGameRuntimePlaces(const QString& game) {
   const RuntimePlace own{QDir(game).filePath(QString::fromLatin1(kGameRuntimeFolder)), QStringLiteral("the game's folder")};
-  return QList<RuntimePlace>{own} + sharedRuntimePlaces(developmentHome(), QString::fromLatin1(kSystemRuntimeFolder));
+  return QList<RuntimePlace>{own} + sharedRuntimePlaces(developmentHome(), systemRuntimeFolder());
 }
 
 }  // namespace
@@ -268,7 +268,7 @@ QList<RuntimePlace> builtGameRuntimePlaces(const QString& game) {
 QString InstallerModel::runtimeText() const {
   const QString kitRuntime = QDir(resourcesDir_).filePath(QStringLiteral("kit/runtime"));
   const QList<RuntimePlace> places = QList<RuntimePlace>{{kitRuntime, QString()}} +
-                                     sharedRuntimePlaces(developmentHome(), QString::fromLatin1(kSystemRuntimeFolder));
+                                     sharedRuntimePlaces(developmentHome(), systemRuntimeFolder());
   const std::optional<GameRuntime> runtime = findGameRuntime(places);
   if (!runtime) {
     return QStringLiteral("Orvane will import your disc and prepare the game; playing needs the game runtime, which "

@@ -27,7 +27,7 @@ Paths::Paths(QString root, QString programs, QString resources, QString ownRunti
       programs_(std::move(programs)),
       resources_(std::move(resources)),
       ownRuntime_(std::move(ownRuntime)),
-      systemRuntime_(QString::fromLatin1(kSystemRuntimeFolder)) {}
+      systemRuntime_(systemRuntimeFolder()) {}
 
 Paths::Paths(QString bundle) : Paths(bundle, joinPath(bundle, QStringLiteral("Contents/MacOS"))) {}
 

@@ -338,6 +338,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "the game's folder"}),
     [](const ::testing::TestParamInfo<RuntimeCase>& param) { return std::string(param.param.name); });
 
+TEST_F(LauncherPaths, TheSystemsRuntimeFolderCanBeChosen) {
+  {
+    ScopedEnv chosen("ORVANE_SYSTEM_RUNTIME", fake.file("opt/runtime"));
+    EXPECT_EQ(systemRuntimeFolder(), fake.file("opt/runtime"));
+    EXPECT_EQ(Paths::programFolder(fake.file("game")).runtimePlaces().last().folder, fake.file("opt/runtime"));
+  }
+  ScopedEnv relative("ORVANE_SYSTEM_RUNTIME", "opt/runtime");
+  EXPECT_EQ(systemRuntimeFolder(), "/usr/lib/orvane/runtime");
+}
+
 TEST_F(LauncherPaths, ARuntimeThatIsNotExecutableIsNotARuntimeProgram) {
   const Paths paths = Paths::programFolder(fake.file("game")).withSystemRuntime(fake.file("none"));
   QDir().mkpath(fake.file("game/lib/runtime"));

@@ -6,6 +6,11 @@
 
 namespace orvane {
 
+QString systemRuntimeFolder() {
+  const QString chosen = qEnvironmentVariable("ORVANE_SYSTEM_RUNTIME");
+  return QDir::isAbsolutePath(chosen) ? QDir::cleanPath(chosen) : QString::fromLatin1(kSystemRuntimeFolder);
+}
+
 QList<RuntimePlace> sharedRuntimePlaces(const QString& data, const QString& system) {
   QList<RuntimePlace> places{{QDir::cleanPath(data + QStringLiteral("/runtime")), QStringLiteral("your Orvane folder")}};
 #ifdef Q_OS_MACOS

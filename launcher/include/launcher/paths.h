@@ -23,7 +23,7 @@ class Paths {
   // The running app: a bundle when the launcher's folder is "Contents/MacOS", else a program folder.
   static Paths forRunningApp();
 
-  // The system's runtime folder, the last place a runtime is looked for on Linux (kSystemRuntimeFolder).
+  // The system's runtime folder, the last place a runtime is looked for on Linux (systemRuntimeFolder()).
   Paths withSystemRuntime(QString folder) const;
 
   const QString& bundle() const { return root_; }  // the bundle or the program folder

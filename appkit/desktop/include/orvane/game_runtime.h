@@ -24,8 +24,10 @@ struct GameRuntime {
   RuntimePlace place;
 };
 
-// Where a game runtime installed for every user lives on Linux.
+// Where a game runtime installed for every user lives on Linux: ORVANE_SYSTEM_RUNTIME when it is an absolute path,
+// else kSystemRuntimeFolder.
 inline constexpr char kSystemRuntimeFolder[] = "/usr/lib/orvane/runtime";
+QString systemRuntimeFolder();
 
 // The places after the game's own folder: the runtime folder in the data folder `data` and, on Linux, `system`.
 QList<RuntimePlace> sharedRuntimePlaces(const QString& data, const QString& system);
