@@ -51,15 +51,18 @@ Item {
             tryVerify(function() { return !model.importing && model.installed }, 5000)
             verifyFocusOn("playButton", "import finished")
 
+            // The fake game may end before a poll sees it running: its starts are counted as they happen.
+            let starts = 0
+            model.runningChanged.connect(function() { if (model.running) ++starts })
             fake.setGameExits("3 0")
             keyClick(Qt.Key_Return)
-            tryVerify(function() { return model.running }, 5000, "Return starts the game")
+            tryVerify(function() { return starts === 1 }, 5000, "Return starts the game")
             tryVerify(function() { return !model.running }, 5000)
             compare(model.statusText, "The game quit unexpectedly (status 3).")
             verifyFocusOn("playButton", "game ended with an error")
 
             keyClick(Qt.Key_Return)
-            tryVerify(function() { return model.running }, 5000, "Return starts the game again")
+            tryVerify(function() { return starts === 2 }, 5000, "Return starts the game again")
             tryVerify(function() { return !model.running }, 5000)
             compare(model.statusText, "Disc ready")
             verifyFocusOn("playButton", "game ended normally")
