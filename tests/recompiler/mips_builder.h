@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "eegen/instruction.h"
+#include "eegen/r5900_decoder.h"
 
 namespace mips_builder {
 
@@ -49,32 +50,9 @@ constexpr uint32_t lui(uint32_t rt, uint32_t immediate) { return iType(15, 0, rt
 constexpr uint32_t lw(uint32_t rt, int offset, uint32_t base) { return iType(35, base, rt, static_cast<uint32_t>(offset)); }
 constexpr uint32_t sw(uint32_t rt, int offset, uint32_t base) { return iType(43, base, rt, static_cast<uint32_t>(offset)); }
 
-// The record of one word with its bit fields and the control-flow flags the generator reads.
+// The decoder's record of one word.
 inline eegen::Instruction record(uint32_t address, uint32_t raw) {
-    eegen::Instruction i;
-    i.address = address;
-    i.raw = raw;
-    i.opcode = raw >> 26;
-    i.rs = (raw >> 21) & 31;
-    i.rt = (raw >> 16) & 31;
-    i.rd = (raw >> 11) & 31;
-    i.sa = (raw >> 6) & 31;
-    i.function = raw & 63;
-    i.immediate = raw & 0xFFFF;
-    i.simmediate = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(raw & 0xFFFF)));
-    i.target = raw & 0x3FFFFFF;
-    i.isMMI = i.opcode == 28;
-    const bool regimmBranch = i.opcode == 1 && (i.rt <= 3 || (i.rt >= 16 && i.rt <= 19));
-    const bool copBranch = (i.opcode >= 16 && i.opcode <= 18) && i.rs == 8;
-    i.isBranch = regimmBranch || copBranch || (i.opcode >= 4 && i.opcode <= 7) || (i.opcode >= 20 && i.opcode <= 23);
-    const bool registerJump = i.opcode == 0 && (i.function == 8 || i.function == 9);
-    i.isJump = registerJump || i.opcode == 2 || i.opcode == 3;
-    i.isCall = i.opcode == 3 || (i.opcode == 0 && i.function == 9) || (i.opcode == 1 && i.rt >= 16 && i.rt <= 19);
-    i.isReturn = i.opcode == 0 && i.function == 8 && i.rs == 31;
-    i.hasDelaySlot = i.isBranch || i.isJump;
-    i.isLoad = i.opcode >= 32 && i.opcode <= 39;
-    i.isStore = i.opcode >= 40 && i.opcode <= 47;
-    return i;
+    return eegen::R5900Decoder().decodeInstruction(address, raw, false);
 }
 
 // Records for consecutive words starting at `base`.
