@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "eegen/r5900_decoder.h"
+#include "mips/facts.h"
 #include "mips/r5900.h"
 
 namespace eerecompile {
@@ -86,19 +87,14 @@ bool isPrologue(uint32_t word) {
 
 // After this word and its delay slot the code never goes on to the next word.
 bool endsFlowAfterSlot(const mips::Instr& instruction) {
-    const mips::InstrId id = instruction.id();
-    return id == ids().j || id == ids().jr || id == ids().b;
+    return mips::facts(instruction.id()).has(mips::kEndsBlock);
 }
 
-// The registers a word may write, one bit each.
+// The registers a word may write, one bit each: its fields' and its link's.
 uint32_t writtenRegisters(const mips::Instr& instruction) {
-    const uint32_t word = instruction.word();
-    uint32_t written = 0;
-    if (instruction.has(mips::kModifiesRt)) written |= 1u << rtOf(word);
-    if (instruction.has(mips::kModifiesRd)) written |= 1u << rdOf(word);
-    if (instruction.has(mips::kModifiesRs)) written |= 1u << rsOf(word);
-    if (instruction.has(mips::kDoesLink)) written |= 1u << kReturnAddress;
-    return written;
+    const mips::Facts& facts = mips::factsOf(instruction.word());
+    const bool linksRa = (facts.implicit.written & mips::kReturnAddress) != 0;
+    return mips::registersOf(instruction.word(), facts.gpr.written) | (linksRa ? 1u << kReturnAddress : 0u);
 }
 
 struct CodeRange {
