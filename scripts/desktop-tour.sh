@@ -169,8 +169,16 @@ keys Return  # Keep Building, where the focus rests
 wait_for "grep -q ' done ' '$install_log'" 900
 shot "Orvane Installer" installer-finished-without-runtime 2
 [ -z "$(staging_left)" ] || fail "left behind: $(staging_left)"
-ls "$home/.local/share/applications/"*.desktop > "$out/menu-entries-after-the-build.txt"
-desktop-file-validate "$home/.local/share/applications/"*.desktop >> "$out/menu-entries-after-the-build.txt" 2>&1 || true
+{
+  echo "menu entries:"; ls "$home/.local/share/applications/"
+  echo "cache folders:"; ls -A "$home/.cache"
+  echo "log folder:"; ls -A "$home/.local/state/orvane"
+  echo "default programs:"
+  for type in application/x-cd-image application/x-cue application/x-mame-chd application/x-zso; do
+    echo "  $type: $(as_user xdg-mime query default "$type")"
+  done
+} > "$out/after-the-build.txt" 2>&1
+desktop-file-validate "$home/.local/share/applications/"*.desktop >> "$out/after-the-build.txt" 2>&1 || true
 
 echo "== the game: without a runtime, then a fake runtime in each place"
 start orvane
@@ -222,8 +230,10 @@ shot "Orvane Installer" installer-remove-game-data-question
 keys Tab Return  # from Cancel to Remove
 wait_for "[ ! -e '$data/disc' ] && [ ! -e '$data/game' ]" 60
 shot "Orvane Installer" installer-game-data-removed 2
-ls "$home/.local/share/applications/" > "$out/menu-entries-after-remove.txt" 2>&1 || true
-ls -a "$data" > "$out/data-folder-after-remove.txt" 2>&1 || true
+{
+  echo "menu entries:"; ls -A "$home/.local/share/applications/"
+  echo "data folder:"; ls -A "$data"
+} > "$out/after-remove-game-data.txt" 2>&1
 keys ctrl+q
 
 echo "== done: $shots pictures in $out; log: $log"
