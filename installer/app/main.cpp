@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   const orvane::AppIdentity identity{QStringLiteral("Orvane Installer"), QStringLiteral("app.orvane.OrvaneInstaller"),
                                      QStringLiteral("Builds Sarvakai: Duskvane from your own disc image.")};
   orvane::answerInformationOptions(argc, argv, identity);
-  orvane::preferPortalFileChooser();
+  orvane::prepareDesktopApp();
   QGuiApplication app(argc, argv);
   const QUrl image = orvane::startDesktopApp(app, identity);
   // A second start brings this window to the front, with its image built when the installer is free.

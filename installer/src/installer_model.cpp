@@ -222,8 +222,10 @@ void InstallerModel::finishRemoval(const QString& notice, bool failed) {
   notice_ = notice;
   noticeFailed_ = failed;
   if (!failed) {
+    // What the last build ended with is about data that is gone now.
     setAppUrl(QUrl());
-    if (phase_ == Phase::Finished) setPhase(Phase::Ready);
+    setMessage(QString());
+    setPhase(Phase::Ready);
   }
   emit gameDataChanged();
 }

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     return orvane::openBuiltGame(argv);
   }
 #endif
-  orvane::preferPortalFileChooser();
+  orvane::prepareDesktopApp();
   QGuiApplication app(argc, argv);
   const QUrl image = orvane::startDesktopApp(app, identity);
   // A second start brings this window to the front, with its image imported when the launcher is free.

@@ -923,6 +923,10 @@ class RemoveGameDataTest : public InstallerTest {
 #ifndef Q_OS_MACOS
 TEST_F(RemoveGameDataTest, RemovesTheDiscAndTheGameAndKeepsTheSavedGames) {
   auto model = readyModel();
+  // A build that failed first: what it said is about data that the removal takes away.
+  model->install(image());
+  waitForPhase(*model, Phase::Failed);
+  EXPECT_FALSE(model->message().isEmpty());
   EXPECT_TRUE(model->hasGameData());
   model->removeGameData();
   EXPECT_TRUE(model->removing());
@@ -936,6 +940,7 @@ TEST_F(RemoveGameDataTest, RemovesTheDiscAndTheGameAndKeepsTheSavedGames) {
   EXPECT_TRUE(QFileInfo::exists(data(QStringLiteral("memcard/slot1.bin"))));
   EXPECT_FALSE(model->hasGameData());
   EXPECT_EQ(model->phase(), Phase::Ready);
+  EXPECT_EQ(model->message(), QString());
 }
 
 TEST_F(RemoveGameDataTest, AFailedGameRemovalSaysWhyAndKeepsTheDisc) {

@@ -15,7 +15,10 @@
 
 namespace orvane {
 
-void preferPortalFileChooser() {
+void prepareDesktopApp() {
+  // Qt's compiled shaders would go to ~/.cache/qtshadercache-<machine>, a second cache folder; the windows' few
+  // shaders are compiled at start instead.
+  QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
 #ifndef Q_OS_MACOS
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME") && !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
     qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");

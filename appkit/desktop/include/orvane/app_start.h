@@ -15,8 +15,9 @@ struct AppIdentity {
 };
 
 // Before the application object exists: on desktops with a session bus, asks Qt for the desktop portal's file
-// chooser (xdg-desktop-portal), unless the user chose a platform theme. Without a portal Qt keeps its own dialog.
-void preferPortalFileChooser();
+// chooser (xdg-desktop-portal), unless the user chose a platform theme (without a portal Qt keeps its own dialog);
+// and keeps Qt from a shader cache folder of its own beside the app's one cache folder.
+void prepareDesktopApp();
 
 // Before the application object exists: when the command line asks for --help or --version, prints the answer
 // and ends the program, with no display needed; otherwise returns.
