@@ -227,6 +227,8 @@ class Install(unittest.TestCase):
         _, errors = app.communicate(timeout=30)
         self.assertTrue(running, errors.decode(errors="replace"))
         self.assertNotIn(b"qrc:", errors, "every window part loads")
+        # What Qt keeps for the window (its compiled QML) goes to Orvane's one cache folder.
+        self.assertEqual(os.listdir(os.path.join(self.environment()["HOME"], ".cache")), ["orvane"])
 
 
 if __name__ == "__main__":
