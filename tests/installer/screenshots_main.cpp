@@ -58,9 +58,15 @@ const Shot kShots[] = {
        return fixture.drag(window.contentItem(), {fixture.image(QStringLiteral("disc.iso"))}, false);
      }},
     {"6-working.png", "there",
-     "print('step 2 Compile', flush=True)\nprint('progress 2 5 duskvane_effects.cpp', flush=True)\ntime.sleep(30)",
+     "print('step 2 Compile', flush=True)\nprint('progress 0 0 duskvane_effects.cpp', flush=True)\ntime.sleep(30)",
      [](InstallerModel& model, QmlFixture& fixture, QQuickWindow&) {
-       return build(model, fixture, Phase::Working) && waitFor([&] { return model.progress() > 0; });
+       return build(model, fixture, Phase::Working) && waitFor([&] { return model.step() == 2; });
+     }},
+    {"6b-importing.png", "there",
+     "print('step 0 Import the disc', flush=True)\n"
+     "print('progress 1000000000 3221225472 DATA/MOVIES/OPENING.PSS', flush=True)\ntime.sleep(30)",
+     [](InstallerModel& model, QmlFixture& fixture, QQuickWindow&) {
+       return build(model, fixture, Phase::Working) && waitFor([&] { return !model.progressText().isEmpty(); });
      }},
     {"7-finished.png", "there",
      "game = os.path.join(os.path.dirname(sys.argv[2]), 'data', 'orvane', 'game')\n"
@@ -102,6 +108,12 @@ const Shot kShots[] = {
      [](InstallerModel& model, QmlFixture&, QQuickWindow& window) {
        window.resize(window.width(), 360);
        return waitFor([&] { return model.phase() == Phase::Ready; });
+     }},
+    {"13-minimum-size-working.png", "there",
+     "print('step 3 Link', flush=True)\nprint('progress 0 0 libDuskvaneEffects.so', flush=True)\ntime.sleep(30)",
+     [](InstallerModel& model, QmlFixture& fixture, QQuickWindow& window) {
+       window.resize(440, 320);
+       return build(model, fixture, Phase::Working) && waitFor([&] { return model.step() == 3; });
      }},
 };
 

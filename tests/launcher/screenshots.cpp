@@ -39,8 +39,8 @@ const Shot kShots[] = {
                       {"message", "The game was ended by signal 11 (Segmentation fault)."}}},
     {"8-game-error-log-path",
      {{"installed", true}, {"failed", true}, {"logOffered", true}, {"logOpens", false},
-      {"runLog", "/Users/you/Library/Application Support/Orvane/logs/run-20250302-140509.log"},
-      {"message", "The game stopped with status 3."}},
+      {"runLog", "/home/you/.local/state/orvane/run-20250302-140509.log"},
+      {"message", "The game quit unexpectedly (status 3)."}},
      [](QObject& view) { view.setProperty("showsLogPath", true); }},
     {"9-no-game-runtime", {{"installed", true}, {"runtimeNote", kNoRuntime}}},
     {"10-import-cancelled", {{"failed", true}, {"cancelled", true}, {"message", "Import cancelled."}}},
@@ -52,6 +52,11 @@ const Shot kShots[] = {
       {"message", "Could not read the disc image: the image ends at sector 183402 of 412233, so it was cut short "
                   "or damaged while it was copied; make the image again from your disc."}}},
     {"13-short-window", {{"installed", true}, {"runtimeNote", kNoRuntime}}, nullptr, 340},
+    {"14-minimum-size-long-error",
+     {{"failed", true}, {"runtimeNote", kNoRuntime},
+      {"message", "This copy of the disc is incomplete: the image ends before SYSTEM.CNF. Make the image again "
+                  "from your disc."}},
+     nullptr, 300},
 };
 
 }  // namespace
