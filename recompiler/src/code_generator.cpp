@@ -75,6 +75,8 @@ void CodeGenerator::setEmitInstructionComments(bool emit) { emitInstructionComme
 
 void CodeGenerator::setEmissionMode(EmissionMode mode) { emissionMode = mode; }
 
+void CodeGenerator::setFollowHoistedTableBases(bool follow) { followHoistedTableBases = follow; }
+
 const Symbol* CodeGenerator::findSymbolByAddress(uint32_t address) const {
     const auto found = std::lower_bound(symbolsByAddress.begin(), symbolsByAddress.end(), address,
                                         [](const Symbol& symbol, uint32_t value) { return symbol.address < value; });

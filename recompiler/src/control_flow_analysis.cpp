@@ -45,14 +45,15 @@ constexpr uint32_t kMaxTableEntries = 1000;
 // One analysis run: the function, its decoded addresses and the result being filled.
 class Analysis {
 public:
-    // The fast mode lets a table base come from a LUI farther back than the usual window, and a register call that
-    // is not a table jump leaves the function's labels alone: that mode calls its target through the runtime's
-    // function table, never a label of this function.
+    // `hoistedBases` lets a table base come from a LUI farther back than the usual window. In the fast mode a
+    // register call that is not a table jump leaves the function's labels alone: that mode calls its target through
+    // the runtime's function table, never a label of this function.
     Analysis(const Function& function, const std::vector<Instruction>& instructions,
              const std::vector<Function>* functions, const std::vector<Section>& sections,
-             const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables, bool fastMode)
+             const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables, bool fastMode,
+             bool hoistedBases)
         : function_(function), instructions_(instructions), functions_(functions), sections_(sections),
-          configuredJumpTables_(configuredJumpTables), fastMode_(fastMode) {}
+          configuredJumpTables_(configuredJumpTables), fastMode_(fastMode), hoistedBases_(hoistedBases) {}
 
     AnalysisResult run() {
         indexAddresses();
@@ -221,7 +222,7 @@ private:
         const auto readsAddOperand = [&](uint32_t reg) { return reg == add.rs || reg == add.rt; };
         const auto isBaseLui = [&](const Instruction& i) { return is(i, ids().lui) && readsAddOperand(i.rt); };
         std::optional<std::size_t> luiIndex = findBefore(*addIndex, kLuiWindow, isBaseLui);
-        if (!luiIndex && fastMode_) {
+        if (!luiIndex && hoistedBases_) {
             luiIndex = findBefore(*addIndex, *addIndex, isBaseLui);
             if (luiIndex && !baseHoldsLuiValue(*luiIndex, *addIndex)) {
                 luiIndex.reset();
@@ -509,6 +510,7 @@ private:
     const std::vector<Section>& sections_;
     const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables_;
     bool fastMode_;
+    bool hoistedBases_;
     bool consecutive_ = true;
     uint32_t firstAddress_ = 0;
     std::unordered_map<uint32_t, std::size_t> firstIndexByAddress_;
@@ -541,8 +543,9 @@ void addCrossFunctionTargets(const std::vector<Function>& functions, const Funct
 AnalysisResult CodeGenerator::collectInternalBranchTargets(const Function& function,
                                                            const std::vector<Instruction>& instructions,
                                                            const std::vector<Function>* functions) const {
-    return Analysis(function, instructions, functions, sections, configuredJumpTables,
-                    emissionMode == EmissionMode::Fast)
+    const bool fast = emissionMode == EmissionMode::Fast;
+    return Analysis(function, instructions, functions, sections, configuredJumpTables, fast,
+                    fast || followHoistedTableBases)
         .run();
 }
 

@@ -527,9 +527,14 @@ TEST_F(RecompilerJumpTables, FastModeTakesABaseBuiltAheadOfTheLoop) {
     EXPECT_EQ(result.jumpTableTargets.at(kBase + 0x80), table);
     EXPECT_TRUE(result.fallbackEntries.empty());
 
-    // The exact mode keeps to the LUIs within 20 instructions of the add.
-    const CodeGenerator exact(symbols, sections);
+    // The exact mode keeps to the LUIs within 20 instructions of the add unless told to follow hoisted bases, as
+    // ee-recompile tells it.
+    CodeGenerator exact(symbols, sections);
     EXPECT_EQ(exact.collectInternalBranchTargets(f, f.instructions, nullptr).fallbackEntries.size(), words.size());
+    exact.setFollowHoistedTableBases(true);
+    const AnalysisResult followed = exact.collectInternalBranchTargets(f, f.instructions, nullptr);
+    EXPECT_EQ(followed.jumpTableTargets.at(kBase + 0x80), table);
+    EXPECT_TRUE(followed.fallbackEntries.empty());
 
     struct Variant {
         const char* name;

@@ -127,6 +127,11 @@ public:
     void setBootstrapInfo(const BootstrapInfo& info);
     void setEmitInstructionComments(bool emit);
     void setEmissionMode(EmissionMode mode);
+    // Whether a switch's table base may come from a LUI farther back than the 20 instructions before its add (a
+    // compiler builds it once ahead of the loop around the switch). Always so in the fast mode; the exact mode
+    // follows it when this is set, as ee-recompile does for whole programs, where an interpreter's one big switch
+    // would otherwise make every word of its function a label (and its compile take minutes).
+    void setFollowHoistedTableBases(bool follow);
 
     const Symbol* findSymbolByAddress(uint32_t address) const;
     std::string getFunctionName(uint32_t address) const;
@@ -253,6 +258,7 @@ private:
     BootstrapInfo bootstrapInfo;
     bool emitInstructionComments = true;
     EmissionMode emissionMode = EmissionMode::Exact;
+    bool followHoistedTableBases = false;
 };
 
 }  // namespace eegen

@@ -172,6 +172,7 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
     eegen::CodeGenerator generator(generatorSymbols(image, found), sections);
     generator.setEmitInstructionComments(options.instructionComments);
     generator.setEmissionMode(options.mode);
+    generator.setFollowHoistedTableBases(true);
 
     std::vector<eegen::Function> functions;
     functions.reserve(found.size());
