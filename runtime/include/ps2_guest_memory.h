@@ -66,7 +66,9 @@ inline GuestMemory::GuestMemory() {
     }
     void* window = mmap(nullptr, kWindowSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (window == MAP_FAILED) {
-        fail("reserving the guest address space");
+        // The emitted code adds guest addresses to the base unmasked, so there is no smaller layout to fall back to.
+        fail("cannot reserve the 4 GiB of address space that guest memory takes (a virtual memory limit, ulimit -v, "
+             "must leave more than that)");
     }
     base_ = static_cast<uint8_t*>(window);
     try {

@@ -1,7 +1,11 @@
 // Runs each guest program under qemu-mipsel and recompiled through ee-run, and compares output and exit status.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -279,6 +283,176 @@ TEST(EeRun, RunsAnUnchangedProgramAgainWithoutCompiling) {
     std::ifstream in(buildLog);
     const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(log.find("no work to do"), std::string::npos) << log;
+}
+
+// Any file name runs: the work folder's name is derived from it, never taken as it is.
+TEST(EeRun, RunsAProgramWhateverItsFileIsCalled) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / "ee-run-names";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const RunResult reference = runQemu("intedge");
+    for (const std::string& name : {std::string("semi;colon.elf"), std::string("a \"quoted\" $(name).elf"),
+                                    std::string(250, 'n') + ".elf"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file(elfPath("intedge", "mips2"), folder / name);
+        const RunResult native = run(eeRun(quoted((folder / name).string()) + " 2>&1"));
+        EXPECT_EQ(native.output, reference.output);
+        EXPECT_EQ(native.status, reference.status);
+    }
+}
+
+// The process whose executable is the file, or 0 once `attempts` looks at the process list found none.
+pid_t processRunning(const std::filesystem::path& executable, int attempts) {
+    namespace fs = std::filesystem;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+            std::error_code error;
+            const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+            if (!error && exe == executable) {
+                return static_cast<pid_t>(std::stol(entry.path().filename().string()));
+            }
+        }
+        ::usleep(50000);
+    }
+    return 0;
+}
+
+// The files a process holds open.
+std::vector<std::filesystem::path> openFiles(pid_t process) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::directory_iterator it("/proc/" + std::to_string(process) + "/fd", error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code unreadable;
+        files.push_back(fs::read_symlink(it->path(), unreadable));
+    }
+    return files;
+}
+
+// The one work folder ee-run made for the program in the mode under a root.
+std::filesystem::path workFolderOf(const std::filesystem::path& root, const std::string& stem,
+                                   const std::string& mode = "fast") {
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(root)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(stem + "-") && name.ends_with("-" + mode)) {
+            return entry.path();
+        }
+    }
+    return {};
+}
+
+bool holdsFile(pid_t process, const std::filesystem::path& file) {
+    const std::vector<std::filesystem::path> files = openFiles(process);
+    return std::find(files.begin(), files.end(), file) != files.end();
+}
+
+// ee-run holds the work folder's lock while it builds only: the program it becomes does not hold it, so a second
+// run of a built program goes ahead while the first still runs. The hang guard is ten minutes, not a measurement.
+TEST(EeRun, ASecondRunDoesNotWaitForTheFirstToEnd) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "ee-run-second-run";
+    fs::remove_all(root);
+    const std::string input = elfPath("input", "mips2");
+    const std::string runInput = quoted(ORVANE_EE_RUN) + " --work-dir " + quoted(root.string()) + " " + quoted(input);
+    ASSERT_EQ(run(runInput + " < /dev/null").status, 0);
+    const fs::path work = workFolderOf(root, "input_mips2");
+    ASSERT_FALSE(work.empty());
+
+    const fs::path fifo = root / "stdin";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::FILE* first = ::popen(("exec " + runInput + " < " + quoted(fifo.string())).c_str(), "r");
+    ASSERT_NE(first, nullptr);
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // the first run now waits for its input
+    ASSERT_GE(writer, 0);
+    const pid_t program = processRunning(work / "build" / "ee_program", 1200);
+    EXPECT_NE(program, 0) << "the first run never started its program";
+    if (program != 0) {
+        EXPECT_FALSE(holdsFile(program, work / "lock"));
+    }
+    const RunResult second = run("timeout 600 " + runInput + " < /dev/null");
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(second.output, runQemu("input", "< /dev/null").output);
+    ::close(writer);
+    std::string firstOutput;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, first)) > 0;) {
+        firstOutput.append(buffer, got);
+    }
+    EXPECT_EQ(::pclose(first), 0);
+    EXPECT_EQ(firstOutput, second.output);
+}
+
+// A compiler launcher may leave a daemon behind (a compiler cache's server); it inherits no descriptor of ee-run's,
+// so it does not hold the work folder after the build and the next run goes ahead.
+TEST(EeRun, ADaemonLeftByTheCompilerLauncherDoesNotHoldTheFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "ee-run-launcher";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path launcher = root / "launcher.sh";
+    const fs::path daemons = root / "daemons";
+    {
+        std::ofstream script(launcher);
+        script << "#!/bin/sh\n(exec sleep 600) >/dev/null 2>&1 </dev/null &\necho $! >> " << quoted(daemons.string())
+               << "\nexec \"$@\"\n";
+    }
+    fs::permissions(launcher, fs::perms::owner_all);
+    const std::string runProgram = quoted(ORVANE_EE_RUN) + " --work-dir " + quoted((root / "work").string()) + " " +
+                                   quoted(elfPath("intedge", "mips2"));
+    const RunResult reference = runQemu("intedge");
+    const RunResult built = run("env CMAKE_CXX_COMPILER_LAUNCHER=" + quoted(launcher.string()) + " " + runProgram);
+    EXPECT_EQ(built.output, reference.output);
+    const fs::path lock = workFolderOf(root / "work", "intedge_mips2") / "lock";
+    std::ifstream pids(daemons);
+    int daemonCount = 0;
+    for (pid_t daemon; pids >> daemon; ++daemonCount) {
+        EXPECT_FALSE(holdsFile(daemon, lock)) << daemon;
+    }
+    EXPECT_GT(daemonCount, 0) << "the launcher was not used";
+    const RunResult again = run("timeout 600 " + runProgram);
+    EXPECT_EQ(again.output, reference.output);
+    EXPECT_EQ(again.status, reference.status);
+    std::ifstream stop(daemons);
+    for (pid_t daemon; stop >> daemon;) {
+        ::kill(daemon, SIGTERM);
+    }
+}
+
+// A build folder made with another toolchain stamp (a compiler upgraded in place, a rebuilt ee-recompile, a changed
+// header of the runtime) is built again from scratch rather than taken as current.
+TEST(EeRun, AChangedToolchainBuildsTheProgramAgain) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "ee-run-stamp";
+    fs::remove_all(root);
+    const std::string ownRun = quoted(ORVANE_EE_RUN) + " --work-dir " + quoted(root.string()) + " --mode=exact " +
+                               quoted(elfPath("intedge", "mips2"));
+    ASSERT_EQ(run(ownRun).status, runQemu("intedge").status);
+    const fs::path work = workFolderOf(root, "intedge_mips2", "exact");
+    std::ofstream(work / "toolchain.stamp", std::ios::trunc) << "a compiler that is gone\n";
+    ASSERT_EQ(run(ownRun).status, runQemu("intedge").status);
+    std::ifstream in(work / "build.log");
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(log.find("no work to do"), std::string::npos) << log;
+    EXPECT_NE(log.find("Linking"), std::string::npos) << log;
+}
+
+// Under a virtual memory limit that leaves no room for the 4 GiB window of guest memory, the program stops with a
+// message that says so, with the runner's fault status.
+TEST(EeRun, AVirtualMemoryLimitBelowTheGuestWindowStopsWithAClearMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not start under a virtual memory limit";
+#else
+    constexpr int kNativeFaultStatus = 125;
+    ASSERT_EQ(runRecompiled("intedge", "mips2").status, runQemu("intedge").status);  // built without the limit
+    const RunResult limited =
+        run("sh -c \"ulimit -v 3000000 && exec " + eeRun(quoted(elfPath("intedge", "mips2"))) + " 2>&1\"");
+    EXPECT_NE(limited.output.find("cannot reserve the 4 GiB of address space that guest memory takes"),
+              std::string::npos)
+        << limited.output;
+    EXPECT_EQ(limited.status, kNativeFaultStatus);
+#endif
 }
 
 TEST(EeRun, ReportsItsOwnFailuresApartFromTheProgram) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,37 @@ uint64_t stableHash(std::string_view text) {
         hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
     }
     return hash;
+}
+
+// Keeps what CMake, Ninja and the file system take in a name: letters, digits, '.', '_', '+' and '-', at most 48.
+std::string sanitisedStem(const fs::path& program) {
+    constexpr std::size_t kMaxStem = 48;
+    std::string stem;
+    for (const char c : program.stem().string().substr(0, kMaxStem)) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                          c == '_' || c == '+' || c == '-';
+        stem += kept ? c : '_';
+    }
+    return stem.empty() ? "program" : stem;
+}
+
+fs::path canonicalOrAbsolute(const fs::path& path) {
+    std::error_code error;
+    const fs::path canonical = fs::weakly_canonical(fs::absolute(path), error);
+    return error ? fs::absolute(path) : canonical;
+}
+
+// "path size mtime" of a file, or "path missing": a file that comes or goes changes the stamp too.
+void appendFileStamp(std::string& stamp, const fs::path& file) {
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    const auto time = error ? fs::file_time_type{} : fs::last_write_time(file, error);
+    stamp += file.string();
+    if (error) {
+        stamp += " missing\n";
+        return;
+    }
+    stamp += " " + std::to_string(size) + " " + std::to_string(time.time_since_epoch().count()) + "\n";
 }
 
 std::string readText(const fs::path& path) {
@@ -100,22 +132,45 @@ RunRequest parseCommandLine(const std::vector<std::string>& arguments, const fs:
     return request;
 }
 
-fs::path workFolder(const RunRequest& request) {
-    std::error_code ignored;
-    const fs::path program = fs::weakly_canonical(fs::absolute(request.program), ignored);
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(stableHash(program.string())));
-    std::string name = request.program.stem().string() + "-" + hash;
-    if (!request.mode.empty()) {
-        name += "-" + request.mode;
+fs::path workFolder(const RunRequest& request, const Toolchain& toolchain) {
+    std::string key = canonicalOrAbsolute(request.program).string();
+    for (const std::string& part : {request.mode, toolchain.recompiler.string(), toolchain.runtime.string(),
+                                    toolchain.cxxCompiler.string(), toolchain.cmake.string(), toolchain.ninja.string()}) {
+        key += '\0' + part;
     }
-    return request.workRoot / name;
+    for (const fs::path& headers : toolchain.runtimeHeaders) {
+        key += '\0' + headers.string();
+    }
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(stableHash(key)));
+    return request.workRoot / (sanitisedStem(request.program) + "-" + hash + "-" + request.mode);
+}
+
+std::string toolchainStamp(const Toolchain& toolchain) {
+    std::string stamp;
+    for (const fs::path& file : {toolchain.recompiler, toolchain.runtime, toolchain.cxxCompiler, toolchain.cmake,
+                                 toolchain.ninja}) {
+        appendFileStamp(stamp, canonicalOrAbsolute(file));
+    }
+    for (const fs::path& folder : toolchain.runtimeHeaders) {
+        std::vector<fs::path> headers;
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            if (it->is_regular_file(error)) {
+                headers.push_back(it->path());
+            }
+        }
+        std::sort(headers.begin(), headers.end());
+        for (const fs::path& header : headers) {
+            appendFileStamp(stamp, header);
+        }
+    }
+    return stamp;
 }
 
 WorkFolderLock::WorkFolderLock(const fs::path& folder) {
     fs::create_directories(folder);
-    // Deliberately inherited across exec: the running program keeps the folder until it exits.
-    descriptor_ = ::open((folder / "lock").c_str(), O_RDWR | O_CREAT, 0644);
+    descriptor_ = ::open((folder / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (descriptor_ < 0) {
         fail("cannot create " + (folder / "lock").string() + ": " + std::strerror(errno));
     }
@@ -126,16 +181,20 @@ WorkFolderLock::WorkFolderLock(const fs::path& folder) {
 WorkFolderLock::~WorkFolderLock() { ::close(descriptor_); }
 
 fs::path buildProgram(const RunRequest& request, const Toolchain& toolchain) {
-    const fs::path work = workFolder(request);
+    const fs::path work = workFolder(request, toolchain);
     const fs::path sources = work / "source";
     const fs::path build = work / "build";
 
-    std::vector<std::string> recompile = {toolchain.recompiler.string()};
-    if (!request.mode.empty()) {
-        recompile.push_back("--mode=" + request.mode);
+    runStep({toolchain.recompiler.string(), "--mode=" + request.mode, request.program.string(), sources.string()},
+            work / "recompile.log", "cannot recompile " + request.program.string() + ":");
+
+    // A compiler, runtime or translator changed in place leaves objects that Ninja would take as current.
+    const fs::path stampFile = work / "toolchain.stamp";
+    const std::string stamp = toolchainStamp(toolchain);
+    if (readText(stampFile) != stamp) {
+        fs::remove_all(build);
+        std::ofstream(stampFile, std::ios::binary | std::ios::trunc) << stamp;
     }
-    recompile.insert(recompile.end(), {request.program.string(), sources.string()});
-    runStep(recompile, work / "recompile.log", "cannot recompile " + request.program.string() + ":");
 
     // ee-recompile keeps the time stamp of every file it rewrites unchanged, so Ninja rebuilds only what changed.
     if (!fs::exists(build / "build.ninja")) {

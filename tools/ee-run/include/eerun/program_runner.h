@@ -16,11 +16,12 @@ struct Toolchain {
     std::filesystem::path ninja;
     std::filesystem::path runtime;     // the CMake file that defines the target ee_runtime
     std::filesystem::path cxxCompiler;
+    std::vector<std::filesystem::path> runtimeHeaders;  // the folders of the runtime's headers
 };
 
 struct RunRequest {
-    std::string mode;                    // "fast" or "exact"; empty leaves ee-recompile's default
-    std::filesystem::path workRoot;      // holds one work folder per program and mode
+    std::string mode = "fast";           // "fast" or "exact"
+    std::filesystem::path workRoot;      // holds one work folder per program, mode and toolchain
     std::filesystem::path program;       // the ELF file
     std::vector<std::string> arguments;  // handed to the guest program after its name
 };
@@ -34,16 +35,25 @@ inline constexpr const char* kUsage =
     "Recompiles PROGRAM.elf with ee-recompile, builds it with the test runtime and runs it with ARGS. The program's\n"
     "output and exit status are passed through; ee-run's own failures end with 126 (cannot recompile or build) or\n"
     "2 (wrong command line). Builds are kept in DIR (default $XDG_CACHE_HOME/orvane/ee-run), one folder per\n"
-    "program and mode, so an unchanged program runs again without compiling.\n";
+    "program and mode (fast by default), so an unchanged program runs again without compiling.\n";
 
 // Parses the arguments after the program name; options end at the first argument that is not one.
 RunRequest parseCommandLine(const std::vector<std::string>& arguments, const std::filesystem::path& defaultWorkRoot);
 
-// The work folder of a request: the program's sources and build, named by the ELF file's path and the mode.
-std::filesystem::path workFolder(const RunRequest& request);
+// The work folder of a request: the program's sources and build. Its name is the ELF file's stem, cut short and
+// with every character but letters, digits, '.', '_', '+' and '-' replaced (CMake and the file system take it
+// whatever the program is called), and a hash of what picks the output: the file's path, the mode and the paths of
+// the toolchain (so two build trees of ee-run, or a dev and an asan build, never share a folder).
+std::filesystem::path workFolder(const RunRequest& request, const Toolchain& toolchain);
 
-// Holds the work folder for this process and, after exec, for the program it becomes: the lock is released
-// when the last holder exits, so concurrent runs of one program never rebuild it under each other.
+// What the build depends on that CMake and Ninja do not follow themselves, one line per file: the path, size and
+// modification time of ee-recompile, the runtime's CMake file and headers, the compiler (through its links), CMake
+// and Ninja. A build folder made under another stamp is built again from scratch.
+std::string toolchainStamp(const Toolchain& toolchain);
+
+// Holds the work folder while this process builds in it, so concurrent runs of one program never build it under
+// each other. The descriptor is closed on exec: neither the build's programs (a daemon a compiler launcher leaves
+// behind included) nor the program that runs hold it.
 class WorkFolderLock {
 public:
     explicit WorkFolderLock(const std::filesystem::path& folder);
@@ -56,7 +66,7 @@ private:
 };
 
 // Recompiles the program into its work folder and builds it there; returns the built executable. Throws
-// std::runtime_error with the failed step's output when ee-recompile or the build fails.
+// std::runtime_error with the failed step's output when ee-recompile or the build fails. The caller holds the lock.
 std::filesystem::path buildProgram(const RunRequest& request, const Toolchain& toolchain);
 
 }  // namespace eerun
