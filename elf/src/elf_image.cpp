@@ -76,19 +76,25 @@ private:
     mutable uint64_t nameBudget_ = 4 * uint64_t{bytes_.size()} + 1;
 };
 
+// The machine field of the header's flags names the R5900.
+bool namesR5900(uint32_t flags) {
+    constexpr uint32_t kMachine5900 = 0x00920000;
+    return (flags & 0x00FF0000u) == kMachine5900;
+}
+
 // The R5900 runs MIPS I to III code and its own extensions. MIPS32 and MIPS64 reuse encodings the R5900 gives
 // other meanings (MUL and MADD are multimedia instructions there, RDHWR stores a quadword), so their code would
 // translate silently wrong. Object files of the R5900 itself say so in the machine field.
 void checkInstructionSet(uint32_t flags) {
-    constexpr uint32_t kMachine5900 = 0x00920000;
     struct Architecture {
         uint32_t code;
         const char* name;
     };
-    static constexpr Architecture kForeign[] = {{0x50000000, "MIPS32"},   {0x60000000, "MIPS64"},
+    static constexpr Architecture kForeign[] = {{0x30000000, "MIPS IV"},  {0x40000000, "MIPS V"},
+                                                {0x50000000, "MIPS32"},   {0x60000000, "MIPS64"},
                                                 {0x70000000, "MIPS32r2"}, {0x80000000, "MIPS64r2"},
                                                 {0x90000000, "MIPS32r6"}, {0xA0000000, "MIPS64r6"}};
-    if ((flags & 0x00FF0000u) == kMachine5900) {
+    if (namesR5900(flags)) {
         return;
     }
     for (const Architecture& architecture : kForeign) {
@@ -137,6 +143,7 @@ ElfImage ElfImage::parse(std::vector<uint8_t> bytes) {
     const Reader in(image.bytes_);
     checkIdentity(image.bytes_, in);
     image.entry_ = in.u32(24);
+    image.r5900_ = namesR5900(in.u32(36));
 
     const uint32_t programOffset = in.u32(28);
     const uint16_t programCount = in.u16(44);

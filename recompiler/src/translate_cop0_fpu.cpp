@@ -121,6 +121,26 @@ constexpr translate::Table<64> kFormatS = translate::makeTable<64>({
     {63, compare("FPU_C_NGT_S")},
 });
 
+// The rows where MIPS I to III differ from the R5900: IEEE results with the MIPS FPU's default NaN, SQRT.S of fs,
+// and conversions that give 0x7fffffff for what a word cannot hold, CVT.W.S rounding as the control register says.
+// The rest are the same instructions, or the R5900's own, which MIPS code does not hold.
+constexpr translate::Table<64> kFormatSMips = [] {
+    translate::Table<64> table = kFormatS;
+    table[0] = binary("MIPS_FPU_ADD_S");
+    table[1] = binary("MIPS_FPU_SUB_S");
+    table[2] = binary("MIPS_FPU_MUL_S");
+    table[3] = binary("MIPS_FPU_DIV_S");
+    table[4] = {kUnary, "and", {"MIPS_FPU_SQRT_S"}};
+    table[12] = toWord("MIPS_FPU_ROUND_W_S");
+    table[13] = toWord("MIPS_FPU_TRUNC_W_S");
+    table[14] = toWord("MIPS_FPU_CEIL_W_S");
+    table[15] = toWord("MIPS_FPU_FLOOR_W_S");
+    table[36] = {"{{ int32_t tmp = MIPS_FPU_CVT_W_S(ctx->f[{}], ctx->fcr31); std::memcpy(&ctx->f[{}], &tmp, "
+                 "sizeof(tmp)); }}",
+                 "da"};
+    return table;
+}();
+
 // The format-S rows above whose statements name the standard library's math.
 
 std::string translateMfc0(const Instruction& instruction) {
@@ -156,8 +176,8 @@ std::string translateCtc1(const Instruction& instruction) {
     return comment("// CTC1 to FCR{} ignored", instruction.rd);
 }
 
-std::string translateFormatS(const Instruction& instruction) {
-    const Row& row = kFormatS[instruction.function & 0x3Fu];
+std::string translateFormatS(const Instruction& instruction, InstructionSet set) {
+    const Row& row = (set == InstructionSet::R5900 ? kFormatS : kFormatSMips)[instruction.function & 0x3Fu];
     return row.empty() ? comment("// Unhandled FPU.S instruction: function 0x{:X}", instruction.function)
                        : render(row, instruction);
 }
@@ -209,7 +229,7 @@ std::string CodeGenerator::translateFPUInstruction(const Instruction& instructio
                           instruction);
         case 6: return translateCtc1(instruction);
         case 8: return "// FPU branch instruction - handled elsewhere";
-        case 16: return translateFormatS(instruction);
+        case 16: return translateFormatS(instruction, instructionSet);
         case 20: return translateFormatW(instruction);
         default:
             return fmt::format("// Unhandled FPU instruction: format 0x{:X}, function 0x{:X}", instruction.rs,

@@ -151,6 +151,55 @@ inline float ps2FpuDivS(float a, float b, uint32_t /*fcr31*/) {
     return a / b;
 }
 
+// ---- FPU of MIPS I to III code: IEEE single precision as the MIPS FPU gives it ----
+namespace ps2_test {
+
+// An operation whose result is not a number gives the MIPS FPU's one default NaN (a quiet NaN whose fraction's top bit
+// is clear, as MIPS before release 6 marks quiet NaNs), whatever its operands: what qemu-mipsel gives.
+inline float mipsNumber(float result) {
+    if (!__builtin_isnan(result)) {
+        return result;
+    }
+    constexpr uint32_t kDefaultNan = 0x7FBFFFFFu;
+    float nan;
+    __builtin_memcpy(&nan, &kDefaultNan, sizeof nan);
+    return nan;
+}
+
+inline float mipsAdd(float a, float b) { return mipsNumber(a + b); }
+inline float mipsSub(float a, float b) { return mipsNumber(a - b); }
+inline float mipsMul(float a, float b) { return mipsNumber(a * b); }
+inline float mipsDiv(float a, float b) { return mipsNumber(a / b); }
+inline float mipsSqrt(float a) { return mipsNumber(__builtin_sqrtf(a)); }
+
+// A conversion to word whose value a word cannot hold (NaN and the infinities included) gives 0x7fffffff.
+inline int32_t mipsWord(float integral) {
+    return integral >= -2147483648.0f && integral < 2147483648.0f ? static_cast<int32_t>(integral) : INT32_MAX;
+}
+
+// CVT.W.S rounds as the control register's two low bits say: to nearest, toward zero, up or down.
+inline float mipsRound(float value, uint32_t fcr31) {
+    switch (fcr31 & 3u) {
+        case 0: return __builtin_nearbyintf(value);
+        case 1: return __builtin_truncf(value);
+        case 2: return __builtin_ceilf(value);
+        default: return __builtin_floorf(value);
+    }
+}
+
+}  // namespace ps2_test
+
+#define MIPS_FPU_ADD_S(a, b) (::ps2_test::mipsAdd((a), (b)))
+#define MIPS_FPU_SUB_S(a, b) (::ps2_test::mipsSub((a), (b)))
+#define MIPS_FPU_MUL_S(a, b) (::ps2_test::mipsMul((a), (b)))
+#define MIPS_FPU_DIV_S(a, b) (::ps2_test::mipsDiv((a), (b)))
+#define MIPS_FPU_SQRT_S(a) (::ps2_test::mipsSqrt(a))
+#define MIPS_FPU_ROUND_W_S(a) (::ps2_test::mipsWord(__builtin_nearbyintf(a)))
+#define MIPS_FPU_TRUNC_W_S(a) (::ps2_test::mipsWord(__builtin_truncf(a)))
+#define MIPS_FPU_CEIL_W_S(a) (::ps2_test::mipsWord(__builtin_ceilf(a)))
+#define MIPS_FPU_FLOOR_W_S(a) (::ps2_test::mipsWord(__builtin_floorf(a)))
+#define MIPS_FPU_CVT_W_S(a, fcr31) (::ps2_test::mipsWord(::ps2_test::mipsRound((a), (fcr31))))
+
 #ifndef PS2_RUNTIME_WITHOUT_VECTORS
 // ---- MMI ----
 namespace ps2_test {

@@ -366,19 +366,23 @@ TEST(EeRecompile, RefusesNamesFarLongerThanTheFile) {
     }
 }
 
-// The header's flags name the instruction set: MIPS32 and MIPS64 code is refused, MIPS I to III and the R5900's
-// own are taken.
+// The header's flags name the instruction set: MIPS IV and V, MIPS32 and MIPS64 code is refused (their coprocessor
+// and conditional-move encodings are not the R5900's), MIPS I to III and the R5900's own are taken, and only the
+// machine field names the R5900.
 TEST(EeRecompile, RefusesCodeOfInstructionSetsTheR5900DoesNotRun) {
     const std::vector<uint8_t> elf = readFile(kBinaryDir / "intedge_mips2.elf");
     const std::vector<std::pair<uint32_t, std::string>> cases = {
         {0x70001007, "MIPS32r2"}, {0x50001000, "MIPS32"}, {0x80000000, "MIPS64r2"}, {0xA0000000, "MIPS64r6"},
-        {0x10001001, ""},         {0x00000000, ""},       {0x20924001, ""},         {0x70920000, ""}};
+        {0x30000000, "MIPS IV"},  {0x40000000, "MIPS V"}, {0x10001001, ""},         {0x00000000, ""},
+        {0x20000000, ""},         {0x20924001, ""},       {0x70920000, ""}};
     for (const auto& [flags, architecture] : cases) {
         std::vector<uint8_t> flagged = elf;
         std::memcpy(&flagged[36], &flags, 4);
         const std::string failure = loadFailure(writeFile("flagged.elf", flagged));
         if (architecture.empty()) {
             EXPECT_EQ(failure, "") << std::hex << flags;
+            EXPECT_EQ(eerecompile::ElfImage::parse(flagged).declaresR5900(), (flags & 0x00FF0000u) == 0x00920000u)
+                << std::hex << flags;
         } else {
             EXPECT_EQ(failure.rfind("The ELF file holds " + architecture + " code, which the R5900 does not run;", 0),
                       0u)

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -232,6 +235,64 @@ TEST(Differential, CallThroughAPointerThatIsNotCodeStopsTheProgram) {
                 }
             }
         }
+    }
+}
+
+std::string hexWord(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", value);
+    return text;
+}
+
+// Floating point by each instruction set's own rules, the instruction set named by the ELF header. A MIPS II build
+// computes what qemu-mipsel does: IEEE infinities, the MIPS FPU's default NaN 0x7fbfffff, SQRT.S of fs, conversions
+// of what a word cannot hold to 0x7fffffff, CVT.W.S by the control register's rounding mode. An R5900 build follows
+// the R5900: the largest magnitude for a division by zero, SQRT.S of the magnitude of ft (the program's SQRT.S names
+// $f12 in fs and holds another value in ft), conversions that saturate.
+TEST(Differential, FloatingPointFollowsEachInstructionSetsRules) {
+    const RunResult reference = runQemu("floatedge");
+    for (const std::string_view line : {"1/0=0x7f800000\n", "0/0=0x7fbfffff\n", "sqrt(16)=0x40800000\n",
+                                        "sqrt(-1)=0x7fbfffff\n", "0xcf000001 trunc.w=0x7fffffff\n",
+                                        "0x3fc00000 cvt.w mode 0=0x00000002\n", "0x40200000 round.w=0x00000002\n"}) {
+        EXPECT_NE(reference.output.find(line), std::string::npos) << line << reference.output;
+    }
+    struct Result {
+        const char* name;
+        uint32_t bits;
+    };
+    std::string r5900;
+    for (const Result& r : {Result{"1/0", 0x7f7fffff}, Result{"-1/0", 0xff7fffff}, Result{"1/-0", 0xff7fffff},
+                            Result{"0/0", 0x7f7fffff}, Result{"6/3", 0x40000000}, Result{"sqrt(16)", 0x40000000},
+                            Result{"sqrt(-1)", 0x40400000}, Result{"sqrt(-0)", 0x40400000}, Result{"2-2", 0}}) {
+        r5900 += std::string(r.name) + "=" + hexWord(r.bits) + "\n";
+    }
+    const uint32_t truncated[][2] = {
+        {0x40400000, 3},          {0xc0400000, 0xfffffffd}, {0x3fc00000, 1},          {0xbfc00000, 0xffffffff},
+        {0x40200000, 2},          {0x4f000000, 0x7fffffff}, {0xcf000000, 0x80000000}, {0xcf000001, 0x80000000},
+        {0x4effffff, 0x7fffff80}, {0x4f800000, 0x7fffffff}, {0xd0000000, 0x80000000}, {0x7f800000, 0x7fffffff},
+        {0xff800000, 0x80000000}, {0x7fa00000, 0x7fffffff}, {0x7fc00000, 0x7fffffff}};
+    for (const auto& [word, result] : truncated) {
+        r5900 += hexWord(word) + " trunc.w=" + hexWord(result) + "\n";
+    }
+    // Finite numbers only, which order alike by either rule.
+    const float compared[] = {1.0f, 2.0f, -0.0f, 0.0f, 3.40282347e38f};
+    for (const float a : compared) {
+        for (const float b : compared) {
+            uint32_t aBits, bBits;
+            std::memcpy(&aBits, &a, sizeof aBits);
+            std::memcpy(&bBits, &b, sizeof bBits);
+            r5900 += hexWord(aBits) + " " + hexWord(bBits) + " eq lt le" + std::to_string(a == b) +
+                     std::to_string(a < b) + std::to_string(a <= b) + "\n";
+        }
+    }
+    for (const char* mode : kModes) {
+        SCOPED_TRACE(mode);
+        const RunResult mips2 = runRecompiled("floatedge", "mips2", "", mode);
+        EXPECT_EQ(mips2.output, reference.output);
+        EXPECT_EQ(mips2.status, 0);
+        const RunResult native = runRecompiled("floatedge", "r5900", "", mode);
+        EXPECT_EQ(native.output, r5900);
+        EXPECT_EQ(native.status, 0);
     }
 }
 

@@ -137,6 +137,35 @@ TEST_F(TranslatorsEdgeCases, Cop0AndFpuExamples) {
     });
 }
 
+// MIPS I to III code takes the MIPS rules where they differ from the R5900's, and the R5900's text elsewhere.
+TEST_F(TranslatorsEdgeCases, MipsCodeTakesMipsFloatingPointRules) {
+    generator.setInstructionSet(eegen::InstructionSet::MipsIToIII);
+    expectAll({
+        {"ADD.S", fromWord(word(17, 16, 2, 3, 4, 0)), "ctx->f[4] = MIPS_FPU_ADD_S(ctx->f[3], ctx->f[2]);"},
+        {"SUB.S", fromWord(word(17, 16, 2, 3, 4, 1)), "ctx->f[4] = MIPS_FPU_SUB_S(ctx->f[3], ctx->f[2]);"},
+        {"MUL.S", fromWord(word(17, 16, 2, 3, 4, 2)), "ctx->f[4] = MIPS_FPU_MUL_S(ctx->f[3], ctx->f[2]);"},
+        {"DIV.S", fromWord(word(17, 16, 2, 3, 4, 3)), "ctx->f[4] = MIPS_FPU_DIV_S(ctx->f[3], ctx->f[2]);"},
+        {"SQRT.S reads fs", fromWord(word(17, 16, 2, 3, 4, 4)), "ctx->f[4] = MIPS_FPU_SQRT_S(ctx->f[3]);"},
+        {"ROUND.W.S", fromWord(word(17, 16, 0, 3, 4, 12)),
+         "{ int32_t tmp = MIPS_FPU_ROUND_W_S(ctx->f[3]); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
+        {"TRUNC.W.S", fromWord(word(17, 16, 0, 3, 4, 13)),
+         "{ int32_t tmp = MIPS_FPU_TRUNC_W_S(ctx->f[3]); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
+        {"CEIL.W.S", fromWord(word(17, 16, 0, 3, 4, 14)),
+         "{ int32_t tmp = MIPS_FPU_CEIL_W_S(ctx->f[3]); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
+        {"FLOOR.W.S", fromWord(word(17, 16, 0, 3, 4, 15)),
+         "{ int32_t tmp = MIPS_FPU_FLOOR_W_S(ctx->f[3]); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
+        {"CVT.W.S rounds by the control register", fromWord(word(17, 16, 0, 3, 4, 36)),
+         "{ int32_t tmp = MIPS_FPU_CVT_W_S(ctx->f[3], ctx->fcr31); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
+        {"ABS.S as on the R5900", fromWord(word(17, 16, 2, 3, 4, 5)), "ctx->f[4] = FPU_ABS_S(ctx->f[3]);"},
+        {"C.EQ.S as on the R5900", fromWord(word(17, 16, 2, 3, 0, 50)),
+         "ctx->fcr31 = (FPU_C_EQ_S(ctx->f[3], ctx->f[2])) ? (ctx->fcr31 | 0x800000) : (ctx->fcr31 & ~0x800000);"},
+        {"CVT.S.W as on the R5900", fromWord(word(17, 20, 0, 3, 4, 32)),
+         "{ int32_t tmp; std::memcpy(&tmp, &ctx->f[3], sizeof(tmp)); ctx->f[4] = FPU_CVT_S_W(tmp); }"},
+    });
+    generator.setInstructionSet(eegen::InstructionSet::R5900);
+    EXPECT_EQ(translate(fromWord(word(17, 16, 2, 3, 4, 4))), "ctx->f[4] = FPU_SQRT_S(ctx->f[2]);");
+}
+
 TEST_F(TranslatorsEdgeCases, FloatLiterals) {
     EXPECT_EQ(eegen::formatFloatLiteral(16.0f), "16.0f");
     EXPECT_EQ(eegen::formatFloatLiteral(1.0f), "1.0f");

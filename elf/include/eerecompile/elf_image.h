@@ -44,6 +44,9 @@ public:
     static ElfImage parse(std::vector<uint8_t> bytes);
 
     uint32_t entry() const { return entry_; }
+    // Whether the header names R5900 code; any other accepted file holds MIPS I, II or III code, whose floating
+    // point follows MIPS rules (IEEE infinities and NaNs) where the R5900's has its own.
+    bool declaresR5900() const { return r5900_; }
     // The section table, or for a file without one a section per loadable segment ("segment N").
     const std::vector<ElfSection>& sections() const { return sections_; }
     const std::vector<ElfSegment>& segments() const { return segments_; }
@@ -59,6 +62,7 @@ public:
 private:
     std::vector<uint8_t> bytes_;
     uint32_t entry_ = 0;
+    bool r5900_ = false;
     std::vector<ElfSection> sections_;
     std::vector<ElfSegment> segments_;
     std::vector<ElfSymbol> symbols_;

@@ -115,6 +115,12 @@ std::string accDestMask(const Instruction& instruction, std::string statement);
 //          known functions and dense entry dispatch. Needs "ps2_gpr_locals.h" after the runtime's macros.
 enum class EmissionMode : uint8_t { Exact, Fast };
 
+// Whose rules the translation follows where the R5900 and the MIPS instruction sets it runs differ: the R5900's own
+// floating point (SQRT.S reads ft, division by zero gives the largest magnitude, no infinities or NaNs, conversions
+// saturate), or that of MIPS I to III (SQRT.S reads fs, IEEE infinities and the MIPS FPU's default NaN, conversions
+// of what a word cannot hold give 0x7fffffff, CVT.W.S rounds as the control register says).
+enum class InstructionSet : uint8_t { R5900, MipsIToIII };
+
 class CodeGenerator {
 public:
     // The section list is borrowed and must outlive the generator.
@@ -132,6 +138,7 @@ public:
     // follows it when this is set, as ee-recompile does for whole programs, where an interpreter's one big switch
     // would otherwise make every word of its function a label (and its compile take minutes).
     void setFollowHoistedTableBases(bool follow);
+    void setInstructionSet(InstructionSet set);
 
     const Symbol* findSymbolByAddress(uint32_t address) const;
     std::string getFunctionName(uint32_t address) const;
@@ -259,6 +266,7 @@ private:
     bool emitInstructionComments = true;
     EmissionMode emissionMode = EmissionMode::Exact;
     bool followHoistedTableBases = false;
+    InstructionSet instructionSet = InstructionSet::R5900;
 };
 
 }  // namespace eegen
