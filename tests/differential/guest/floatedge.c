@@ -3,22 +3,22 @@
  * name and the result's bits. A MIPS II build gives what qemu-mipsel gives; an R5900 build what the R5900 gives. */
 #include "minilib.h"
 
+/* A single-precision value and its bits. */
+typedef union {
+    float f;
+    uint32_t u;
+} Word;
+
 static uint32_t bits(float value) {
-    union {
-        float f;
-        uint32_t u;
-    } v;
-    v.f = value;
-    return v.u;
+    Word w;
+    w.f = value;
+    return w.u;
 }
 
 static float from(uint32_t word) {
-    union {
-        float f;
-        uint32_t u;
-    } v;
-    v.u = word;
-    return v.f;
+    Word w;
+    w.u = word;
+    return w.f;
 }
 
 static void show(const char* name, uint32_t value) {
