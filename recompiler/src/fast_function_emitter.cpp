@@ -114,9 +114,16 @@ public:
     // and call the program makes goes to one of those, so any other address is a jump the translation did not
     // foresee (an indirect jump into the middle of another function): the runtime hears of it instead of the
     // function running from its start.
+    //
+    // When a jump through a register stayed unresolved, every word is an entry, and that jump comes back here
+    // instead of leaving for the runtime (which would look the function up and enter it here all the same); an
+    // address outside the function then leaves for the runtime.
     void writeEntryDispatch() {
-        const std::string noEntry =
-            formatted(FMT_COMPILE("runtime->noEntryAt(ctx, 0x{:x}u); return;"), function_.start);
+        std::string noEntry = formatted(FMT_COMPILE("runtime->noEntryAt(ctx, 0x{:x}u); return;"), function_.start);
+        if (jumpsWithin()) {
+            append("    bool jumpedWithin = false;\nentry_dispatch:\n");
+            noEntry = "if (jumpedWithin) return; " + noEntry;
+        }
         write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) {{\n"), function_.start);
         if (plan_.entries().empty() && plan_.preemptionEntries().empty()) {
             write(FMT_COMPILE("        {}\n"), noEntry);
@@ -424,11 +431,22 @@ private:
             write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n    EE_RELOAD\n"), b.address + 8);
             dirty_ = 0;
             stale_ = 0;
+        } else if (jumpsWithin() && isIndirectJump(b)) {
+            // The entry dispatch finds the locals equal to the context, as an entry from the runtime does.
+            writeLoads(named_, "    ");
+            append("    ctx->pc = jumpTarget;");
+            writeStores();
+            write(FMT_COMPILE("\n{}\n    if (runtime->shouldPreemptGuestExecution()) return;\n#endif\n"
+                              "    jumpedWithin = true;\n    goto entry_dispatch;\n"),
+                  kNeedsPreemption);
         } else {
             writeExit("    ", "jumpTarget");
         }
         append("    }\n");
     }
+
+    // Whether the function's unresolved jumps through registers go to its entry dispatch.
+    bool jumpsWithin() const { return !analysis_.fallbackEntries.empty(); }
 
     const CodeGenerator& generator_;
     const std::unordered_map<uint32_t, std::string>& relocations_;

@@ -270,6 +270,26 @@ TEST_F(RecompilerGenerator, FastPreemptionChecksAreLeftToARuntimeThatPreempts) {
     EXPECT_TRUE(contains(text, "        }\n#endif\n        goto label_100004;\n")) << text;
 }
 
+// A jump through a register that stayed unresolved makes every word an entry; in the fast mode it goes to the entry
+// dispatch with the registers in the context, and only an address that no case names leaves for the runtime. A
+// return leaves as ever, and a function without such a jump has no way back to its dispatch.
+TEST_F(RecompilerGenerator, FastUnresolvedJumpsDispatchWithinTheFunction) {
+    const std::string text = fastText({addiu(v0, a0, 8), jr(v0), addiu(v1, zero, 1), addiu(v1, v1, 2), jr(ra), nop()});
+    EXPECT_TRUE(contains(text, "    bool jumpedWithin = false;\nentry_dispatch:\n    if (ctx->pc != 0x100000u) {\n"))
+        << text;
+    EXPECT_TRUE(contains(text, "            case 3u: goto label_10000c;\n")) << text;
+    EXPECT_TRUE(contains(text, "default: if (jumpedWithin) return; runtime->noEntryAt(ctx, 0x100000u); return;\n"))
+        << text;
+    EXPECT_TRUE(contains(text, "    ctx->pc = jumpTarget; PS2_GPR_STORE(2) PS2_GPR_STORE(3)\n"
+                               "#ifndef PS2_RUNTIME_NEVER_PREEMPTS\n"
+                               "    if (runtime->shouldPreemptGuestExecution()) return;\n#endif\n"
+                               "    jumpedWithin = true;\n    goto entry_dispatch;\n"))
+        << text;
+    EXPECT_TRUE(contains(text, "    ctx->pc = jumpTarget; PS2_GPR_STORE(2) PS2_GPR_STORE(3) return;\n")) << text;
+
+    EXPECT_FALSE(contains(fastText({addiu(v0, zero, 1), jr(ra), nop()}), "entry_dispatch"));
+}
+
 // A fast-mode function is entered at its start or at an entry: after a call, and at a loop head for a runtime that
 // preempts. At any other address the runtime hears of it.
 TEST_F(RecompilerGenerator, FastEntryAtAnAddressWithoutACaseReachesTheRuntime) {
