@@ -172,12 +172,9 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
     eegen::CodeGenerator generator(generatorSymbols(image, found), sections);
     generator.setEmitInstructionComments(options.instructionComments);
     generator.setEmissionMode(options.mode);
-<<<<<<< HEAD
     generator.setFollowHoistedTableBases(true);
-=======
     generator.setInstructionSet(image.declaresR5900() ? eegen::InstructionSet::R5900
                                                       : eegen::InstructionSet::MipsIToIII);
->>>>>>> 1988f14 (MIPS I to III code gets MIPS floating point by the ELF header: SQRT.S of fs, IEEE infinities and the default NaN, conversions to 0x7fffffff, CVT.W.S by the rounding mode; R5900 code keeps its own; MIPS IV and V are refused)
 
     std::vector<eegen::Function> functions;
     functions.reserve(found.size());
