@@ -156,27 +156,25 @@ public:
         if (isArchitecturalNop(i)) {
             return;
         }
-        const std::string statement = generator_.translateInstruction(i);
         // The fields that name general registers cover every register an instruction reads or writes.
         const uint32_t named = generalRegisters(i) & named_;
         writeLoads(named, "    ");
         writeTableCapture(i.address);
         const RuntimeUse use = generator_.runtimeUse(i);
         if (use == RuntimeUse::guarded) {
-            // The registers are stored on the way into the service only, inside the block the statement opens with;
-            // the way past it keeps them in locals.
-            const std::size_t service = statement.find('{');
-            write(FMT_COMPILE("    {} ctx->pc = 0x{:x}u;"), std::string_view(statement).substr(0, service + 1),
-                  i.address);
+            // The registers are stored on the way into the service only, inside its block; the way past it keeps
+            // them in locals.
+            const GuardedStatement statement = generator_.translateGuardedService(i);
+            write(FMT_COMPILE("    {} ctx->pc = 0x{:x}u;"), statement.guard, i.address);
             writeStores();
-            write(FMT_COMPILE("{}\n"), std::string_view(statement).substr(service + 1));
+            write(FMT_COMPILE("{}\n"), statement.call);
         } else if (use == RuntimeUse::always) {
             write(FMT_COMPILE("    ctx->pc = 0x{:x}u;"), i.address);
             writeStores();
             dirty_ = 0;
-            write(FMT_COMPILE("\n    {}\n"), statement);
+            write(FMT_COMPILE("\n    {}\n"), generator_.translateInstruction(i));
         } else {
-            write(FMT_COMPILE("    {}\n"), statement);
+            write(FMT_COMPILE("    {}\n"), generator_.translateInstruction(i));
         }
         dirty_ |= writtenRegisters(i) & named_;
         if (runtimeWritesAny(i)) {

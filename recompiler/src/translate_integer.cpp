@@ -325,6 +325,13 @@ RuntimeUse CodeGenerator::runtimeUse(const Instruction& instruction) const {
                                                                                      : RuntimeUse::none;
 }
 
+GuardedStatement CodeGenerator::translateGuardedService(const Instruction& instruction) const {
+    // The conditional traps' templates: "if (...) {" and the one call with "}".
+    std::string statement = translateInstruction(instruction);
+    const std::size_t block = statement.find('{') + 1;
+    return {statement.substr(0, block), statement.substr(block)};
+}
+
 std::string CodeGenerator::translateInstruction(const Instruction& instruction) const {
     if (instruction.isMMI) {
         return translateMMIInstruction(instruction);

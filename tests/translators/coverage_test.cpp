@@ -191,6 +191,11 @@ TEST(TranslatorsCoverage, RuntimeCallsAreWhereTheGeneratorSaysSo) {
                     const eegen::RuntimeUse use = generator.runtimeUse(instruction);
                     EXPECT_EQ(use != eegen::RuntimeUse::none, text.find("runtime->") != std::string::npos);
                     EXPECT_EQ(use == eegen::RuntimeUse::guarded, std::regex_search(text, kGuardedCall));
+                    if (use == eegen::RuntimeUse::guarded) {
+                        const eegen::GuardedStatement parts = generator.translateGuardedService(instruction);
+                        EXPECT_TRUE(parts.guard.starts_with("if (") && parts.guard.ends_with("{")) << parts.guard;
+                        EXPECT_EQ(parts.guard + parts.call, text);
+                    }
                 }
             }
         }

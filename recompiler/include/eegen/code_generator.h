@@ -102,6 +102,13 @@ void addCrossFunctionTargets(const std::vector<Function>& functions, const Funct
 // always, or as the one call of a block under a condition (the conditional traps).
 enum class RuntimeUse : uint8_t { none, always, guarded };
 
+// The statement of a guarded service in two: the condition up to the opening of its block, and the call with the
+// block's end.
+struct GuardedStatement {
+    std::string guard;
+    std::string call;
+};
+
 // Prints a single-precision constant as C++ source text ("16.0f", "-INFINITY").
 std::string formatFloatLiteral(float value);
 
@@ -172,6 +179,8 @@ public:
     std::string translateInstruction(const Instruction& instruction) const;
     // How the statement translateInstruction writes for the instruction calls the runtime.
     RuntimeUse runtimeUse(const Instruction& instruction) const;
+    // The statement of an instruction whose runtime use is guarded, split where its block opens.
+    GuardedStatement translateGuardedService(const Instruction& instruction) const;
     std::string translateSpecialInstruction(const Instruction& instruction) const;
     std::string translateRegimmInstruction(const Instruction& instruction) const;
 
