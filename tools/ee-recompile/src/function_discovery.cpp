@@ -184,7 +184,9 @@ public:
             }
         }
         addCodeAfterReturns(facts);
-        return functions();
+        std::vector<FoundFunction> found = functions();
+        markEveryWordEntries(facts, strong, found);
+        return found;
     }
 
 private:
@@ -715,6 +717,51 @@ private:
             }
             if (endless_.size() == before) {
                 break;
+            }
+        }
+    }
+
+    // The generator makes every word of a function an entry when a jump through a register in it stays unresolved.
+    // Where discovery cut the code around such a jump (at a pointer to a case, say), the jump may also land in the
+    // other parts of what the functions known before the guesses held: every word of those becomes an entry too.
+    // Tables are read as the exact mode reads them, the stricter way.
+    void markEveryWordEntries(const CodeFacts& facts, const std::vector<uint32_t>& strong,
+                              std::vector<FoundFunction>& found) const {
+        const eegen::CodeGenerator generator({}, sections_);
+        const eegen::R5900Decoder decoder;
+        std::vector<eegen::Instruction> instructions;
+        std::unordered_map<size_t, eegen::AnalysisResult> analyses;  // by index in `found`
+        const auto byStart = [](const FoundFunction& f, uint32_t address) { return f.start < address; };
+        for (uint32_t jump : facts.registerJumps) {
+            const auto after = std::lower_bound(found.begin(), found.end(), jump + 1, byStart);
+            if (after == found.begin() || jump - std::prev(after)->start >= std::prev(after)->size) {
+                continue;
+            }
+            const size_t holder = static_cast<size_t>(std::prev(after) - found.begin());
+            auto analysis = analyses.find(holder);
+            if (analysis == analyses.end()) {
+                const FoundFunction& function = found[holder];
+                const CodeRange& range = *rangeHolding(function.start);
+                instructions.clear();
+                for (uint32_t address = function.start; address - function.start < function.size; address += 4) {
+                    instructions.push_back(decoder.decodeInstruction(address, wordAt(range, address), false));
+                }
+                eegen::Function emitted;
+                emitted.start = function.start;
+                emitted.end = function.start + function.size;
+                analysis =
+                    analyses.emplace(holder, generator.collectInternalBranchTargets(emitted, instructions, nullptr))
+                        .first;
+            }
+            if (analysis->second.jumpTableTargets.contains(jump)) {
+                continue;
+            }
+            const auto [begin, end] = regionOf(strong, jump);
+            for (auto part = std::lower_bound(found.begin(), found.end(), begin, byStart);
+                 part != found.end() && part->start < end; ++part) {
+                if (static_cast<size_t>(part - found.begin()) != holder) {
+                    part->entryAtEveryWord = true;
+                }
             }
         }
     }

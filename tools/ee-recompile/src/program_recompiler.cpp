@@ -155,6 +155,23 @@ void checkOverlap(const ElfImage& image, const std::vector<FoundFunction>& found
     }
 }
 
+// The entries a whole program needs besides function starts: the targets of jumps and branches from other functions,
+// and every word of a function that discovery cut off code whose jump through a register stays unresolved.
+std::unordered_map<uint32_t, std::vector<uint32_t>> resumeEntries(const ElfImage& image,
+                                                                const std::vector<FoundFunction>& found,
+                                                                const std::vector<eegen::Function>& functions) {
+    std::unordered_map<uint32_t, std::vector<uint32_t>> entries = crossFunctionEntries(image, functions);
+    for (const FoundFunction& function : found) {
+        if (function.entryAtEveryWord) {
+            std::vector<uint32_t>& words = entries[function.start];
+            for (uint32_t offset = 4; offset < function.size; offset += 4) {
+                words.push_back(function.start + offset);
+            }
+        }
+    }
+    return entries;
+}
+
 }  // namespace
 
 std::string functionSourceName(unsigned index) { return fmt::format("ee_functions_{}.cpp", index); }
@@ -186,7 +203,7 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
     bootstrap.valid = true;
     bootstrap.entry = image.entry();
     generator.setBootstrapInfo(bootstrap);
-    generator.setResumeEntryTargets(crossFunctionEntries(image, functions));
+    generator.setResumeEntryTargets(resumeEntries(image, found, functions));
 
     const std::string_view locals = registerLocals(options.mode, registersHold32Bits(image, functions));
     const unsigned sources = addFunctionSources(image, generator, functions, options, locals, sink);

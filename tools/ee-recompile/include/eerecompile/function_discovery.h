@@ -48,6 +48,9 @@ struct FoundFunction {
     uint32_t size = 0;
     std::string name;  // the symbol's or the list's name, else "function_" and the start in hexadecimal
     FunctionEvidence evidence = FunctionEvidence::Symbol;
+    // Every word must be an entry: the function is a part that discovery cut off code whose jump through a
+    // register stays unresolved, which may land anywhere in the code it belonged to.
+    bool entryAtEveryWord = false;
 };
 
 // The generator's view of the program's allocated sections; borrows the image's bytes.
