@@ -141,8 +141,7 @@ TEST(FunctionDiscovery, FindsTheFunctionsOfStrippedProgramsByWhatShowsThem) {
 // lies inside a function, where entering it stops the program at an address without an entry; a shared tail that
 // a jump from another function reaches stays inside its function, and a switch's cases stay in theirs.
 TEST(FunctionDiscovery, FunctionsCoverTheCodeAndKeepSharedTailsAndCasesInside) {
-    for (const char* program :
-         {"tails_mips2", "switch_r5900", "interp_mips2", "shapes_r5900", "unforeseen_mips2", "discovery_r5900"}) {
+    for (const char* program : {"tails_mips2", "switch_r5900", "interp_mips2", "shapes_r5900", "unforeseen_mips2"}) {
         SCOPED_TRACE(program);
         const auto symbols = functionSymbols(std::string(program) + ".elf");
         std::map<uint32_t, std::string> byAddress;
@@ -158,6 +157,31 @@ TEST(FunctionDiscovery, FunctionsCoverTheCodeAndKeepSharedTailsAndCasesInside) {
             EXPECT_TRUE(byAddress.contains(function.start)) << "false start 0x" << std::hex << function.start;
         }
     }
+}
+
+// A switch whose table no reading of the code resolves: its cases that follow a jump are taken for function starts,
+// and the jump may land on any word of what the switch's function was, so every word of the parts cut off it is an
+// entry (the part that holds the jump has its every word as an entry anyway).
+TEST(FunctionDiscovery, PartsCutOffAnUnresolvedJumpHaveAnEntryAtEveryWord) {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    const eerecompile::ElfImage linked = load("discovery_mips2.elf");
+    for (const auto& symbol : linked.symbols()) {
+        if (symbol.name == "pick_through_pointer") {
+            start = symbol.address;
+            end = symbol.address + symbol.size;
+        }
+    }
+    ASSERT_NE(start, end);
+    const auto found = eerecompile::discoverFunctions(load("discovery_mips2_stripped.elf"), {});
+    size_t parts = 0;
+    for (const FoundFunction& function : found) {
+        if (function.start < end) {
+            parts += function.start >= start;
+            EXPECT_EQ(function.entryAtEveryWord, function.start > start) << std::hex << function.start;
+        }
+    }
+    EXPECT_GT(parts, 1u);
 }
 
 // With the global symbols only, those keep their names and sizes and the static functions are found.

@@ -1,7 +1,8 @@
 /* Functions that only one kind of evidence shows once the symbols are gone: one reached only by a tail jump, one
  * only through its address built in code, one only called through a register that code loads with its address (as
  * position-independent code calls), ones only through a table of pointers in data, and one after a function that
- * never returns; and a switch whose cases follow a jump, named by a table that the bound check does not lead to. */
+ * never returns; and a switch whose cases follow a jump, named by a table that the bound check does not lead to,
+ * and one whose table's address comes from a variable, so that no reading of the code resolves its jump. */
 #include "minilib.h"
 
 typedef int (*UnaryOp)(int);
@@ -83,6 +84,37 @@ __asm__("    .text\n    .set noreorder\n"
         "pick_cases:\n    .word 2b, 3b, 4b, 5b\n"
         "    .text\n    .set reorder\n");
 
+int pick_through_pointer(int x); /* 11, 101, 30, 40 for x in 0..3, -1 otherwise */
+__asm__("    .text\n    .set noreorder\n"
+        "    .globl pick_through_pointer\n    .type pick_through_pointer, @function\n"
+        "    .ent pick_through_pointer\n"
+        "pick_through_pointer:\n"
+        "    sltiu $v1, $a0, 4\n"
+        "    beqz $v1, 1f\n"
+        "    li $v0, 100\n"
+        "    lui $v1, %hi(pointer_cases_address)\n"
+        "    lw $v1, %lo(pointer_cases_address)($v1)\n"
+        "    sll $a2, $a0, 2\n"
+        "    addu $v1, $v1, $a2\n"
+        "    lw $v1, 0($v1)\n"
+        "    jr $v1\n"
+        "    nop\n"
+        "2:  li $v0, 10\n" /* after a jump: it looks like a function start */
+        "3:  jr $ra\n"      /* inside what that start begins */
+        "    addiu $v0, $v0, 1\n"
+        "4:  jr $ra\n"
+        "    li $v0, 30\n"
+        "5:  jr $ra\n"
+        "    li $v0, 40\n"
+        "1:  jr $ra\n"
+        "    li $v0, -1\n"
+        "    .end pick_through_pointer\n    .size pick_through_pointer, . - pick_through_pointer\n"
+        "    .section .rodata\n    .align 2\n"
+        "pointer_cases:\n    .word 2b, 3b, 4b, 5b\n"
+        "    .data\n    .align 2\n"
+        "pointer_cases_address:\n    .word pointer_cases\n"
+        "    .text\n    .set reorder\n");
+
 int main(void) {
     int total = 0;
     for (int x = -3; x <= 3; ++x) {
@@ -96,6 +128,7 @@ int main(void) {
     }
     for (int x = -1; x <= 4; ++x) {
         out_label("pick_by_table", pick_by_table(x));
+        out_label("pick_through_pointer", pick_through_pointer(x));
     }
     out_label("total", total);
     if (total == 12345) {
