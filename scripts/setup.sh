@@ -15,6 +15,8 @@ debian_packages=(
   xorriso genisoimage mame-tools gcc-mipsel-linux-gnu g++-mipsel-linux-gnu binutils-mipsel-linux-gnu
   # execution checks for recompiled code
   qemu-user python3-unicorn
+  # sources the build compiles for guests: newlib (their C library), glibc (soft-fp), binutils (zlib)
+  newlib-source glibc-source binutils-source
   # distributed builds of recompiled programs (the generated CMake project's test)
   distcc
   # fuzzing

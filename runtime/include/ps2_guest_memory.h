@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 
 #include "ps2_context.h"
 
@@ -21,7 +22,9 @@ namespace ps2_test {
 
 class GuestMemory {
 public:
-    GuestMemory();
+    // Main memory of the R5900's 32 MiB, or more for a Linux program that needs it (whole MiB, at most 2 GiB; where
+    // memory is masked rather than mapped, only 32 MiB). Above the VU memory's address there is no VU memory.
+    explicit GuestMemory(uint32_t mainMemorySize = kMainMemorySize);
     ~GuestMemory();
     GuestMemory(const GuestMemory&) = delete;
     GuestMemory& operator=(const GuestMemory&) = delete;
@@ -56,12 +59,15 @@ struct Descriptor {
 
 }  // namespace guest_memory_detail
 
-// One shared memory object of 32 MiB mapped at every 32 MiB of a reserved window, then the VU memory's own pages over
-// its place, so guestPointer() is a plain addition.
-inline GuestMemory::GuestMemory() {
+// One shared memory object of main memory's size mapped at every multiple of that size in a reserved window, then the
+// VU memory's own pages over its place, so guestPointer() is a plain addition.
+inline GuestMemory::GuestMemory(uint32_t mainMemorySize) {
     using namespace guest_memory_detail;
+    if (mainMemorySize < kMainMemorySize || mainMemorySize % (1u << 20) != 0 || mainMemorySize > (1u << 31)) {
+        throw std::invalid_argument("guest main memory is whole MiB from 32 MiB to 2 GiB");
+    }
     const Descriptor mainMemory{memfd_create("ps2-main-memory", MFD_CLOEXEC)};
-    if (mainMemory.value < 0 || ftruncate(mainMemory.value, kMainMemorySize) != 0) {
+    if (mainMemory.value < 0 || ftruncate(mainMemory.value, mainMemorySize) != 0) {
         fail("creating guest memory");
     }
     void* window = mmap(nullptr, kWindowSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -72,11 +78,13 @@ inline GuestMemory::GuestMemory() {
     }
     base_ = static_cast<uint8_t*>(window);
     try {
-        for (size_t offset = 0; offset < kWindowSize; offset += kMainMemorySize) {
-            const size_t length = offset + kMainMemorySize <= kWindowSize ? kMainMemorySize : kWindowSize - offset;
+        for (size_t offset = 0; offset < kWindowSize; offset += mainMemorySize) {
+            const size_t length = offset + mainMemorySize <= kWindowSize ? mainMemorySize : kWindowSize - offset;
             mapAt(base_ + offset, length, MAP_SHARED, mainMemory.value);
         }
-        mapAt(base_ + kVuMemoryBase, kVuMemorySize, MAP_PRIVATE | MAP_ANONYMOUS, -1);
+        if (mainMemorySize <= kVuMemoryBase) {
+            mapAt(base_ + kVuMemoryBase, kVuMemorySize, MAP_PRIVATE | MAP_ANONYMOUS, -1);
+        }
     } catch (...) {
         munmap(base_, kWindowSize);
         throw;
@@ -87,7 +95,12 @@ inline GuestMemory::~GuestMemory() { munmap(base_, guest_memory_detail::kWindowS
 
 #else
 
-inline GuestMemory::GuestMemory() : base_(static_cast<uint8_t*>(std::calloc(kMainMemorySize + kAccessSlack, 1))) {
+inline GuestMemory::GuestMemory(uint32_t mainMemorySize)
+    : base_(static_cast<uint8_t*>(std::calloc(kMainMemorySize + kAccessSlack, 1))) {
+    if (mainMemorySize != kMainMemorySize) {
+        std::free(base_);
+        throw std::invalid_argument("guest main memory is 32 MiB where it is masked");
+    }
     if (base_ == nullptr) {
         throw std::bad_alloc();
     }

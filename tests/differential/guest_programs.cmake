@@ -12,6 +12,8 @@
 #   diffrun_<name>_<isa>_exact for the exact mode.
 find_program(ORVANE_MIPSEL_GCC mipsel-linux-gnu-gcc)
 find_program(ORVANE_QEMU_MIPSEL qemu-mipsel)
+# Programs built against a real C library.
+include(${CMAKE_CURRENT_LIST_DIR}/libc/guest_libc.cmake)
 
 set(ORVANE_GUEST_DIR "${CMAKE_CURRENT_LIST_DIR}/guest")
 set(ORVANE_GUEST_FLAGS -O2 -G0 -mno-abicalls -fno-pic -static -nostdlib -ffreestanding -fno-stack-protector

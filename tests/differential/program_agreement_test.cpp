@@ -18,30 +18,13 @@
 #include <string_view>
 #include <vector>
 
+#include "guest_run.h"
+
 namespace {
 
-struct RunResult {
-    std::string output;
-    int status = -1;  // exit status, or 128 + signal number
-};
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-RunResult run(const std::string& command) {
-    RunResult result;
-    std::FILE* pipe = ::popen(("exec " + command).c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.output.append(buffer, got);
-    }
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
-}
+using guest_run::quoted;
+using guest_run::run;
+using guest_run::RunResult;
 
 // `variant` is "" for the program as linked, "_stripped" without its symbol table, "_partly" with its global
 // symbols only.

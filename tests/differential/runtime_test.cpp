@@ -84,7 +84,11 @@ TEST(DifferentialRuntime, FunctionIndexFindsTheFunctionHoldingAnAddress) {
     runtime.registerFunction(0x400200, Registered::second);
     runtime.registerFunction(0x600000, Registered::entry);
     const char* arguments[] = {"program"};
-    EXPECT_EQ(runtime.run(memory.rdram(), &ctx, 0x600000, 1, arguments), 7);
+    ProgramStart start;
+    start.entry = 0x600000;
+    start.argumentCount = 1;
+    start.arguments = arguments;
+    EXPECT_EQ(runtime.run(memory.rdram(), &ctx, start), 7);
 
     const std::vector<GuestFunction> expected = {Registered::first,  Registered::first,  Registered::first,
                                                  Registered::first,  Registered::second, Registered::last,

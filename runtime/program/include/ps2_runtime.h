@@ -18,20 +18,27 @@
 
 using GuestFunction = RecompiledFunction;
 
-namespace ps2_diff {
-
-inline constexpr uint32_t kStackTop = 0x01FF0000u;
-
-}  // namespace ps2_diff
+// How a program starts: its entry, where its program headers were loaded, its command line and its environment.
+struct ProgramStart {
+    uint32_t entry = 0;
+    uint32_t programHeaders = 0;  // guest address, 0 when no loaded segment holds them
+    uint32_t programHeaderSize = 0;
+    uint32_t programHeaderCount = 0;
+    int argumentCount = 0;
+    const char* const* arguments = nullptr;
+    const char* const* environment = nullptr;  // ends with a null pointer; null for none
+};
 
 class PS2Runtime : public ps2_test::PlainDeviceAccess {
 public:
-    PS2Runtime();
+    // The main memory's size: the stack starts 64 KiB below its end, the break may grow up to 1 MiB below that.
+    explicit PS2Runtime(uint32_t memorySize = ps2_test::kMainMemorySize);
     ~PS2Runtime();
     PS2Runtime(const PS2Runtime&) = delete;
     PS2Runtime& operator=(const PS2Runtime&) = delete;
 
-    // Linux o32 calls: v0 holds the number, a0..a2 the arguments; v0 gets the result and a3 the error flag.
+    // Linux o32 calls: v0 holds the number, a0..a3 and the stack the arguments; v0 gets the result and a3 the error
+    // flag. A call this runtime does not carry out ends the run with a fault naming it and its address.
     void handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t code);
     // What a plain Linux program cannot do here ends the run with a fault naming the guest address.
     [[noreturn]] void SignalException(R5900Context* ctx, int code);
@@ -69,8 +76,9 @@ public:
     // Sets the program break's first address (the page after the highest loaded byte).
     void setHeapStart(uint32_t address) { heapStart_ = programBreak_ = address; }
     // Runs from the entry until the program exits; returns its exit status. The stack starts as Linux leaves it
-    // for a new o32 process: argc, the argv pointers, a null, an empty environment and an empty auxiliary vector.
-    int run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, int argumentCount, const char* const* arguments);
+    // for a new o32 process: argc, the argv pointers, a null, the environment's pointers, a null and the auxiliary
+    // vector, with the strings above them.
+    int run(uint8_t* rdram, R5900Context* ctx, const ProgramStart& start);
 
 private:
     // The functions by ascending start. The code from a start up to the next start belongs to that function; code
@@ -99,7 +107,7 @@ private:
     void buildIndex();
     [[noreturn]] static GuestFunction noCodeAt(uint32_t address);
     [[noreturn]] static void unsupported(const R5900Context* ctx, const char* what);
-    static uint32_t pushStartupStack(uint8_t* rdram, int argumentCount, const char* const* arguments);
+    uint32_t pushStartupStack(uint8_t* rdram, const ProgramStart& start) const;
     uint32_t setBreak(uint32_t requested);
 
     FunctionTable* functions_;
@@ -108,6 +116,7 @@ private:
     const uint32_t* blocks_ = nullptr;
     uint32_t blockCount_ = 0;
     uint32_t firstStart_ = UINT32_MAX;
+    uint32_t stackTop_;
     uint32_t heapStart_ = 0;
     uint32_t programBreak_ = 0;
 };

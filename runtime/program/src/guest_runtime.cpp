@@ -1,35 +1,34 @@
-// Carries out the guest's Linux system calls and runs its recompiled functions until it exits.
+// Runs a guest program's recompiled functions from the start-up stack Linux gives a new process until it exits.
 #include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <exception>
-#include <stdexcept>
+#include <random>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "guest_faults.h"
+#include "linux_o32.h"
 #include "ps2_runtime.h"
 
+namespace ps2_diff {
+
+std::string hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", value);
+    return text;
+}
+
+}  // namespace ps2_diff
+
+using ps2_diff::GuestFault;
+using ps2_diff::hex;
+using ps2_diff::ProgramExit;
+
 namespace {
-
-// The guest program ended through exit or exit_group.
-struct ProgramExit {
-    int status;
-};
-
-// The guest did something this runtime cannot carry out (a trap, a TLB operation, a jump to untranslated code).
-struct GuestFault : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-enum LinuxCall : uint32_t { kExit = 4001, kRead = 4003, kWrite = 4004, kBrk = 4045, kExitGroup = 4246 };
-constexpr uint64_t kNoSuchCall = 89;  // ENOSYS
-constexpr uint64_t kBadDescriptor = 9;  // EBADF
-constexpr uint32_t kV0 = 2, kA0 = 4, kA1 = 5, kA2 = 6, kA3 = 7;
 
 // Recompiled functions call each other as the guest's functions do, so the host's stack grows with the guest's
 // recursion, by a frame of a few hundred bytes for each guest frame of a few dozen. The guest runs on a thread whose
@@ -59,56 +58,6 @@ void runOnLargeStack(Body& body) {
     }
 }
 
-std::string hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", value);
-    return text;
-}
-
-uint32_t argument(const R5900Context* ctx, uint32_t reg) { return static_cast<uint32_t>(ctx->gpr[reg][0]); }
-
-// o32 returns a 32-bit value sign-extended into v0, and a3 = 1 with a positive error number on failure.
-void setResult(R5900Context* ctx, int32_t value, bool failed) {
-    ctx->gpr[kV0][0] = static_cast<uint64_t>(static_cast<int64_t>(value));
-    ctx->gpr[kA3][0] = failed ? 1u : 0u;
-}
-
-// A byte count, or an error number negated, as the o32 result.
-void setCountResult(R5900Context* ctx, int64_t count) {
-    setResult(ctx, static_cast<int32_t>(count < 0 ? -count : count), count < 0);
-}
-
-int64_t writeGuestBytes(uint8_t* rdram, uint32_t descriptor, uint32_t address, uint32_t length) {
-    std::FILE* stream = descriptor == 1 ? stdout : descriptor == 2 ? stderr : nullptr;
-    if (stream == nullptr) {
-        return -static_cast<int64_t>(kBadDescriptor);
-    }
-    for (uint32_t i = 0; i < length; ++i) {
-        std::fputc(ps2_test::readGuest<uint8_t>(rdram, address + i), stream);
-    }
-    return length;
-}
-
-// Descriptor 0 is the runner's standard input. Like read(2), one call returns what is there, up to the length, so an
-// interactive guest sees each line as it is typed.
-int64_t readGuestBytes(uint8_t* rdram, uint32_t descriptor, uint32_t address, uint32_t length) {
-    if (descriptor != 0) {
-        return -static_cast<int64_t>(kBadDescriptor);
-    }
-    char buffer[65536];
-    ssize_t got;
-    do {
-        got = ::read(STDIN_FILENO, buffer, std::min<size_t>(length, sizeof buffer));
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        return -static_cast<int64_t>(errno);
-    }
-    for (ssize_t i = 0; i < got; ++i) {
-        ps2_test::writeGuest<uint8_t>(rdram, address + static_cast<uint32_t>(i), static_cast<uint8_t>(buffer[i]));
-    }
-    return got;
-}
-
 // Code at an address where no translated function has an entry: a jump into the middle of a function that the
 // translation did not foresee, or a jump or call through a pointer that holds no code.
 [[noreturn]] void stopWithoutEntry(uint32_t address, const std::string& where) {
@@ -118,29 +67,10 @@ int64_t readGuestBytes(uint8_t* rdram, uint32_t descriptor, uint32_t address, ui
 
 }  // namespace
 
-void PS2Runtime::handleSyscall(uint8_t* rdram, R5900Context* ctx, uint32_t) {
-    switch (argument(ctx, kV0)) {
-        case kExit:
-        case kExitGroup:
-            throw ProgramExit{static_cast<int>(argument(ctx, kA0) & 0xFFu)};
-        case kRead:
-            setCountResult(ctx, readGuestBytes(rdram, argument(ctx, kA0), argument(ctx, kA1), argument(ctx, kA2)));
-            return;
-        case kWrite:
-            setCountResult(ctx, writeGuestBytes(rdram, argument(ctx, kA0), argument(ctx, kA1), argument(ctx, kA2)));
-            return;
-        case kBrk:
-            setResult(ctx, static_cast<int32_t>(setBreak(argument(ctx, kA0))), false);
-            return;
-        default:
-            setResult(ctx, static_cast<int32_t>(kNoSuchCall), true);
-    }
-}
-
 // Like Linux, a request outside [heap start, stack area) leaves the break where it was.
 uint32_t PS2Runtime::setBreak(uint32_t requested) {
     constexpr uint32_t kStackReserve = 1u << 20;
-    if (requested >= heapStart_ && requested < ps2_diff::kStackTop - kStackReserve) {
+    if (requested >= heapStart_ && requested < stackTop_ - kStackReserve) {
         programBreak_ = requested;
     }
     return programBreak_;
@@ -175,7 +105,7 @@ struct PS2Runtime::FunctionTable {
     std::vector<uint32_t> blocks;
 };
 
-PS2Runtime::PS2Runtime() : functions_(new FunctionTable) {}
+PS2Runtime::PS2Runtime(uint32_t memorySize) : functions_(new FunctionTable), stackTop_(memorySize - 0x10000u) {}
 
 PS2Runtime::~PS2Runtime() { delete functions_; }
 
@@ -212,35 +142,94 @@ void PS2Runtime::buildIndex() {
 
 GuestFunction PS2Runtime::noCodeAt(uint32_t address) { throw GuestFault("no recompiled code at " + hex(address)); }
 
-// Writes the argument strings just below the stack top, then the start-up words below them; returns the new sp.
-uint32_t PS2Runtime::pushStartupStack(uint8_t* rdram, int argumentCount, const char* const* arguments) {
-    uint32_t top = ps2_diff::kStackTop;
-    std::vector<uint32_t> pointers;
-    for (int n = 0; n < argumentCount; ++n) {
-        const std::string_view argument = arguments[n];
-        top -= static_cast<uint32_t>(argument.size() + 1);
-        for (size_t i = 0; i <= argument.size(); ++i) {
-            ps2_test::writeGuest<uint8_t>(rdram, top + static_cast<uint32_t>(i),
-                                          i < argument.size() ? static_cast<uint8_t>(argument[i]) : 0);
+namespace {
+
+// Builds the start-up stack downwards from the top: strings and the random bytes first, then the words.
+class StackBuilder {
+public:
+    StackBuilder(uint8_t* rdram, uint32_t top) : rdram_(rdram), top_(top) {}
+
+    uint32_t pushBytes(const uint8_t* bytes, size_t length) {
+        top_ -= static_cast<uint32_t>(length);
+        for (size_t i = 0; i < length; ++i) {
+            ps2_test::writeGuest<uint8_t>(rdram_, top_ + static_cast<uint32_t>(i), bytes[i]);
         }
-        pointers.push_back(top);
+        return top_;
     }
-    // argc, argv[0..n-1], null, envp null, AT_NULL with its value.
-    std::vector<uint32_t> words = {static_cast<uint32_t>(argumentCount)};
-    words.insert(words.end(), pointers.begin(), pointers.end());
-    words.insert(words.end(), {0, 0, 0, 0});
-    uint32_t sp = (top - static_cast<uint32_t>(words.size() * 4)) & ~7u;
-    for (size_t i = 0; i < words.size(); ++i) {
-        ps2_test::writeGuest<uint32_t>(rdram, sp + static_cast<uint32_t>(i * 4), words[i]);
+    uint32_t pushString(std::string_view text) {
+        pushBytes(reinterpret_cast<const uint8_t*>("\0"), 1);
+        return pushBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     }
-    return sp;
+    // Places the words at the new stack pointer, 16-byte aligned as the o32 ABI wants; returns it.
+    uint32_t pushWords(const std::vector<uint32_t>& words) {
+        const uint32_t sp = (top_ - static_cast<uint32_t>(words.size() * 4)) & ~15u;
+        for (size_t i = 0; i < words.size(); ++i) {
+            ps2_test::writeGuest<uint32_t>(rdram_, sp + static_cast<uint32_t>(i * 4), words[i]);
+        }
+        top_ = sp;
+        return sp;
+    }
+
+private:
+    uint8_t* rdram_;
+    uint32_t top_;
+};
+
+}  // namespace
+
+// As qemu-user lays it out: argc, argv, a null, envp, a null, then the auxiliary vector's pairs up to AT_NULL.
+uint32_t PS2Runtime::pushStartupStack(uint8_t* rdram, const ProgramStart& start) const {
+    StackBuilder stack(rdram, stackTop_);
+    const uint32_t executable = stack.pushString(start.argumentCount > 0 ? start.arguments[0] : "");
+    std::vector<uint32_t> environment;
+    for (const char* const* entry = start.environment; entry != nullptr && *entry != nullptr; ++entry) {
+        environment.push_back(stack.pushString(*entry));
+    }
+    std::vector<uint32_t> arguments;
+    for (int n = 0; n < start.argumentCount; ++n) {
+        arguments.push_back(stack.pushString(start.arguments[n]));
+    }
+    uint8_t random[16];
+    std::random_device source;
+    for (uint8_t& byte : random) {
+        byte = static_cast<uint8_t>(source());
+    }
+    const uint32_t randomBytes = stack.pushBytes(random, sizeof random);
+
+    std::vector<uint32_t> words = {static_cast<uint32_t>(start.argumentCount)};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    words.push_back(0);
+    words.insert(words.end(), environment.begin(), environment.end());
+    words.push_back(0);
+    const std::pair<uint32_t, uint32_t> auxiliary[] = {
+        {LINUX_O32_AT_PHDR, start.programHeaders},
+        {LINUX_O32_AT_PHENT, start.programHeaderSize},
+        {LINUX_O32_AT_PHNUM, start.programHeaderCount},
+        {LINUX_O32_AT_PAGESZ, 4096},
+        {LINUX_O32_AT_BASE, 0},
+        {LINUX_O32_AT_FLAGS, 0},
+        {LINUX_O32_AT_ENTRY, start.entry},
+        {LINUX_O32_AT_UID, static_cast<uint32_t>(getuid())},
+        {LINUX_O32_AT_EUID, static_cast<uint32_t>(geteuid())},
+        {LINUX_O32_AT_GID, static_cast<uint32_t>(getgid())},
+        {LINUX_O32_AT_EGID, static_cast<uint32_t>(getegid())},
+        {LINUX_O32_AT_HWCAP, 0},
+        {LINUX_O32_AT_CLKTCK, static_cast<uint32_t>(sysconf(_SC_CLK_TCK))},
+        {LINUX_O32_AT_RANDOM, randomBytes},
+        {LINUX_O32_AT_SECURE, 0},
+        {LINUX_O32_AT_EXECFN, executable},
+        {LINUX_O32_AT_NULL, 0},
+    };
+    for (const auto& [key, value] : auxiliary) {
+        words.insert(words.end(), {key, value});
+    }
+    return stack.pushWords(words);
 }
 
-int PS2Runtime::run(uint8_t* rdram, R5900Context* ctx, uint32_t entry, int argumentCount,
-                    const char* const* arguments) {
+int PS2Runtime::run(uint8_t* rdram, R5900Context* ctx, const ProgramStart& start) {
     buildIndex();
-    ctx->pc = entry;
-    ctx->gpr[29][0] = pushStartupStack(rdram, argumentCount, arguments);
+    ctx->pc = start.entry;
+    ctx->gpr[29][0] = pushStartupStack(rdram, start);
     int status = 0;
     std::exception_ptr fault;
     auto guest = [&] {

@@ -74,7 +74,12 @@ int main(int argc, char** argv) {
         return kBuildStatus;
     }
     // The lock is released: a second run of the built program does not wait for this one to end.
-    std::vector<char*> programArguments = {program.data(), const_cast<char*>(request.program.c_str())};
+    std::string memory = "--memory-mib=" + std::to_string(request.memoryMib);
+    std::vector<char*> programArguments = {program.data()};
+    if (request.memoryMib != 0) {
+        programArguments.push_back(memory.data());
+    }
+    programArguments.push_back(const_cast<char*>(request.program.c_str()));
     for (std::string& argument : request.arguments) {
         programArguments.push_back(argument.data());
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -104,6 +105,19 @@ void runStep(const std::vector<std::string>& command, const fs::path& log, const
     }
 }
 
+constexpr unsigned kSmallestMemoryMib = 32;
+constexpr unsigned kLargestMemoryMib = 2048;
+
+unsigned parseMemory(const std::string& text) {
+    unsigned mib = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), mib);
+    if (error != std::errc() || end != text.data() + text.size() || mib < kSmallestMemoryMib ||
+        mib > kLargestMemoryMib) {
+        throw UsageError("--memory is a number of MiB from 32 to 2048.");
+    }
+    return mib;
+}
+
 }  // namespace
 
 RunRequest parseCommandLine(const std::vector<std::string>& arguments, const fs::path& defaultWorkRoot) {
@@ -120,6 +134,8 @@ RunRequest parseCommandLine(const std::vector<std::string>& arguments, const fs:
             request.workRoot = arguments[++i];
         } else if (option == "--work-dir") {
             throw UsageError("--work-dir needs a folder.");
+        } else if (option.starts_with("--memory=")) {
+            request.memoryMib = parseMemory(option.substr(option.find('=') + 1));
         } else {
             throw UsageError("unknown option " + option + ".");
         }

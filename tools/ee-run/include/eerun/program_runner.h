@@ -24,6 +24,7 @@ struct RunRequest {
     std::filesystem::path workRoot;      // holds one work folder per program, mode and toolchain
     std::filesystem::path program;       // the ELF file
     std::vector<std::string> arguments;  // handed to the guest program after its name
+    unsigned memoryMib = 0;              // the guest's main memory; 0 leaves the R5900's 32 MiB
 };
 
 struct UsageError : std::runtime_error {
@@ -31,11 +32,12 @@ struct UsageError : std::runtime_error {
 };
 
 inline constexpr const char* kUsage =
-    "usage: ee-run [--mode=fast|exact] [--work-dir DIR] PROGRAM.elf [ARGS...]\n"
+    "usage: ee-run [--mode=fast|exact] [--work-dir DIR] [--memory=MIB] PROGRAM.elf [ARGS...]\n"
     "Recompiles PROGRAM.elf with ee-recompile, builds it with the test runtime and runs it with ARGS. The program's\n"
     "output and exit status are passed through; ee-run's own failures end with 126 (cannot recompile or build) or\n"
     "2 (wrong command line). Builds are kept in DIR (default $XDG_CACHE_HOME/orvane/ee-run), one folder per\n"
-    "program and mode (fast by default), so an unchanged program runs again without compiling.\n";
+    "program and mode (fast by default), so an unchanged program runs again without compiling. --memory gives the\n"
+    "program MIB MiB of main memory (32 to 2048) instead of the R5900's 32.\n";
 
 // Parses the arguments after the program name; options end at the first argument that is not one.
 RunRequest parseCommandLine(const std::vector<std::string>& arguments, const std::filesystem::path& defaultWorkRoot);

@@ -1,0 +1,158 @@
+/* Each system call the guests' C library makes, through the C functions a program uses, with the answers printed
+ * so that qemu's and the recompiled run can be compared: files in the folder given as the first argument, standard
+ * streams, clocks, the environment and the start-up stack.
+ *
+ *   libc_calls FOLDER            the checks
+ *   libc_calls --unsupported     makes a system call that no Linux has */
+#include <errno.h>
+#define _ATFILE_SOURCE 1
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/times.h>
+#include <time.h>
+#include <unistd.h>
+
+static void show(const char* what, long result) {
+    printf("%s: %ld", what, result);
+    if (result < 0) {
+        printf(" (%s)", strerror(errno));
+    }
+    printf("\n");
+}
+
+static void files(const char* folder) {
+    char path[512];
+    char text[64];
+    struct stat info;
+    int fd;
+    snprintf(path, sizeof path, "%s/calls.txt", folder);
+    unlink(path);
+
+    fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0640);
+    show("open new", fd >= 0);
+    show("write", write(fd, "0123456789abcdef", 16));
+    show("lseek end", lseek(fd, 0, SEEK_END));
+    show("lseek back", lseek(fd, -6, SEEK_CUR));
+    show("write over", write(fd, "XY", 2));
+    show("fstat", fstat(fd, &info));
+    printf("size=%ld regular=%d mode=%o\n", (long)info.st_size, S_ISREG(info.st_mode), (unsigned)(info.st_mode & 0777));
+    show("close", close(fd));
+    show("close again", close(fd));
+    show("open existing exclusively", open(path, O_WRONLY | O_CREAT | O_EXCL, 0640));
+
+    fd = open(path, O_RDONLY);
+    memset(text, 0, sizeof text);
+    show("read", read(fd, text, sizeof text - 1));
+    printf("text=%s\n", text);
+    show("read at end", read(fd, text, sizeof text));
+    show("write to read-only", write(fd, "z", 1));
+    show("lseek before start", lseek(fd, -100, SEEK_SET));
+    close(fd);
+
+    fd = open(path, O_WRONLY | O_APPEND);
+    show("append", write(fd, "!", 1));
+    close(fd);
+    fd = openat(AT_FDCWD, path, O_RDONLY);
+    show("openat", fd >= 0);
+    show("read appended", read(fd, text, sizeof text - 1));
+    close(fd);
+    show("truncate", (fd = open(path, O_WRONLY | O_TRUNC)) >= 0);
+    close(fd);
+    show("stat", stat(path, &info));
+    printf("size=%ld\n", (long)info.st_size);
+
+    {
+        FILE* stream = fopen(path, "w+");
+        int i;
+        for (i = 0; i < 1000; ++i) {
+            fprintf(stream, "line %d\n", i);
+        }
+        show("ftell", ftell(stream));
+        rewind(stream);
+        fgets(text, sizeof text, stream);
+        printf("first=%s", text);
+        fclose(stream);
+    }
+
+    snprintf(path, sizeof path, "%s/missing/file", folder);
+    show("open missing", open(path, O_RDONLY));
+    show("stat missing", stat(path, &info));
+    show("unlink missing", unlink(path));
+    snprintf(path, sizeof path, "%s/calls.txt", folder);
+    show("unlink", unlink(path));
+}
+
+static void streams(void) {
+    show("isatty(1)", isatty(1));
+    show("isatty(99)", isatty(99));
+    show("write to closed", write(99, "x", 1));
+}
+
+static void clocks(void) {
+    struct timespec first, second;
+    struct timeval now;
+    struct tms spent;
+    clock_gettime(CLOCK_MONOTONIC, &first);
+    clock_gettime(CLOCK_MONOTONIC, &second);
+    printf("monotonic=%d\n", second.tv_sec > first.tv_sec ||
+                                 (second.tv_sec == first.tv_sec && second.tv_nsec >= first.tv_nsec));
+    clock_gettime(CLOCK_REALTIME, &first);
+    gettimeofday(&now, NULL);
+    /* Both after 2020 and within a minute of each other. */
+    printf("realtime=%d\n", first.tv_sec > 1577836800 && (long)(now.tv_sec - first.tv_sec) < 60);
+    printf("time=%d\n", time(NULL) >= first.tv_sec);
+    printf("times=%d\n", times(&spent) != (clock_t)-1 && spent.tms_utime >= 0);
+}
+
+static void process(int argc, char** argv, char** envp) {
+    char** entry = envp;
+    const uint32_t* aux;
+    int i;
+    for (i = 0; i < argc; ++i) {
+        printf("argv[%d]=%s\n", i, argv[i]);
+    }
+    printf("HOME=%s\n", getenv("HOME") != NULL ? getenv("HOME") : "(none)");
+    while (*entry != NULL) {
+        ++entry;
+    }
+    for (aux = (const uint32_t*)(entry + 1); aux[0] != 0; aux += 2) {
+        switch (aux[0]) {
+            case 6: printf("AT_PAGESZ=%u\n", (unsigned)aux[1]); break;
+            case 17: printf("AT_CLKTCK=%u\n", (unsigned)aux[1]); break;
+            case 11: printf("AT_UID matches=%d\n", aux[1] == (uint32_t)getuid()); break;
+            case 25: printf("AT_RANDOM=%d\n", aux[1] != 0); break;
+            case 31: printf("AT_EXECFN=%s\n", (const char*)aux[1]); break;
+            default: break;
+        }
+    }
+    printf("pid=%d\n", getpid() > 0);
+}
+
+int main(int argc, char** argv, char** envp) {
+    if (argc == 2 && strcmp(argv[1], "--unsupported") == 0) {
+        long result, failed;
+        printf("before the call\n");
+        fflush(stdout);
+        __asm__ volatile("li $2, 4999\n\tsyscall\n\tmove %0, $2\n\tmove %1, $7"
+                         : "=r"(result), "=r"(failed)
+                         :
+                         : "$1", "$2", "$3", "$7", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24",
+                           "$25", "hi", "lo", "memory");
+        printf("after the call: %ld %ld\n", result, failed);
+        return 0;
+    }
+    if (argc < 2) {
+        fprintf(stderr, "usage: libc_calls FOLDER\n");
+        return 2;
+    }
+    files(argv[1]);
+    streams();
+    clocks();
+    process(argc, argv, envp);
+    return 7;
+}

@@ -1,0 +1,190 @@
+// Programs built against the guests' C library (newlib with the Linux system-call layer), run under qemu-mipsel and
+// recompiled through ee-run in both modes for both instruction sets: output, files and exit status must agree.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "guest_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using guest_run::quoted;
+using guest_run::run;
+using guest_run::RunResult;
+
+constexpr const char* kIsas[] = {"mips2", "r5900"};
+constexpr const char* kModes[] = {"fast", "exact"};
+constexpr int kNativeFaultStatus = 125;
+constexpr int kUsageStatus = 2;
+
+// Function discovery for ELF files without symbols is not in ee-recompile yet: until it is, only the programs
+// with their symbol tables run. Turning this on runs every check on the stripped builds too.
+constexpr bool kStrippedProgramsRecompile = false;
+
+struct Build {
+    std::string isa;
+    std::string mode;
+    bool stripped;
+};
+
+std::vector<Build> builds() {
+    std::vector<Build> all;
+    for (const bool stripped : {false, true}) {
+        if (stripped && !kStrippedProgramsRecompile) {
+            continue;
+        }
+        for (const char* isa : kIsas) {
+            for (const char* mode : kModes) {
+                all.push_back({isa, mode, stripped});
+            }
+        }
+    }
+    return all;
+}
+
+std::string describe(const Build& build) {
+    return build.isa + ", " + build.mode + (build.stripped ? ", stripped" : "");
+}
+
+std::string elfPath(const std::string& program, const std::string& isa, bool stripped = false) {
+    return std::string(ORVANE_GUEST_LIBC_DIR) + "/programs-" + isa + "/" + program + (stripped ? "_stripped" : "") +
+           ".elf";
+}
+
+std::string qemu(const std::string& program, const std::string& arguments = "") {
+    return quoted(ORVANE_QEMU_MIPSEL) + " " + quoted(elfPath(program, "mips2")) + " " + arguments;
+}
+
+std::string eeRun(const Build& build, const std::string& program, const std::string& arguments = "",
+                  const std::string& options = "") {
+    return quoted(ORVANE_EE_RUN) + " --work-dir " + quoted(ORVANE_EE_RUN_WORK) + " --mode=" + build.mode + " " +
+           options + " " + quoted(elfPath(program, build.isa, build.stripped)) + " " + arguments;
+}
+
+// The program's path as the guest sees it (argv[0], AT_EXECFN) differs between the builds; the rest must not.
+std::string withoutPath(std::string output, const std::string& path) {
+    for (size_t at = output.find(path); at != std::string::npos; at = output.find(path, at)) {
+        output.replace(at, path.size(), "PROGRAM");
+    }
+    return output;
+}
+
+// A fresh, empty folder for one run.
+fs::path runFolder(const std::string& name) {
+    const fs::path folder = fs::path(testing::TempDir()) / "libc-programs" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// Files, streams, clocks, the environment and the start-up stack through the C library's functions.
+TEST(LibcPrograms, SystemCallsAgreeWithQemu) {
+    const fs::path qemuFolder = runFolder("calls-qemu");
+    const RunResult reference = run(qemu("libc_calls", quoted(qemuFolder.string())));
+    ASSERT_EQ(reference.status, 7) << reference.output;
+    ASSERT_NE(reference.output.find("text=0123456789XYcdef\n"), std::string::npos) << reference.output;
+    ASSERT_NE(reference.output.find("AT_PAGESZ=4096\n"), std::string::npos) << reference.output;
+    const std::string expected =
+        withoutPath(withoutPath(reference.output, elfPath("libc_calls", "mips2")), qemuFolder.string());
+    for (const Build& build : builds()) {
+        SCOPED_TRACE(describe(build));
+        const fs::path folder = runFolder("calls-" + build.isa + "-" + build.mode);
+        const RunResult native = run(eeRun(build, "libc_calls", quoted(folder.string())));
+        EXPECT_EQ(withoutPath(withoutPath(native.output, elfPath("libc_calls", build.isa, build.stripped)),
+                              folder.string()),
+                  expected);
+        EXPECT_EQ(native.status, reference.status);
+    }
+}
+
+// qemu answers a call no Linux has with ENOSYS; the runtime stops there, naming the call and its address.
+TEST(LibcPrograms, AnUnsupportedCallStopsTheProgram) {
+    const RunResult reference = run(qemu("libc_calls", "--unsupported"));
+    EXPECT_EQ(reference.output, "before the call\nafter the call: 89 1\n");
+    for (const Build& build : builds()) {
+        SCOPED_TRACE(describe(build));
+        const RunResult native = run(eeRun(build, "libc_calls", "--unsupported 2>&1"));
+        EXPECT_EQ(native.output.rfind("before the call\n", 0), 0u) << native.output;
+        EXPECT_NE(native.output.find("system call 4999 is not supported (at 0x"), std::string::npos) << native.output;
+        EXPECT_EQ(native.output.find("after the call"), std::string::npos) << native.output;
+        EXPECT_EQ(native.status, kNativeFaultStatus);
+    }
+}
+
+// The R5900's 32 MiB by default; a Linux program that needs more asks ee-run for it.
+TEST(LibcPrograms, GuestMemoryGrowsOnRequest) {
+    const RunResult reference = run(qemu("libc_memory", "48"));
+    ASSERT_EQ(reference.output, "allocated 48 MiB, checksum 1176\n");
+    const Build build{"mips2", "fast", false};
+    const RunResult small = run(eeRun(build, "libc_memory", "48"));
+    EXPECT_NE(small.output.find("cannot allocate block"), std::string::npos) << small.output;
+    EXPECT_EQ(small.status, 1);
+    for (const Build& each : builds()) {
+        SCOPED_TRACE(describe(each));
+        const RunResult large = run(eeRun(each, "libc_memory", "48", "--memory=128"));
+        EXPECT_EQ(large.output, reference.output);
+        EXPECT_EQ(large.status, reference.status);
+    }
+    for (const char* wrong : {"--memory=16", "--memory=4096", "--memory=lots", "--memory="}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_EQ(run(eeRun(build, "libc_memory", "48 2>/dev/null", wrong)).status, kUsageStatus);
+    }
+}
+
+// zlib's own test program: compression, gzip files in the working folder, inflate with a dictionary.
+TEST(RealPrograms, ZlibExampleAgreesWithQemu) {
+    const RunResult reference = run(qemu("zlib_example"), runFolder("zlib-qemu").string());
+    ASSERT_EQ(reference.status, 0) << reference.output;
+    ASSERT_NE(reference.output.find("inflate with dictionary: hello, hello!"), std::string::npos) << reference.output;
+    for (const Build& build : builds()) {
+        SCOPED_TRACE(describe(build));
+        const RunResult native = run(eeRun(build, "zlib_example"), runFolder("zlib-" + build.isa).string());
+        EXPECT_EQ(native.output, reference.output);
+        EXPECT_EQ(native.status, reference.status);
+    }
+}
+
+// Text of a few MB that compresses about as real text does: words from a small vocabulary with numbers between.
+std::string sampleText(size_t size) {
+    static const char* const kWords[] = {"the", "recompiled", "program", "agrees", "with", "emulation", "byte",
+                                         "for", "zlib", "deflate", "window", "match", "literal", "length",
+                                         "distance", "tree", "block", "stream", "of", "and"};
+    std::string text;
+    uint32_t state = 12345;
+    while (text.size() < size) {
+        state = state * 1664525u + 1013904223u;
+        text += kWords[(state >> 8) % 20];
+        text += (state >> 20) % 13 == 0 ? "\n" : (state >> 20) % 7 == 0 ? " " + std::to_string(state % 1000) + " " : " ";
+    }
+    text.resize(size);
+    return text;
+}
+
+// minigzip compresses standard input to standard output and back: the compressed bytes are qemu's, and the round
+// trip gives the input back.
+TEST(RealPrograms, MinigzipRoundTripsMegabytes) {
+    const fs::path input = runFolder("minigzip") / "input.txt";
+    const std::string text = sampleText(4u << 20);
+    std::ofstream(input, std::ios::binary) << text;
+    const RunResult reference = run(qemu("minigzip", "< " + quoted(input.string())));
+    ASSERT_EQ(reference.status, 0);
+    ASSERT_LT(reference.output.size(), text.size() / 2);
+    const fs::path compressed = input.parent_path() / "compressed.gz";
+    std::ofstream(compressed, std::ios::binary) << reference.output;
+    for (const Build& build : builds()) {
+        SCOPED_TRACE(describe(build));
+        const RunResult packed = run(eeRun(build, "minigzip", "< " + quoted(input.string())));
+        EXPECT_TRUE(packed.output == reference.output) << "the compressed bytes differ";
+        EXPECT_EQ(packed.status, 0);
+        const RunResult unpacked = run(eeRun(build, "minigzip", "-d < " + quoted(compressed.string())));
+        EXPECT_TRUE(unpacked.output == text) << "the round trip does not give the input back";
+        EXPECT_EQ(unpacked.status, 0);
+    }
+}
+
+}  // namespace
