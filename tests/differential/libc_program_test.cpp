@@ -2,7 +2,9 @@
 // recompiled through ee-run in both modes for both instruction sets: output, files and exit status must agree.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -133,6 +135,85 @@ TEST(LibcPrograms, GuestMemoryGrowsOnRequest) {
     for (const char* wrong : {"--memory=16", "--memory=4096", "--memory=lots", "--memory="}) {
         SCOPED_TRACE(wrong);
         EXPECT_EQ(run(eeRun(build, "libc_memory", "48 2>/dev/null", wrong)).status, kUsageStatus);
+    }
+}
+
+// The guests' doubles are soft-fp on both ISAs, under qemu too, so they are checked against the host's IEEE
+// arithmetic: sums, products and quotients that round, comparisons, and conversions to and from integers and floats.
+struct DoubleCase {
+    const char* operation;
+    double a;
+    double b;
+};
+
+constexpr double kInfinity = __builtin_inf();
+
+constexpr DoubleCase kDoubleCases[] = {
+    {"div", 99311.0, 100.0},        {"div", 1.0, 3.0},          {"div", 2.0, 3.0},
+    {"div", -7.0, 1e-300},          {"div", 1.0, 0.0},          {"div", 5e-324, 2.0},
+    {"mul", 993.11, 1.1},           {"mul", 1e200, 1e200},      {"mul", 3.0000000000000004, 3.0},
+    {"mul", 1e-160, 1e-160},        {"add", 0.1, 0.2},          {"add", 1e16, 1.0},
+    {"add", 1e16, 3.0},             {"add", -0.0, 0.0},         {"sub", 1.0, 0.9999999999999999},
+    {"sub", 743.11, 1e-13},         {"lt", 1.0, 2.0},           {"lt", 2.0, 1.0},
+    {"le", -0.0, 0.0},              {"eq", 0.1 + 0.2, 0.3},     {"eq", kInfinity, kInfinity},
+    {"to_int", -2.5, 0},            {"to_int", 2147483647.9, 0}, {"to_int64", -9007199254740993.0, 0},
+    {"to_int64", 1e18 + 0.5, 0},    {"to_float", 0.1, 0},       {"to_float", 3.4028235677973366e38, 0},
+    {"to_float", 1e-40, 0},         {"to_float", 1.0000000596046448, 0},
+};
+
+uint64_t bitsOf(double value) { return std::bit_cast<uint64_t>(value); }
+
+uint64_t hostResult(const DoubleCase& c) {
+    const std::string op = c.operation;
+    if (op == "div") return bitsOf(c.a / c.b);
+    if (op == "mul") return bitsOf(c.a * c.b);
+    if (op == "add") return bitsOf(c.a + c.b);
+    if (op == "sub") return bitsOf(c.a - c.b);
+    if (op == "lt") return c.a < c.b;
+    if (op == "le") return c.a <= c.b;
+    if (op == "eq") return c.a == c.b;
+    if (op == "to_int") return static_cast<uint32_t>(static_cast<int32_t>(c.a));
+    if (op == "to_int64") return static_cast<uint64_t>(static_cast<int64_t>(c.a));
+    return std::bit_cast<uint32_t>(static_cast<float>(c.a));  // to_float
+}
+
+// Conversions from integers and floats take their operand's bits as they are.
+struct BitsCase {
+    const char* operation;
+    uint64_t bits;
+    uint64_t expected;
+};
+
+const BitsCase kBitsCases[] = {
+    {"int_to", 0xFFFFFFFFu, bitsOf(-1.0)},
+    {"unsigned_to", 0xFFFFFFFFu, bitsOf(4294967295.0)},
+    {"int64_to", 0x0020000000000001u, bitsOf(9007199254740992.0)},
+    {"int64_to", 0x0020000000000003u, bitsOf(9007199254740996.0)},
+    {"float_to", std::bit_cast<uint32_t>(0.1f), bitsOf(static_cast<double>(0.1f))},
+};
+
+std::string hex16(uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+TEST(LibcPrograms, DoublesAreIeeeArithmetic) {
+    std::string arguments, expected;
+    for (const DoubleCase& c : kDoubleCases) {
+        arguments += std::string(c.operation) + " " + hex16(bitsOf(c.a)) + " " + hex16(bitsOf(c.b)) + " ";
+        expected += hex16(hostResult(c)) + "\n";
+    }
+    for (const BitsCase& c : kBitsCases) {
+        arguments += std::string(c.operation) + " " + hex16(c.bits) + " 0 ";
+        expected += hex16(c.expected) + "\n";
+    }
+    EXPECT_EQ(run(qemu("libc_double", arguments)).output, expected);
+    for (const Build& build : builds()) {
+        SCOPED_TRACE(describe(build));
+        const RunResult native = run(eeRun(build, "libc_double", arguments));
+        EXPECT_EQ(native.output, expected);
+        EXPECT_EQ(native.status, 0);
     }
 }
 

@@ -12,7 +12,7 @@ include(ExternalProject)
 # Cached, so every folder that includes this file sees them, though only the first include defines the targets.
 set(ORVANE_GUEST_LIBC_DIR ${CMAKE_BINARY_DIR}/guest-libc CACHE INTERNAL "")
 set(ORVANE_GUEST_SOURCES ${ORVANE_GUEST_LIBC_DIR}/sources CACHE INTERNAL "")
-set(ORVANE_GUEST_LIBC_PROGRAMS libc_calls libc_memory zlib_example minigzip CACHE INTERNAL "")
+set(ORVANE_GUEST_LIBC_PROGRAMS libc_calls libc_memory libc_double zlib_example minigzip CACHE INTERNAL "")
 set(ORVANE_GUEST_LIBC FALSE CACHE INTERNAL "")
 
 file(GLOB newlib_tarball /usr/src/newlib/newlib-*.tar.*)
@@ -27,13 +27,14 @@ foreach(needed newlib_tarball binutils_tarball glibc_tarball ORVANE_MIPSEL_GCC O
   endif()
 endforeach()
 
-# Unpacks the named members of a tarball into ORVANE_GUEST_SOURCES/<name>, once per tarball.
+# Unpacks the named members of a tarball into ORVANE_GUEST_SOURCES/<name>, once per tarball and list of members.
 function(orvane_unpack_guest_source name tarball strip)
   set(target ${ORVANE_GUEST_SOURCES}/${name})
   set(stamp ${target}/.unpacked-from)
+  set(what "${tarball};${ARGN}")
   if(EXISTS ${stamp})
     file(READ ${stamp} unpacked)
-    if(unpacked STREQUAL tarball)
+    if(unpacked STREQUAL what)
       return()
     endif()
   endif()
@@ -44,7 +45,7 @@ function(orvane_unpack_guest_source name tarball strip)
   if(failed)
     message(FATAL_ERROR "Cannot unpack ${ARGN} from ${tarball}")
   endif()
-  file(WRITE ${stamp} ${tarball})
+  file(WRITE ${stamp} "${what}")
 endfunction()
 
 list(GET binutils_tarball 0 binutils_tarball)
@@ -56,6 +57,7 @@ get_filename_component(glibc_top ${glibc_tarball} NAME)
 string(REGEX REPLACE "\\.tar\\..*$" "" glibc_top ${glibc_top})
 orvane_unpack_guest_source(zlib ${binutils_tarball} 2 ${binutils_top}/zlib)
 orvane_unpack_guest_source(glibc ${glibc_tarball} 1 ${glibc_top}/soft-fp ${glibc_top}/stdlib/longlong.h
+                           ${glibc_top}/stdlib/mp_clz_tab.c
                            ${glibc_top}/sysdeps/wordsize-32/divdi3.c)
 
 include(ProcessorCount)

@@ -109,6 +109,16 @@ static void clocks(void) {
     printf("times=%d\n", times(&spent) != (clock_t)-1 && spent.tms_utime >= 0);
 }
 
+/* 64-bit integers and doubles go through the library's helpers (division, shifts, soft-fp) on these ISAs. */
+static void arithmetic(int argc) {
+    volatile long long big = 1234567890123456789LL;
+    volatile int shift = 17 + argc;
+    volatile double third = 1.0 / (argc + 1);
+    printf("int64: %lld %lld %llu %llx\n", big / 7, big % 1000003, (unsigned long long)big >> shift,
+           (unsigned long long)big << shift);
+    printf("double: %.15g %.3e %f %d\n", third, 6.02214076e23 * third, -third * 1e6, (int)(third * 1000));
+}
+
 static void process(int argc, char** argv, char** envp) {
     char** entry = envp;
     const uint32_t* aux;
@@ -153,6 +163,7 @@ int main(int argc, char** argv, char** envp) {
     files(argv[1]);
     streams();
     clocks();
+    arithmetic(argc);
     process(argc, argv, envp);
     return 7;
 }

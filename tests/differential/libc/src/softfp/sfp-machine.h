@@ -1,5 +1,6 @@
 /* The machine description glibc's soft-fp needs, for the guests' double-precision arithmetic: 32-bit words, MIPS's
- * legacy NaN (the quiet bit clear), rounding to nearest and no exception flags, as the programs never read them. */
+ * legacy NaN (the quiet bit clear) and rounding to nearest. The exception flags are worked out and dropped, as the
+ * programs never read them (FP_NO_EXCEPTIONS would also round toward zero). */
 #ifndef ORVANE_SFP_MACHINE_H
 #define ORVANE_SFP_MACHINE_H
 
@@ -41,8 +42,6 @@
         }                                                                                 \
         R##_c = FP_CLS_NAN;                                                               \
     } while (0)
-
-#define FP_NO_EXCEPTIONS
 
 #define __LITTLE_ENDIAN 1234
 #define __BIG_ENDIAN 4321

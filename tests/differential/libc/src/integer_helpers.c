@@ -1,5 +1,5 @@
-/* The bit-counting and byte-swapping helpers GCC calls where MIPS I to III and the R5900 have no instruction for
- * them (clz, ctz, popcount, wsbh). Plain loops and shifts, so they never call themselves. */
+/* The helpers GCC calls where MIPS I to III and the R5900 have no instruction: bit counts (clz, ctz, popcount),
+ * byte swaps (wsbh) and 64-bit shifts by a variable count. Written on 32-bit halves, so they never call themselves. */
 #include <stdint.h>
 
 int __clzsi2(uint32_t value);
@@ -14,6 +14,9 @@ int __ffssi2(uint32_t value);
 int __ffsdi2(uint64_t value);
 uint32_t __bswapsi2(uint32_t value);
 uint64_t __bswapdi2(uint64_t value);
+uint64_t __ashldi3(uint64_t value, int count);
+uint64_t __lshrdi3(uint64_t value, int count);
+int64_t __ashrdi3(int64_t value, int count);
 
 /* As GCC's own: the result for 0 is the width, though callers may not rely on it. */
 int __clzsi2(uint32_t value) {
@@ -73,4 +76,61 @@ uint32_t __bswapsi2(uint32_t value) {
 
 uint64_t __bswapdi2(uint64_t value) {
     return ((uint64_t)__bswapsi2((uint32_t)value) << 32) | __bswapsi2((uint32_t)(value >> 32));
+}
+
+/* The halves of a 64-bit value, as GCC lays them out on a little-endian MIPS. */
+typedef union {
+    uint64_t whole;
+    struct {
+        uint32_t low;
+        uint32_t high;
+    } half;
+} Words;
+
+uint64_t __ashldi3(uint64_t value, int count) {
+    Words in, out;
+    in.whole = value;
+    if (count == 0) {
+        return value;
+    }
+    if (count >= 32) {
+        out.half.low = 0;
+        out.half.high = in.half.low << (count - 32);
+    } else {
+        out.half.low = in.half.low << count;
+        out.half.high = (in.half.high << count) | (in.half.low >> (32 - count));
+    }
+    return out.whole;
+}
+
+uint64_t __lshrdi3(uint64_t value, int count) {
+    Words in, out;
+    in.whole = value;
+    if (count == 0) {
+        return value;
+    }
+    if (count >= 32) {
+        out.half.high = 0;
+        out.half.low = in.half.high >> (count - 32);
+    } else {
+        out.half.high = in.half.high >> count;
+        out.half.low = (in.half.low >> count) | (in.half.high << (32 - count));
+    }
+    return out.whole;
+}
+
+int64_t __ashrdi3(int64_t value, int count) {
+    Words in, out;
+    in.whole = (uint64_t)value;
+    if (count == 0) {
+        return value;
+    }
+    if (count >= 32) {
+        out.half.high = (uint32_t)((int32_t)in.half.high >> 31);
+        out.half.low = (uint32_t)((int32_t)in.half.high >> (count - 32));
+    } else {
+        out.half.high = (uint32_t)((int32_t)in.half.high >> count);
+        out.half.low = (in.half.low >> count) | (in.half.high << (32 - count));
+    }
+    return (int64_t)out.whole;
 }
