@@ -333,13 +333,11 @@ TEST(EeRun, RunsAnUnchangedProgramAgainWithoutCompiling) {
 TEST(EeRun, RunsAProgramWhateverItsFileIsCalled) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(testing::TempDir()) / "ee-run-names";
-    fs::remove_all(folder);
     fs::create_directories(folder);
     const RunResult reference = runQemu("intedge");
-    for (const std::string& name : {std::string("semi;colon.elf"), std::string("a \"quoted\" $(name).elf"),
-                                    std::string(250, 'n') + ".elf"}) {
+    for (const std::string& name : {std::string("semi;colon \"quoted\" $(name).elf"), std::string(250, 'n') + ".elf"}) {
         SCOPED_TRACE(name);
-        fs::copy_file(elfPath("intedge", "mips2"), folder / name);
+        fs::copy_file(elfPath("intedge", "mips2"), folder / name, fs::copy_options::overwrite_existing);
         const RunResult native = run(eeRun(quoted((folder / name).string()) + " 2>&1"));
         EXPECT_EQ(native.output, reference.output);
         EXPECT_EQ(native.status, reference.status);
@@ -397,7 +395,7 @@ bool holdsFile(pid_t process, const std::filesystem::path& file) {
 TEST(EeRun, ASecondRunDoesNotWaitForTheFirstToEnd) {
     namespace fs = std::filesystem;
     const fs::path root = fs::path(testing::TempDir()) / "ee-run-second-run";
-    fs::remove_all(root);
+    fs::create_directories(root);
     const std::string input = elfPath("input", "mips2");
     const std::string runInput = quoted(ORVANE_EE_RUN) + " --work-dir " + quoted(root.string()) + " " + quoted(input);
     ASSERT_EQ(run(runInput + " < /dev/null").status, 0);
@@ -405,6 +403,7 @@ TEST(EeRun, ASecondRunDoesNotWaitForTheFirstToEnd) {
     ASSERT_FALSE(work.empty());
 
     const fs::path fifo = root / "stdin";
+    fs::remove(fifo);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::FILE* first = ::popen(("exec " + runInput + " < " + quoted(fifo.string())).c_str(), "r");
     ASSERT_NE(first, nullptr);
@@ -433,7 +432,7 @@ TEST(EeRun, ASecondRunDoesNotWaitForTheFirstToEnd) {
 TEST(EeRun, ADaemonLeftByTheCompilerLauncherDoesNotHoldTheFolder) {
     namespace fs = std::filesystem;
     const fs::path root = fs::path(testing::TempDir()) / "ee-run-launcher";
-    fs::remove_all(root);
+    fs::remove_all(root);  // the launcher is taken when a build folder is configured, so the folder must be new
     fs::create_directories(root);
     const fs::path launcher = root / "launcher.sh";
     const fs::path daemons = root / "daemons";
@@ -469,7 +468,6 @@ TEST(EeRun, ADaemonLeftByTheCompilerLauncherDoesNotHoldTheFolder) {
 TEST(EeRun, AChangedToolchainBuildsTheProgramAgain) {
     namespace fs = std::filesystem;
     const fs::path root = fs::path(testing::TempDir()) / "ee-run-stamp";
-    fs::remove_all(root);
     const std::string ownRun = quoted(ORVANE_EE_RUN) + " --work-dir " + quoted(root.string()) + " --mode=exact " +
                                quoted(elfPath("intedge", "mips2"));
     ASSERT_EQ(run(ownRun).status, runQemu("intedge").status);
