@@ -104,6 +104,7 @@ click_from_top_right() {
   eval "$(as_user xdotool getwindowgeometry --shell "$id")"
   as_user xdotool mousemove --window "$id" $((WIDTH - $2)) "$3" click 1
 }
+size_of() { as_user xdotool getwindowgeometry "$(windows "$1" | head -1)" | grep Geometry; }
 resize() { as_user xdotool windowsize "$(windows "$1" | head -1)" "$2" "$3"; }
 # Starts a program as the user in the background.
 start() {
@@ -157,6 +158,7 @@ echo "== a build, slowed down: import, compile, the question on closing, the end
 start "${slowly[@]}" orvane-installer "$discs/Duskvane (USA).iso"
 window "Orvane Installer"
 wait_for "grep -q ' progress [1-9]' '$install_log'" 120
+size_at_start=$(size_of "Orvane Installer")
 shot "Orvane Installer" installer-importing 4
 wait_for "grep -q 'step 2 ' '$install_log'" 120
 shot "Orvane Installer" installer-compiling
@@ -168,6 +170,7 @@ shot "Orvane Installer" installer-quit-during-build
 keys Return  # Keep Building, where the focus rests
 wait_for "grep -q ' done ' '$install_log'" 900
 shot "Orvane Installer" installer-finished-without-runtime 2
+[ "$(size_of "Orvane Installer")" = "$size_at_start" ] || fail "the window changed its size during the build"
 [ -z "$(staging_left)" ] || fail "left behind: $(staging_left)"
 {
   echo "menu entries:"; ls "$home/.local/share/applications/"
