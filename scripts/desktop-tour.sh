@@ -31,7 +31,7 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$system_runtime"
+  rm -rf "$system_runtime" "${runtime_dir:-}"
   DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq orvane >/dev/null 2>&1 || true
   userdel -r "$user" >/dev/null 2>&1 || true
 }
