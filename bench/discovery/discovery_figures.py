@@ -54,6 +54,9 @@ def main():
         totals = {}
         for elf in args.elfs:
             name = os.path.basename(elf).removesuffix(".elf")
+            isa = os.path.basename(os.path.dirname(elf)).removeprefix("programs-")
+            if isa in ("mips2", "r5900") and not name.endswith(isa):
+                name += "_" + isa  # the C library's programs lie in one folder per instruction set
             truth = listed_starts(args.recompiler, elf, "symbol")
             forms = {}
             for form, options in (("stripped", []), ("partly", ["--discard-all"])):

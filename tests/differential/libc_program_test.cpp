@@ -24,22 +24,17 @@ constexpr const char* kModes[] = {"fast", "exact"};
 constexpr int kNativeFaultStatus = 125;
 constexpr int kUsageStatus = 2;
 
-// Function discovery for ELF files without symbols is not in ee-recompile yet: until it is, only the programs
-// with their symbol tables run. Turning this on runs every check on the stripped builds too.
-constexpr bool kStrippedProgramsRecompile = false;
-
 struct Build {
     std::string isa;
     std::string mode;
     bool stripped;
 };
 
+// Every check runs on the programs as linked and on their stripped builds, whose functions ee-recompile finds in the
+// code.
 std::vector<Build> builds() {
     std::vector<Build> all;
     for (const bool stripped : {false, true}) {
-        if (stripped && !kStrippedProgramsRecompile) {
-            continue;
-        }
         for (const char* isa : kIsas) {
             for (const char* mode : kModes) {
                 all.push_back({isa, mode, stripped});

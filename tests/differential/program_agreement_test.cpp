@@ -486,7 +486,6 @@ TEST(EeRun, AVirtualMemoryLimitBelowTheGuestWindowStopsWithAClearMessage) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's shadow memory does not start under a virtual memory limit";
 #else
-    constexpr int kNativeFaultStatus = 125;
     ASSERT_EQ(runRecompiled("intedge", "mips2").status, runQemu("intedge").status);  // built without the limit
     const RunResult limited =
         run("sh -c \"ulimit -v 3000000 && exec " + eeRun(quoted(elfPath("intedge", "mips2"))) + " 2>&1\"");
