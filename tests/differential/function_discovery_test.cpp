@@ -72,7 +72,11 @@ std::string tool(const std::string& arguments, int& status) {
 }
 
 fs::path writeText(const std::string& name, const std::string& text) {
-    const fs::path path = fs::path(testing::TempDir()) / name;
+    // In the build tree, which is the checkout's own: test runs of several checkouts on one machine share the
+    // temporary folder. Each test writes files of its own names.
+    const fs::path folder = kBinaryDir / "function-discovery";
+    fs::create_directories(folder);
+    const fs::path path = folder / name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

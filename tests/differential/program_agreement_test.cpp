@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
 // segments and agrees with qemu in both modes.
 TEST(Differential, AProgramWithoutSectionTableAgreesWithQemu) {
     for (const char* program : {"shapes", "switch"}) {
-        const std::string copy = std::string(testing::TempDir()) + program + "_without_sections.elf";
+        // In the build tree, the checkout's own, so that ee-run finds its earlier build of the copy.
+        const std::string copy = std::string(ORVANE_DIFF_BINARY_DIR) + "/" + program + "_without_sections.elf";
         {
             std::ifstream in(elfPath(program, "r5900", "_stripped"), std::ios::binary);
             std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
