@@ -51,6 +51,10 @@ RunResult runRecompiled(const std::string& program, const std::string& isa, cons
 
 constexpr int kNativeFaultStatus = 125;
 
+// A folder for a test's files in the build tree, which is the checkout's own: runs of the suite in several checkouts
+// on one machine share the temporary folder, and one run's folders would mislead another's.
+std::filesystem::path checkoutFolder() { return ORVANE_DIFF_BINARY_DIR; }
+
 class GuestProgram : public testing::TestWithParam<const char*> {};
 
 TEST_P(GuestProgram, RecompiledBuildsAgreeWithQemu) {
@@ -333,7 +337,7 @@ TEST(EeRun, RunsAnUnchangedProgramAgainWithoutCompiling) {
 // Any file name runs: the work folder's name is derived from it, never taken as it is.
 TEST(EeRun, RunsAProgramWhateverItsFileIsCalled) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(testing::TempDir()) / "ee-run-names";
+    const fs::path folder = checkoutFolder() / "ee-run-names";
     fs::create_directories(folder);
     const RunResult reference = runQemu("intedge");
     for (const std::string& name : {std::string("semi;colon \"quoted\" $(name).elf"), std::string(250, 'n') + ".elf"}) {
@@ -395,7 +399,7 @@ bool holdsFile(pid_t process, const std::filesystem::path& file) {
 // run of a built program goes ahead while the first still runs. The hang guard is ten minutes, not a measurement.
 TEST(EeRun, ASecondRunDoesNotWaitForTheFirstToEnd) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(testing::TempDir()) / "ee-run-second-run";
+    const fs::path root = checkoutFolder() / "ee-run-second-run";
     fs::create_directories(root);
     const std::string input = elfPath("input", "mips2");
     const std::string runInput = quoted(ORVANE_EE_RUN) + " --work-dir " + quoted(root.string()) + " " + quoted(input);
@@ -432,7 +436,7 @@ TEST(EeRun, ASecondRunDoesNotWaitForTheFirstToEnd) {
 // so it does not hold the work folder after the build and the next run goes ahead.
 TEST(EeRun, ADaemonLeftByTheCompilerLauncherDoesNotHoldTheFolder) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(testing::TempDir()) / "ee-run-launcher";
+    const fs::path root = checkoutFolder() / "ee-run-launcher";
     fs::remove_all(root);  // the launcher is taken when a build folder is configured, so the folder must be new
     fs::create_directories(root);
     const fs::path launcher = root / "launcher.sh";
@@ -468,7 +472,7 @@ TEST(EeRun, ADaemonLeftByTheCompilerLauncherDoesNotHoldTheFolder) {
 // header of the runtime) is built again from scratch rather than taken as current.
 TEST(EeRun, AChangedToolchainBuildsTheProgramAgain) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(testing::TempDir()) / "ee-run-stamp";
+    const fs::path root = checkoutFolder() / "ee-run-stamp";
     const std::string ownRun = quoted(ORVANE_EE_RUN) + " --work-dir " + quoted(root.string()) + " --mode=exact " +
                                quoted(elfPath("intedge", "mips2"));
     ASSERT_EQ(run(ownRun).status, runQemu("intedge").status);
