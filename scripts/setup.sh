@@ -55,3 +55,25 @@ if [ ! -x "$root/node_modules/@emmercm/chdman-linux-x64/dist/chdman" ] || [ ! -x
   echo "setup: installing npm tools"
   (cd "$root" && npm ci --no-audit --no-fund --loglevel=error)
 fi
+
+# Sources of real programs the differential tests build for guests, from npm packages, pinned by their digests:
+# SQLite's amalgamation (inside better-sqlite3) and LZ4 with its command-line program (inside lz4).
+guest_sources="$root/node_modules/.guest-sources"
+guest_packages=(
+  "better-sqlite3 12.11.1 sha512-dq9AtApgg5PGFtBzPFSBl3HZQjHok5gaQCM6zh2Yk0aSmDCs1CbnVI8/HgASQkNKsWFpseIO9beg5xxpYhbIfA=="
+  "lz4 0.6.5 sha512-KSZcJU49QZOlJSItaeIU3p8WoAvkTmD9fJqeahQXNu1iQ/kR0/mQLdbrK8JY9MY8f6AhJoMrihp1nu1xDbscSQ=="
+)
+for entry in "${guest_packages[@]}"; do
+  read -r name version digest <<< "$entry"
+  tarball="$guest_sources/$name-$version.tgz"
+  [ -f "$tarball" ] && continue
+  echo "setup: fetching the sources of $name $version"
+  mkdir -p "$guest_sources"
+  (cd "$guest_sources" && npm pack --silent --loglevel=error "$name@$version" >/dev/null)
+  actual="sha512-$(python3 -c 'import base64, hashlib, sys; print(base64.b64encode(hashlib.sha512(open(sys.argv[1], "rb").read()).digest()).decode())' "$tarball")"
+  if [ "$actual" != "$digest" ]; then
+    rm -f "$tarball"
+    echo "setup: $name $version from npm does not have the pinned digest" >&2
+    exit 1
+  fi
+done

@@ -10,3 +10,13 @@ target_include_directories(guest_zlib PUBLIC ${zlib})
 target_compile_definitions(guest_zlib PUBLIC HAVE_UNISTD_H)
 orvane_libc_program(zlib_example SOURCES ${zlib}/test/example.c LIBRARIES guest_zlib)
 orvane_libc_program(minigzip SOURCES ${zlib}/test/minigzip.c LIBRARIES guest_zlib)
+
+# SQLite (the amalgamation inside better-sqlite3) without an operating-system layer, under sqlite_work.c's work.
+set(ORVANE_SQLITE_DEFINITIONS SQLITE_OS_OTHER=1 SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_TEMP_STORE=3
+    SQLITE_DEFAULT_MEMSTATUS=0)
+add_library(guest_sqlite STATIC ${ORVANE_GUEST_SOURCES}/sqlite/sqlite3.c)
+target_include_directories(guest_sqlite PUBLIC ${ORVANE_GUEST_SOURCES}/sqlite)
+target_compile_definitions(guest_sqlite PUBLIC ${ORVANE_SQLITE_DEFINITIONS})
+target_compile_options(guest_sqlite PRIVATE -w)
+orvane_libc_program(sqlite_work SOURCES ${CMAKE_CURRENT_LIST_DIR}/sqlite_work.c LIBRARIES guest_sqlite)
+

@@ -1,0 +1,76 @@
+// What the tests of programs against the guests' C library share: where the programs are, the builds each runs in,
+// and the commands that run them under qemu-mipsel and through ee-run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "guest_run.h"
+
+namespace libc_run {
+
+namespace fs = std::filesystem;
+using guest_run::quoted;
+
+constexpr const char* kIsas[] = {"mips2", "r5900"};
+constexpr const char* kModes[] = {"fast", "exact"};
+
+struct Build {
+    std::string isa;
+    std::string mode;
+    bool stripped;
+};
+
+// Every check runs on the programs as linked and on their stripped builds, whose functions ee-recompile finds in the
+// code.
+inline std::vector<Build> builds() {
+    std::vector<Build> all;
+    for (const bool stripped : {false, true}) {
+        for (const char* isa : kIsas) {
+            for (const char* mode : kModes) {
+                all.push_back({isa, mode, stripped});
+            }
+        }
+    }
+    return all;
+}
+
+inline std::string describe(const Build& build) {
+    return build.isa + ", " + build.mode + (build.stripped ? ", stripped" : "");
+}
+
+inline std::string elfPath(const std::string& program, const std::string& isa, bool stripped = false) {
+    return std::string(ORVANE_GUEST_LIBC_DIR) + "/programs-" + isa + "/" + program + (stripped ? "_stripped" : "") +
+           ".elf";
+}
+
+inline std::string qemu(const std::string& program, const std::string& arguments = "") {
+    return quoted(ORVANE_QEMU_MIPSEL) + " " + quoted(elfPath(program, "mips2")) + " " + arguments;
+}
+
+inline std::string eeRun(const Build& build, const std::string& program, const std::string& arguments = "",
+                  const std::string& options = "") {
+    return quoted(ORVANE_EE_RUN) + " --work-dir " + quoted(ORVANE_EE_RUN_WORK) + " --mode=" + build.mode + " " +
+           options + " " + quoted(elfPath(program, build.isa, build.stripped)) + " " + arguments;
+}
+
+// The program's path as the guest sees it (argv[0], AT_EXECFN) differs between the builds; the rest must not.
+inline std::string withoutPath(std::string output, const std::string& path) {
+    for (size_t at = output.find(path); at != std::string::npos; at = output.find(path, at)) {
+        output.replace(at, path.size(), "PROGRAM");
+    }
+    return output;
+}
+
+// A fresh, empty folder for one run.
+inline fs::path runFolder(const std::string& name) {
+    const fs::path folder = fs::path(testing::TempDir()) / "libc-programs" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+}  // namespace libc_run
