@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,44 @@ TEST(RealPrograms, MinigzipRoundTripsMegabytes) {
         const RunResult unpacked = run(eeRun(build, "minigzip", "-d < " + quoted(compressed.string())));
         EXPECT_TRUE(unpacked.output == text) << "the round trip does not give the input back";
         EXPECT_EQ(unpacked.status, 0);
+    }
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// LZ4's command-line program compresses a file to a file (stat, chmod, utime on the result) at two levels and back;
+// the compressed files are qemu's byte for byte.
+TEST(RealPrograms, Lz4RoundTripsMegabytesThroughFiles) {
+    const fs::path folder = runFolder("lz4");
+    const fs::path input = folder / "input.txt";
+    const std::string text = sampleText(4u << 20);
+    std::ofstream(input, std::ios::binary) << text;
+    for (const char* level : {"-1", "-9"}) {
+        SCOPED_TRACE(level);
+        const fs::path reference = folder / (std::string("qemu") + level + ".lz4");
+        ASSERT_EQ(run(qemu("lz4", std::string("-q ") + level + " " + quoted(input.string()) + " " +
+                                      quoted(reference.string()))).status,
+                  0);
+        const std::string packed = readFile(reference);
+        ASSERT_LT(packed.size(), text.size() / 2);
+        for (const Build& build : builds()) {
+            SCOPED_TRACE(describe(build));
+            const fs::path compressed = folder / (build.isa + build.mode + level + ".lz4");
+            const fs::path back = folder / (build.isa + build.mode + level + ".txt");
+            EXPECT_EQ(run(eeRun(build, "lz4", std::string("-q ") + level + " " + quoted(input.string()) + " " +
+                                                  quoted(compressed.string()))).status,
+                      0);
+            EXPECT_TRUE(readFile(compressed) == packed) << "the compressed bytes differ";
+            EXPECT_EQ(run(eeRun(build, "lz4", "-q -d " + quoted(compressed.string()) + " " + quoted(back.string())))
+                          .status,
+                      0);
+            EXPECT_TRUE(readFile(back) == text) << "the round trip does not give the input back";
+            fs::remove(compressed);
+            fs::remove(back);
+        }
     }
 }
 

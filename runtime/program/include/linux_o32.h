@@ -17,9 +17,11 @@
 #define LINUX_O32_UNLINK 4010
 #define LINUX_O32_EXECVE 4011
 #define LINUX_O32_TIME 4013
+#define LINUX_O32_CHMOD 4015
 #define LINUX_O32_LSEEK 4019
 #define LINUX_O32_GETPID 4020
 #define LINUX_O32_GETUID 4024
+#define LINUX_O32_UTIME 4030
 #define LINUX_O32_ACCESS 4033
 #define LINUX_O32_KILL 4037
 #define LINUX_O32_RENAME 4038
@@ -37,10 +39,13 @@
 #define LINUX_O32_FSTAT 4108
 #define LINUX_O32_WAIT4 4114
 #define LINUX_O32_LLSEEK 4140
+#define LINUX_O32_NANOSLEEP 4166
+#define LINUX_O32_CHOWN 4202
 #define LINUX_O32_GETCWD 4203
 #define LINUX_O32_STAT64 4213
 #define LINUX_O32_LSTAT64 4214
 #define LINUX_O32_FSTAT64 4215
+#define LINUX_O32_GETDENTS64 4219
 #define LINUX_O32_EXIT_GROUP 4246
 #define LINUX_O32_CLOCK_GETTIME 4263
 #define LINUX_O32_OPENAT 4288
@@ -156,6 +161,11 @@ struct linux_o32_timespec {
 struct linux_o32_timeval {
     int32_t tv_sec;
     int32_t tv_usec;
+};
+
+struct linux_o32_utimbuf {
+    int32_t actime;
+    int32_t modtime;
 };
 
 struct linux_o32_tms {

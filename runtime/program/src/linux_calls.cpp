@@ -2,6 +2,7 @@
 // host's own, paths are the host's (so file access is that of the user running the program), and numbers, flags
 // and records are translated between the o32 and the host's layout. A call that is not in the table stops the
 // program with a fault naming the call and its address.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -396,6 +397,42 @@ Result killCall(const Call& call) {
     return fromHost(::kill(::getpid(), number));
 }
 
+// The records are laid out the same for o32 and the host (64-bit inode and offset, length, type, name), so they
+// pass through as they are.
+Result directoryEntriesCall(const Call& call) {
+    std::vector<uint8_t> buffer(std::min<size_t>(call.arg(2), kChunk));
+    const ssize_t got = ::getdents64(call.signedArg(0), buffer.data(), buffer.size());
+    if (got > 0) {
+        call.copyOut(call.arg(1), buffer.data(), static_cast<size_t>(got));
+    }
+    return fromHost(got);
+}
+
+// utime(path, times or null for now).
+Result utimeCall(const Call& call) {
+    const std::string path = call.path(0);
+    if (call.arg(1) == 0) {
+        return fromHost(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0));
+    }
+    linux_o32_utimbuf times{};
+    call.copyIn(call.arg(1), &times, sizeof times);
+    const timespec both[2] = {{times.actime, 0}, {times.modtime, 0}};
+    return fromHost(::utimensat(AT_FDCWD, path.c_str(), both, 0));
+}
+
+// nanosleep(wanted, left): the time left is written when a signal cuts the sleep short.
+Result sleepCall(const Call& call) {
+    linux_o32_timespec wanted{};
+    call.copyIn(call.arg(0), &wanted, sizeof wanted);
+    const timespec request{wanted.tv_sec, wanted.tv_nsec};
+    timespec left{};
+    const int result = ::nanosleep(&request, &left);
+    if (result < 0 && call.arg(1) != 0) {
+        call.store(call.arg(1), linux_o32_timespec{static_cast<int32_t>(left.tv_sec), static_cast<int32_t>(left.tv_nsec)});
+    }
+    return fromHost(result);
+}
+
 Result getcwdCall(const Call& call) {
     std::vector<char> buffer(std::min<size_t>(call.arg(1), kPathMax + 1));
     if (::getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -424,9 +461,12 @@ constexpr LinuxCall kCalls[] = {
      [](const Call& call) { return fromHost(::link(call.path(0).c_str(), call.path(1).c_str())); }},
     {LINUX_O32_UNLINK, "unlink", [](const Call& call) { return fromHost(::unlink(call.path(0).c_str())); }},
     {LINUX_O32_TIME, "time", timeCall},
+    {LINUX_O32_CHMOD, "chmod",
+     [](const Call& call) { return fromHost(::chmod(call.path(0).c_str(), static_cast<mode_t>(call.arg(1)))); }},
     {LINUX_O32_LSEEK, "lseek", lseekCall},
     {LINUX_O32_GETPID, "getpid", [](const Call&) { return Result{::getpid(), 0}; }},
     {LINUX_O32_GETUID, "getuid", [](const Call&) { return Result{::getuid(), 0}; }},
+    {LINUX_O32_UTIME, "utime", utimeCall},
     {LINUX_O32_ACCESS, "access",
      [](const Call& call) { return fromHost(::access(call.path(0).c_str(), call.signedArg(1))); }},
     {LINUX_O32_KILL, "kill", killCall},
@@ -449,6 +489,11 @@ constexpr LinuxCall kCalls[] = {
          return statCall(call, [&](struct stat& info) { return ::fstat(call.signedArg(0), &info); }, false);
      }},
     {LINUX_O32_LLSEEK, "_llseek", llseekCall},
+    {LINUX_O32_NANOSLEEP, "nanosleep", sleepCall},
+    {LINUX_O32_CHOWN, "chown",
+     [](const Call& call) {
+         return fromHost(::chown(call.path(0).c_str(), static_cast<uid_t>(call.arg(1)), static_cast<gid_t>(call.arg(2))));
+     }},
     {LINUX_O32_GETCWD, "getcwd", getcwdCall},
     {LINUX_O32_STAT64, "stat64",
      [](const Call& call) {
@@ -464,6 +509,7 @@ constexpr LinuxCall kCalls[] = {
      [](const Call& call) {
          return statCall(call, [&](struct stat& info) { return ::fstat(call.signedArg(0), &info); }, true);
      }},
+    {LINUX_O32_GETDENTS64, "getdents64", directoryEntriesCall},
     {LINUX_O32_CLOCK_GETTIME, "clock_gettime", clockCall},
     {LINUX_O32_OPENAT, "openat",
      [](const Call& call) { return openAt(call, hostFolder(call.signedArg(0)), 1); }},

@@ -12,7 +12,7 @@ include(ExternalProject)
 # Cached, so every folder that includes this file sees them, though only the first include defines the targets.
 set(ORVANE_GUEST_LIBC_DIR ${CMAKE_BINARY_DIR}/guest-libc CACHE INTERNAL "")
 set(ORVANE_GUEST_SOURCES ${ORVANE_GUEST_LIBC_DIR}/sources CACHE INTERNAL "")
-set(ORVANE_GUEST_LIBC_PROGRAMS libc_calls libc_memory libc_double zlib_example minigzip sqlite_work
+set(ORVANE_GUEST_LIBC_PROGRAMS libc_calls libc_memory libc_double zlib_example minigzip sqlite_work lz4
     CACHE INTERNAL "")
 set(ORVANE_GUEST_LIBC FALSE CACHE INTERNAL "")
 

@@ -20,3 +20,9 @@ target_compile_definitions(guest_sqlite PUBLIC ${ORVANE_SQLITE_DEFINITIONS})
 target_compile_options(guest_sqlite PRIVATE -w)
 orvane_libc_program(sqlite_work SOURCES ${CMAKE_CURRENT_LIST_DIR}/sqlite_work.c LIBRARIES guest_sqlite)
 
+
+# LZ4 (inside the lz4 package) with its command-line program.
+set(lz4 ${ORVANE_GUEST_SOURCES}/lz4)
+orvane_libc_program(lz4 SOURCES ${lz4}/programs/lz4cli.c ${lz4}/programs/lz4io.c ${lz4}/programs/bench.c
+                    ${lz4}/programs/datagen.c ${lz4}/lib/lz4.c ${lz4}/lib/lz4hc.c ${lz4}/lib/lz4frame.c
+                    ${lz4}/lib/xxhash.c INCLUDES ${lz4}/lib)

@@ -16,6 +16,7 @@
 #include <sys/times.h>
 #include <time.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include "linux_o32.h"
 
@@ -51,6 +52,10 @@ static long checked(long result) {
         return -1;
     }
     return result;
+}
+
+long __orvane_system_call(long number, long a, long b, long c, long d) {
+    return checked(linux_call(number, a, b, c, d));
 }
 
 #define CALL0(n) checked(linux_call((n), 0, 0, 0, 0))
@@ -240,6 +245,25 @@ int _rename(const char* from, const char* to) { return (int)CALL2(LINUX_O32_RENA
 int mkdir(const char* path, mode_t mode) { return (int)CALL2(LINUX_O32_MKDIR, path, mode); }
 
 int rmdir(const char* path) { return (int)CALL1(LINUX_O32_RMDIR, path); }
+
+int chmod(const char* path, mode_t mode) { return (int)CALL2(LINUX_O32_CHMOD, path, mode); }
+
+int chown(const char* path, uid_t owner, gid_t group) { return (int)CALL3(LINUX_O32_CHOWN, path, owner, group); }
+
+int utime(const char* path, const struct utimbuf* times) {
+    struct linux_o32_utimbuf linux_times;
+    if (times == NULL) {
+        return (int)CALL2(LINUX_O32_UTIME, path, 0);
+    }
+    linux_times.actime = (int32_t)times->actime;
+    linux_times.modtime = (int32_t)times->modtime;
+    return (int)CALL2(LINUX_O32_UTIME, path, &linux_times);
+}
+
+unsigned sleep(unsigned seconds) {
+    struct linux_o32_timespec wait = {(int32_t)seconds, 0}, left = {0, 0};
+    return CALL2(LINUX_O32_NANOSLEEP, &wait, &left) < 0 ? (unsigned)left.tv_sec : 0;
+}
 
 int access(const char* path, int mode) { return (int)CALL2(LINUX_O32_ACCESS, path, mode); }
 

@@ -4,6 +4,7 @@
  *
  *   libc_calls FOLDER            the checks
  *   libc_calls --unsupported     makes a system call that no Linux has */
+#include <dirent.h>
 #include <errno.h>
 #define _ATFILE_SOURCE 1
 #include <fcntl.h>
@@ -87,6 +88,46 @@ static void files(const char* folder) {
     show("unlink", unlink(path));
 }
 
+static int by_name(const void* a, const void* b) { return strcmp(*(char* const*)a, *(char* const*)b); }
+
+/* A folder with a few files, listed in name order (readdir's order is the file system's). */
+static void directories(const char* folder) {
+    static const char* const kFiles[] = {"beta", "alpha", "gamma.txt"};
+    char path[512];
+    char* names[16];
+    int count = 0, i;
+    DIR* listing;
+    struct dirent* entry;
+    snprintf(path, sizeof path, "%s/listing", folder);
+    show("mkdir", mkdir(path, 0755));
+    show("mkdir again", mkdir(path, 0755));
+    for (i = 0; i < 3; ++i) {
+        snprintf(path, sizeof path, "%s/listing/%s", folder, kFiles[i]);
+        close(open(path, O_WRONLY | O_CREAT, 0644));
+    }
+    snprintf(path, sizeof path, "%s/listing", folder);
+    listing = opendir(path);
+    while (listing != NULL && (entry = readdir(listing)) != NULL && count < 16) {
+        names[count++] = strdup(entry->d_name);
+    }
+    show("closedir", closedir(listing));
+    qsort(names, (size_t)count, sizeof names[0], by_name);
+    for (i = 0; i < count; ++i) {
+        printf("entry %s\n", names[i]);
+        free(names[i]);
+    }
+    snprintf(path, sizeof path, "%s/listing/missing", folder);
+    show("opendir missing", opendir(path) != NULL);
+    snprintf(path, sizeof path, "%s/listing", folder);
+    show("rmdir full", rmdir(path));
+    for (i = 0; i < 3; ++i) {
+        snprintf(path, sizeof path, "%s/listing/%s", folder, kFiles[i]);
+        unlink(path);
+    }
+    snprintf(path, sizeof path, "%s/listing", folder);
+    show("rmdir", rmdir(path));
+}
+
 static void streams(void) {
     show("isatty(1)", isatty(1));
     show("isatty(99)", isatty(99));
@@ -161,6 +202,7 @@ int main(int argc, char** argv, char** envp) {
         return 2;
     }
     files(argv[1]);
+    directories(argv[1]);
     streams();
     clocks();
     arithmetic(argc);
