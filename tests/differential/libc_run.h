@@ -65,9 +65,9 @@ inline std::string withoutPath(std::string output, const std::string& path) {
     return output;
 }
 
-// A fresh, empty folder for one run.
+// A fresh, empty folder for one run, in this build tree: the temporary folder is shared with other checkouts' runs.
 inline fs::path runFolder(const std::string& name) {
-    const fs::path folder = fs::path(testing::TempDir()) / "libc-programs" / name;
+    const fs::path folder = fs::path(ORVANE_LIBC_RUN_DIR) / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
