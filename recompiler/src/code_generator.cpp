@@ -77,6 +77,7 @@ void CodeGenerator::setEmissionMode(EmissionMode mode) { emissionMode = mode; }
 
 void CodeGenerator::setFollowHoistedTableBases(bool follow) { followHoistedTableBases = follow; }
 void CodeGenerator::setInstructionSet(InstructionSet set) { instructionSet = set; }
+void CodeGenerator::setStopAtUntranslated(bool stop) { stopAtUntranslated = stop; }
 
 const Symbol* CodeGenerator::findSymbolByAddress(uint32_t address) const {
     const auto found = std::lower_bound(symbolsByAddress.begin(), symbolsByAddress.end(), address,

@@ -320,7 +320,7 @@ RuntimeUse CodeGenerator::runtimeUse(const Instruction& instruction) const {
     if (discardsImmediateAdd(instruction)) {
         return RuntimeUse::none;
     }
-    const bool service = facts.hasNeed(mips::kRuntimeService);
+    const bool service = facts.hasNeed(mips::kRuntimeService) || stopsAsUntranslated(instruction);
     return service || (instruction.isMmio && accessesThroughExpressions(instruction)) ? RuntimeUse::always
                                                                                      : RuntimeUse::none;
 }
@@ -332,7 +332,19 @@ GuardedStatement CodeGenerator::translateGuardedService(const Instruction& instr
     return {statement.substr(0, block), statement.substr(block)};
 }
 
+bool CodeGenerator::stopsAsUntranslated(const Instruction& instruction) const {
+    return stopAtUntranslated && translate::isUntranslated(translateStatement(instruction));
+}
+
 std::string CodeGenerator::translateInstruction(const Instruction& instruction) const {
+    std::string statement = translateStatement(instruction);
+    if (stopAtUntranslated && translate::isUntranslated(statement)) {
+        return "runtime->SignalException(ctx, EXCEPTION_RESERVED_INSTRUCTION); " + statement;
+    }
+    return statement;
+}
+
+std::string CodeGenerator::translateStatement(const Instruction& instruction) const {
     if (instruction.isMMI) {
         return translateMMIInstruction(instruction);
     }

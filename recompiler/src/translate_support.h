@@ -132,6 +132,10 @@ std::string render(const Row& row, const Instruction& instruction, std::initiali
 // Formats a one-operand comment such as "// Unhandled MMI0 instruction: function 0x{:X}".
 std::string comment(fmt::format_string<uint32_t> text, uint32_t value);
 
+// Whether a translator's statement is the comment it writes for an instruction it has no statement for: every such
+// comment begins with "// Unhandled".
+inline bool isUntranslated(std::string_view statement) { return statement.starts_with("// Unhandled"); }
+
 // Renders a multiply row without its final " SET_GPR_S32(ctx, {}, (int32_t)result);", the form used when rd is 0.
 std::string renderWithoutDestinationWrite(const Row& row, const Instruction& instruction);
 

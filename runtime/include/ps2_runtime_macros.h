@@ -80,6 +80,7 @@ inline uint32_t getRegU32(const R5900Context* ctx, uint32_t n) { return ::ps2_te
 #define SLL32(v, s) (static_cast<uint32_t>(static_cast<uint32_t>(v) << ((s) & 31u)))
 #define SRL32(v, s) (static_cast<uint32_t>(static_cast<uint32_t>(v) >> ((s) & 31u)))
 #define SRA32(v, s) (static_cast<int32_t>(static_cast<int32_t>(v) >> ((s) & 31u)))
+#define EXCEPTION_RESERVED_INSTRUCTION 10
 #define EXCEPTION_INTEGER_OVERFLOW 12
 
 // ---- Guest memory (little-endian, through the rdram parameter in scope) ----

@@ -192,6 +192,21 @@ TEST(Differential, JumpToAnAddressWithoutAnEntryStopsTheProgram) {
     }
 }
 
+// An instruction the translation has no statement for (here the double-precision arithmetic of a MIPS II program)
+// stops the program with a fault naming its address, where a comment in its place would print a wrong result.
+TEST(Differential, AnInstructionTheTranslationDoesNotHandleStopsTheProgram) {
+    const RunResult reference = runQemu("doubles");
+    EXPECT_EQ(reference.output, "4875\n");
+    for (const char* mode : kModes) {
+        SCOPED_TRACE(mode);
+        const RunResult native = runRecompiled("doubles", "mips2", "2>&1", mode);
+        EXPECT_NE(native.output.find("an instruction the translation does not handle at 0x"), std::string::npos)
+            << native.output;
+        EXPECT_EQ(native.output.find("4875"), std::string::npos) << native.output;
+        EXPECT_EQ(native.status, kNativeFaultStatus);
+    }
+}
+
 // A call through a null pointer or a pointer to data dies of SIGSEGV under qemu; the recompiled program stops with a
 // fault naming the address instead of going on as if the call had returned. A pointer to code calls it. So it does
 // without symbols.

@@ -146,6 +146,11 @@ public:
     // would otherwise make every word of its function a label (and its compile take minutes).
     void setFollowHoistedTableBases(bool follow);
     void setInstructionSet(InstructionSet set);
+    // Whether an instruction the translators have no statement for raises the reserved-instruction exception at its
+    // address instead of standing as a comment. ee-recompile sets it for whole programs, where a silent comment would
+    // compute a wrong result (a MIPS II program's double-precision arithmetic, say); the game's routines keep the
+    // comment their text is specified with.
+    void setStopAtUntranslated(bool stop);
 
     const Symbol* findSymbolByAddress(uint32_t address) const;
     std::string getFunctionName(uint32_t address) const;
@@ -276,6 +281,11 @@ private:
     EmissionMode emissionMode = EmissionMode::Exact;
     bool followHoistedTableBases = false;
     InstructionSet instructionSet = InstructionSet::R5900;
+    bool stopAtUntranslated = false;
+
+    // translateInstruction's statement before the stop at untranslated instructions.
+    std::string translateStatement(const Instruction& instruction) const;
+    bool stopsAsUntranslated(const Instruction& instruction) const;
 };
 
 }  // namespace eegen

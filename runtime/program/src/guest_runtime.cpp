@@ -78,8 +78,12 @@ uint32_t PS2Runtime::setBreak(uint32_t requested) {
 
 void PS2Runtime::SignalException(R5900Context* ctx, int code) {
     constexpr int kAddressErrorOnFetch = 4;  // what the exact mode raises where a function has no entry
+    constexpr int kReservedInstruction = 10;  // what an instruction the translators have no statement for raises
     if (code == kAddressErrorOnFetch) {
         stopWithoutEntry(ctx->pc, "");
+    }
+    if (code == kReservedInstruction) {
+        throw GuestFault("an instruction the translation does not handle at " + hex(ctx->pc));
     }
     throw GuestFault("exception " + std::to_string(code) + " at " + hex(ctx->pc));
 }

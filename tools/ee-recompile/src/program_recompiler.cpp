@@ -190,6 +190,7 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
     generator.setEmitInstructionComments(options.instructionComments);
     generator.setEmissionMode(options.mode);
     generator.setFollowHoistedTableBases(true);
+    generator.setStopAtUntranslated(true);
     generator.setInstructionSet(image.declaresR5900() ? eegen::InstructionSet::R5900
                                                       : eegen::InstructionSet::MipsIToIII);
 

@@ -1,0 +1,13 @@
+/* Double-precision arithmetic in the FPU, as a MIPS II program built with hard doubles has it. The translation has no
+ * statements for format D, so the recompiled program must stop at the first such instruction rather than print what
+ * the missing arithmetic leaves behind. */
+#include "minilib.h"
+
+static volatile double a = 1.5, b = 2.25;
+
+int main(void) {
+    double c = a * b + a;
+    out_int((int)(c * 1000.0));
+    out_char('\n');
+    return 0;
+}
