@@ -170,10 +170,12 @@ Item {
             picker.currentFolder = Drops.folderWithImageOf(3221225472)
             picker.open()
             tryVerify(function() { return picker.visible })
+            // The chooser may still show the folder it had before for a moment: wait for the image's own entry.
             let size = null
             tryVerify(function() {
+                const name = findChild(view.Window.contentItem, "entryName")
                 size = findChild(view.Window.contentItem, "entrySize")
-                return size !== null && size.text !== ""
+                return name !== null && name.text === "big disc.iso" && size !== null && size.text !== ""
             }, 5000, "the chooser lists the image")
             compare(size.text, Formats.dataSize(3221225472))
             verify(size.text.startsWith("3.2") || size.text.startsWith("3,2"), size.text)
