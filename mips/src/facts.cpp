@@ -3,6 +3,7 @@
 #include "mips/facts.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -288,6 +289,13 @@ void addWidthAndNeeds(const Row& row, Facts& facts) {
     if (name == "syscall") facts.needs |= kRuntimeWritesAny;
 }
 
+// The rows that move or make a double in a register pair (MIPS I to III; the R5900 has none).
+void addPairs(const Row& row, Facts& facts) {
+    const std::string_view name = row.name;
+    if (isNamed(name, {"ldc1", "sdc1"})) facts.fprPairs = kFieldFt;
+    if (isNamed(name, {"cvt.d.s", "cvt.d.w"})) facts.fprPairs = kFieldFd;
+}
+
 Facts derive(const Row& row) {
     Facts facts;
     addOperands(row, facts);
@@ -295,7 +303,44 @@ Facts derive(const Row& row) {
     addMemory(row, facts);
     addImplicit(row, facts);
     addWidthAndNeeds(row, facts);
+    addPairs(row, facts);
     return facts;
+}
+
+// COP1's format D, by function ranges: the FPU fields read and written, those naming pairs, the implicit registers.
+struct DoubleOperations {
+    uint8_t first, last;
+    Fields fpr;
+    uint8_t pairs;
+    ImplicitRegisters implicit;
+};
+
+constexpr uint8_t kFsFt = kFieldFs | kFieldFt;
+constexpr DoubleOperations kFormatD[] = {
+    {0, 3, {kFsFt, kFieldFd}, kFsFt | kFieldFd, {}},                // add.d, sub.d, mul.d, div.d
+    {4, 7, {kFieldFs, kFieldFd}, kFieldFs | kFieldFd, {}},          // sqrt.d, abs.d, mov.d, neg.d
+    {12, 15, {kFieldFs, kFieldFd}, kFieldFs, {}},                   // round, trunc, ceil and floor.w.d
+    {32, 32, {kFieldFs, kFieldFd}, kFieldFs, {}},                   // cvt.s.d
+    {36, 36, {kFieldFs, kFieldFd}, kFieldFs, {kFpuControl, 0}},     // cvt.w.d, by the rounding mode
+    {48, 63, {kFsFt, 0}, kFsFt, {0, kFpuCondition}},                // c.cond.d
+};
+
+constexpr uint32_t kFormatDMask = 0xFFE00000;
+constexpr uint32_t kFormatDMatch = 17u << 26 | 17u << 21;
+
+const std::array<Facts, 64>& formatDFacts() {
+    static const std::array<Facts, 64> table = [] {
+        std::array<Facts, 64> facts{};
+        for (const DoubleOperations& operations : kFormatD) {
+            for (unsigned function = operations.first; function <= operations.last; ++function) {
+                facts[function].fpr = operations.fpr;
+                facts[function].fprPairs = operations.pairs;
+                facts[function].implicit = operations.implicit;
+            }
+        }
+        return facts;
+    }();
+    return table;
 }
 
 // The facts of the words of a decode table that no row matches.
@@ -363,7 +408,11 @@ InstrId idOf(uint32_t word) { return detail::decodeWord(word).id; }
 
 const Facts& factsOf(uint32_t word) {
     const detail::Decoded& decoded = detail::decodeWord(word);
-    return decoded.id != kInvalidId ? allFacts()[decoded.id] : unknownFacts()[static_cast<std::size_t>(decoded.table)];
+    if (decoded.id != kInvalidId) {
+        return allFacts()[decoded.id];
+    }
+    return (word & kFormatDMask) == kFormatDMatch ? formatDFacts()[word & 0x3Fu]
+                                                   : unknownFacts()[static_cast<std::size_t>(decoded.table)];
 }
 
 uint32_t registersOf(uint32_t word, uint8_t fields) {

@@ -1,4 +1,4 @@
-// Translation of the system control coprocessor (COP0) and the single-precision FPU (COP1), and float literals.
+// Translation of the system control coprocessor (COP0) and the FPU (COP1), and float literals.
 #include <algorithm>
 #include <cmath>
 
@@ -121,9 +121,16 @@ constexpr translate::Table<64> kFormatS = translate::makeTable<64>({
     {63, compare("FPU_C_NGT_S")},
 });
 
+// The conversions to word of MIPS I to III give 0x7fffffff for what a word cannot hold, in either format.
+constexpr std::string_view kSingleToWordMips =
+    "{{ int32_t tmp = {}(ctx->f[{}]); std::memcpy(&ctx->f[{}], &tmp, sizeof(tmp)); }}";
+constexpr std::string_view kDoubleToWordMips =
+    "{{ int32_t tmp = {}(FPU_D(ctx, {})); std::memcpy(&ctx->f[{}], &tmp, sizeof(tmp)); }}";
+
 // The rows where MIPS I to III differ from the R5900: IEEE results with the MIPS FPU's default NaN, SQRT.S of fs,
-// and conversions that give 0x7fffffff for what a word cannot hold, CVT.W.S rounding as the control register says.
-// The rest are the same instructions, or the R5900's own, which MIPS code does not hold.
+// conversions that give 0x7fffffff for what a word cannot hold, CVT.W.S rounding as the control register says, and
+// CVT.D.S, whose double the R5900 has no register pair for. The rest are the same instructions, or the R5900's own,
+// which MIPS code does not hold.
 constexpr translate::Table<64> kFormatSMips = [] {
     translate::Table<64> table = kFormatS;
     table[0] = binary("MIPS_FPU_ADD_S");
@@ -131,13 +138,53 @@ constexpr translate::Table<64> kFormatSMips = [] {
     table[2] = binary("MIPS_FPU_MUL_S");
     table[3] = binary("MIPS_FPU_DIV_S");
     table[4] = {kUnary, "and", {"MIPS_FPU_SQRT_S"}};
-    table[12] = toWord("MIPS_FPU_ROUND_W_S");
-    table[13] = toWord("MIPS_FPU_TRUNC_W_S");
-    table[14] = toWord("MIPS_FPU_CEIL_W_S");
-    table[15] = toWord("MIPS_FPU_FLOOR_W_S");
-    table[36] = {"{{ int32_t tmp = MIPS_FPU_CVT_W_S(ctx->f[{}], ctx->fcr31); std::memcpy(&ctx->f[{}], &tmp, "
+    table[12] = {kSingleToWordMips, "nda", {"MIPS_FPU_ROUND_W"}};
+    table[13] = {kSingleToWordMips, "nda", {"MIPS_FPU_TRUNC_W"}};
+    table[14] = {kSingleToWordMips, "nda", {"MIPS_FPU_CEIL_W"}};
+    table[15] = {kSingleToWordMips, "nda", {"MIPS_FPU_FLOOR_W"}};
+    table[33] = {"SET_FPU_D(ctx, {}, MIPS_FPU_CVT_D_S(ctx->f[{}]));", "ad"};
+    table[36] = {"{{ int32_t tmp = MIPS_FPU_CVT_W(ctx->f[{}], ctx->fcr31); std::memcpy(&ctx->f[{}], &tmp, "
                  "sizeof(tmp)); }}",
                  "da"};
+    return table;
+}();
+
+// Format D of MIPS I to III: doubles in even/odd register pairs, named by their even register (an odd one leaves
+// the instruction untranslated, as the reserved instruction it is on the FPU's 32-bit registers).
+constexpr std::string_view kBinaryD = "SET_FPU_D(ctx, {}, {}(FPU_D(ctx, {}), FPU_D(ctx, {})));";
+constexpr std::string_view kUnaryD = "SET_FPU_D(ctx, {}, {}(FPU_D(ctx, {})));";
+
+consteval Row binaryD(std::string_view name) { return {kBinaryD, "andt", {name}}; }
+consteval Row unaryD(std::string_view name) { return {kUnaryD, "and", {name}}; }
+consteval Row doubleToWord(std::string_view name) { return {kDoubleToWordMips, "nda", {name}}; }
+
+constexpr translate::Table<64> kFormatD = [] {
+    translate::Table<64> table = translate::makeTable<64>({
+        {0, binaryD("MIPS_FPU_ADD_D")},
+        {1, binaryD("MIPS_FPU_SUB_D")},
+        {2, binaryD("MIPS_FPU_MUL_D")},
+        {3, binaryD("MIPS_FPU_DIV_D")},
+        {4, unaryD("MIPS_FPU_SQRT_D")},
+        {5, unaryD("MIPS_FPU_ABS_D")},
+        {6, {"SET_FPU_D(ctx, {}, FPU_D(ctx, {}));", "ad"}},
+        {7, unaryD("MIPS_FPU_NEG_D")},
+        {12, doubleToWord("MIPS_FPU_ROUND_W")},
+        {13, doubleToWord("MIPS_FPU_TRUNC_W")},
+        {14, doubleToWord("MIPS_FPU_CEIL_W")},
+        {15, doubleToWord("MIPS_FPU_FLOOR_W")},
+        {32, {"ctx->f[{}] = MIPS_FPU_CVT_S_D(FPU_D(ctx, {}));", "ad"}},
+        {36, {"{{ int32_t tmp = MIPS_FPU_CVT_W(FPU_D(ctx, {}), ctx->fcr31); std::memcpy(&ctx->f[{}], &tmp, "
+              "sizeof(tmp)); }}",
+              "da"}},
+    });
+    // C.cond.D: the condition's bits say which of unordered, equal and less make it true.
+    constexpr Row compareD = {
+        "ctx->fcr31 = MIPS_FPU_C_D({}, FPU_D(ctx, {}), FPU_D(ctx, {})) ? (ctx->fcr31 | 0x800000) : (ctx->fcr31 & "
+        "~0x800000);",
+        "kdt"};
+    for (unsigned function = 48; function < 64; ++function) {
+        table[function] = compareD;
+    }
     return table;
 }();
 
@@ -182,9 +229,22 @@ std::string translateFormatS(const Instruction& instruction, InstructionSet set)
                        : render(row, instruction);
 }
 
-std::string translateFormatW(const Instruction& instruction) {
+std::string translateFormatD(const Instruction& instruction, InstructionSet set) {
+    const Row& row = set == InstructionSet::R5900 ? Row{} : kFormatD[instruction.function & 0x3Fu];
+    return row.empty() ? comment("// Unhandled FPU.D instruction: function 0x{:X}", instruction.function)
+                       : render(row, instruction);
+}
+
+// CVT.S.W, and for MIPS I to III CVT.D.W.
+std::string translateFormatW(const Instruction& instruction, InstructionSet set) {
     if (instruction.function == 32) {
         return render({"{{ int32_t tmp; std::memcpy(&tmp, &ctx->f[{}], sizeof(tmp)); ctx->f[{}] = FPU_CVT_S_W(tmp); }}",
+                       "da"},
+                      instruction);
+    }
+    if (instruction.function == 33 && set != InstructionSet::R5900) {
+        return render({"{{ int32_t tmp; std::memcpy(&tmp, &ctx->f[{}], sizeof(tmp)); SET_FPU_D(ctx, {}, "
+                       "MIPS_FPU_CVT_D_W(tmp)); }}",
                        "da"},
                       instruction);
     }
@@ -230,7 +290,8 @@ std::string CodeGenerator::translateFPUInstruction(const Instruction& instructio
         case 6: return translateCtc1(instruction);
         case 8: return "// FPU branch instruction - handled elsewhere";
         case 16: return translateFormatS(instruction, instructionSet);
-        case 20: return translateFormatW(instruction);
+        case 17: return translateFormatD(instruction, instructionSet);
+        case 20: return translateFormatW(instruction, instructionSet);
         default:
             return fmt::format("// Unhandled FPU instruction: format 0x{:X}, function 0x{:X}", instruction.rs,
                                instruction.function);

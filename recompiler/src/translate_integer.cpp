@@ -138,6 +138,27 @@ constexpr std::array<PrimaryRow, 64> kPrimary = [] {
     return t;
 }();
 
+// MIPS I to III add LDC1 and SDC1, which move a double between memory and a register pair; the R5900 lacks them.
+constexpr std::array<PrimaryRow, 64> kPrimaryMips = [] {
+    std::array<PrimaryRow, 64> t = kPrimary;
+    t[53] = {{"{{ uint64_t bits = {}; double d; std::memcpy(&d, &bits, sizeof(d)); SET_FPU_D(ctx, {}, d); }}", "xt"},
+             Access::Load, 64};
+    t[61] = {{"{{ double d = FPU_D(ctx, {}); uint64_t bits; std::memcpy(&bits, &d, sizeof(bits)); {}; }}", "tx"},
+             Access::StoreWrapped, 64};
+    return t;
+}();
+
+const std::array<PrimaryRow, 64>& primaryRows(InstructionSet set) {
+    return set == InstructionSet::R5900 ? kPrimary : kPrimaryMips;
+}
+
+// A double named by an odd register is a reserved instruction on the FPU's 32-bit registers, as qemu has it too.
+bool namesOddPair(const Instruction& instruction) {
+    namespace mips = orvane::mips;
+    constexpr uint32_t kOddRegisters = 0xAAAAAAAAu;
+    return (mips::registersOf(instruction.raw, mips::factsOf(instruction.raw).fprPairs) & kOddRegisters) != 0;
+}
+
 constexpr uint32_t kAddi = 8;
 constexpr uint32_t kAddiu = 9;
 constexpr uint32_t kLqc2 = 54;
@@ -273,13 +294,13 @@ bool loadsIntoVf0(const Instruction& instruction) { return instruction.opcode ==
 
 // Whether the statement reaches guest memory through the read and write expressions, which go through the runtime
 // for a memory-mapped register.
-bool accessesThroughExpressions(const Instruction& instruction) {
-    return !instruction.isMMI && kPrimary[instruction.opcode & 0x3Fu].access != Access::None &&
+bool accessesThroughExpressions(const Instruction& instruction, InstructionSet set) {
+    return !instruction.isMMI && primaryRows(set)[instruction.opcode & 0x3Fu].access != Access::None &&
            !loadsIntoVf0(instruction);
 }
 
-std::string translatePrimary(const Instruction& instruction) {
-    const PrimaryRow& entry = kPrimary[instruction.opcode & 0x3Fu];
+std::string translatePrimary(const Instruction& instruction, InstructionSet set) {
+    const PrimaryRow& entry = primaryRows(set)[instruction.opcode & 0x3Fu];
     if (entry.row.empty()) {
         return comment(kUnhandledOpcode, instruction.opcode);
     }
@@ -321,7 +342,7 @@ RuntimeUse CodeGenerator::runtimeUse(const Instruction& instruction) const {
         return RuntimeUse::none;
     }
     const bool service = facts.hasNeed(mips::kRuntimeService) || stopsAsUntranslated(instruction);
-    return service || (instruction.isMmio && accessesThroughExpressions(instruction)) ? RuntimeUse::always
+    return service || (instruction.isMmio && accessesThroughExpressions(instruction, instructionSet)) ? RuntimeUse::always
                                                                                      : RuntimeUse::none;
 }
 
@@ -345,6 +366,9 @@ std::string CodeGenerator::translateInstruction(const Instruction& instruction) 
 }
 
 std::string CodeGenerator::translateStatement(const Instruction& instruction) const {
+    if (namesOddPair(instruction)) {
+        return comment("// Unhandled double in an odd FPU register: 0x{:X}", instruction.raw);
+    }
     if (instruction.isMMI) {
         return translateMMIInstruction(instruction);
     }
@@ -359,7 +383,7 @@ std::string CodeGenerator::translateStatement(const Instruction& instruction) co
     if (discardsImmediateAdd(instruction)) {
         return instruction.opcode == kAddi ? "// NOP (addi to $zero)" : "// NOP (addiu $zero, ...)";
     }
-    return translatePrimary(instruction);
+    return translatePrimary(instruction, instructionSet);
 }
 
 std::string CodeGenerator::translateSpecialInstruction(const Instruction& instruction) const {

@@ -28,6 +28,7 @@ int64_t recordField(const Instruction& instruction, char code) {
         case 'N': return ((instruction.raw >> 6) & 0x1FFu) * 8u;
         case 'h': return instruction.sa & 0xFu;
         case 'I': return static_cast<int32_t>(instruction.sa << 27) >> 27;  // 5-bit immediate, sign-extended
+        case 'k': return instruction.function & 0xFu;
         default: return 0;
     }
 }

@@ -23,6 +23,7 @@ namespace eegen::translate {
 //   h sa AND 15 (a halfword shift amount), I the 5-bit immediate held in sa, sign-extended and printed signed,
 //   c the broadcast selector text "_MM_SHUFFLE(bc,bc,bc,bc)" with bc = function AND 3,
 //   m the four signed lane-mask operands of vectorField (w, z, y, x: -1 where the component is set),
+//   k the condition of an FPU compare (function AND 15: 1 unordered, 2 equal, 4 less, 8 signalling),
 //   n the next of the row's names (a macro, intrinsic or scalar spelled into a shared shape),
 //   x the next text handed to render by the caller.
 struct Row {
@@ -76,7 +77,7 @@ private:
         std::size_t fields = 0;
         std::size_t namesUsed = 0;
         for (char code : operands) {
-            if (std::string_view("stdauiSTAJBCMNhIcmnx").find(code) == std::string_view::npos) {
+            if (std::string_view("stdauiSTAJBCMNhIkcmnx").find(code) == std::string_view::npos) {
                 throw "unknown operand code";
             }
             fields += code == 'm' ? 4 : 1;

@@ -152,11 +152,12 @@ inline float ps2FpuDivS(float a, float b, uint32_t /*fcr31*/) {
     return a / b;
 }
 
-// ---- FPU of MIPS I to III code: IEEE single precision as the MIPS FPU gives it ----
+// ---- FPU of MIPS I to III code: IEEE arithmetic as the MIPS FPU gives it, in single and double precision ----
 namespace ps2_test {
 
-// An operation whose result is not a number gives the MIPS FPU's one default NaN (a quiet NaN whose fraction's top bit
-// is clear, as MIPS before release 6 marks quiet NaNs), whatever its operands: what qemu-mipsel gives.
+// An operation whose result is not a number gives the MIPS FPU's one default NaN of its format (a quiet NaN whose
+// fraction's top bit is clear, as MIPS before release 6 marks quiet NaNs), whatever its operands: what qemu-mipsel
+// gives.
 inline float mipsNumber(float result) {
     if (!__builtin_isnan(result)) {
         return result;
@@ -167,39 +168,89 @@ inline float mipsNumber(float result) {
     return nan;
 }
 
-inline float mipsAdd(float a, float b) { return mipsNumber(a + b); }
-inline float mipsSub(float a, float b) { return mipsNumber(a - b); }
-inline float mipsMul(float a, float b) { return mipsNumber(a * b); }
-inline float mipsDiv(float a, float b) { return mipsNumber(a / b); }
-inline float mipsSqrt(float a) { return mipsNumber(__builtin_sqrtf(a)); }
-
-// A conversion to word whose value a word cannot hold (NaN and the infinities included) gives 0x7fffffff.
-inline int32_t mipsWord(float integral) {
-    return integral >= -2147483648.0f && integral < 2147483648.0f ? static_cast<int32_t>(integral) : INT32_MAX;
+inline double mipsNumber(double result) {
+    if (!__builtin_isnan(result)) {
+        return result;
+    }
+    constexpr uint64_t kDefaultNan = 0x7FF7FFFFFFFFFFFFull;
+    double nan;
+    __builtin_memcpy(&nan, &kDefaultNan, sizeof nan);
+    return nan;
 }
 
-// CVT.W.S rounds as the control register's two low bits say: to nearest, toward zero, up or down.
-inline float mipsRound(float value, uint32_t fcr31) {
+template <typename Float>
+Float mipsAdd(Float a, Float b) { return mipsNumber(a + b); }
+template <typename Float>
+Float mipsSub(Float a, Float b) { return mipsNumber(a - b); }
+template <typename Float>
+Float mipsMul(Float a, Float b) { return mipsNumber(a * b); }
+template <typename Float>
+Float mipsDiv(Float a, Float b) { return mipsNumber(a / b); }
+inline float mipsSqrt(float a) { return mipsNumber(__builtin_sqrtf(a)); }
+inline double mipsSqrt(double a) { return mipsNumber(__builtin_sqrt(a)); }
+
+// A conversion to word whose value a word cannot hold (NaN and the infinities included) gives 0x7fffffff. Singles
+// reach it as doubles, which hold every single and every integral value between, so one rounding serves both formats.
+inline int32_t mipsWord(double integral) {
+    return integral >= -2147483648.0 && integral < 2147483648.0 ? static_cast<int32_t>(integral) : INT32_MAX;
+}
+
+// CVT.W rounds as the control register's two low bits say: to nearest, toward zero, up or down.
+inline double mipsRound(double value, uint32_t fcr31) {
     switch (fcr31 & 3u) {
-        case 0: return __builtin_nearbyintf(value);
-        case 1: return __builtin_truncf(value);
-        case 2: return __builtin_ceilf(value);
-        default: return __builtin_floorf(value);
+        case 0: return __builtin_nearbyint(value);
+        case 1: return __builtin_trunc(value);
+        case 2: return __builtin_ceil(value);
+        default: return __builtin_floor(value);
     }
+}
+
+// C.cond.D by the condition's bits: 1 true when unordered, 2 when equal, 4 when less (8, signalling, raises nothing
+// here: the FPU's exceptions stay disabled).
+inline bool mipsCompare(unsigned condition, double a, double b) {
+    if (__builtin_isunordered(a, b)) {
+        return (condition & 1u) != 0;
+    }
+    return ((condition & 2u) != 0 && a == b) || ((condition & 4u) != 0 && a < b);
+}
+
+// With the FPU's 32-bit registers a double lives in an even register and the next, its low word in the even one.
+PS2_ALWAYS_INLINE double fpuPair(const R5900Context* ctx, uint32_t n) {
+    double value;
+    __builtin_memcpy(&value, &ctx->f[n], sizeof value);
+    return value;
+}
+PS2_ALWAYS_INLINE void setFpuPair(R5900Context* ctx, uint32_t n, double value) {
+    __builtin_memcpy(&ctx->f[n], &value, sizeof value);
 }
 
 }  // namespace ps2_test
 
-#define MIPS_FPU_ADD_S(a, b) (::ps2_test::mipsAdd((a), (b)))
-#define MIPS_FPU_SUB_S(a, b) (::ps2_test::mipsSub((a), (b)))
-#define MIPS_FPU_MUL_S(a, b) (::ps2_test::mipsMul((a), (b)))
-#define MIPS_FPU_DIV_S(a, b) (::ps2_test::mipsDiv((a), (b)))
-#define MIPS_FPU_SQRT_S(a) (::ps2_test::mipsSqrt(a))
-#define MIPS_FPU_ROUND_W_S(a) (::ps2_test::mipsWord(__builtin_nearbyintf(a)))
-#define MIPS_FPU_TRUNC_W_S(a) (::ps2_test::mipsWord(__builtin_truncf(a)))
-#define MIPS_FPU_CEIL_W_S(a) (::ps2_test::mipsWord(__builtin_ceilf(a)))
-#define MIPS_FPU_FLOOR_W_S(a) (::ps2_test::mipsWord(__builtin_floorf(a)))
-#define MIPS_FPU_CVT_W_S(a, fcr31) (::ps2_test::mipsWord(::ps2_test::mipsRound((a), (fcr31))))
+#define FPU_D(ctx, n) (::ps2_test::fpuPair((ctx), (n)))
+#define SET_FPU_D(ctx, n, v) (::ps2_test::setFpuPair((ctx), (n), (v)))
+
+#define MIPS_FPU_ADD_S(a, b) (::ps2_test::mipsAdd<float>((a), (b)))
+#define MIPS_FPU_SUB_S(a, b) (::ps2_test::mipsSub<float>((a), (b)))
+#define MIPS_FPU_MUL_S(a, b) (::ps2_test::mipsMul<float>((a), (b)))
+#define MIPS_FPU_DIV_S(a, b) (::ps2_test::mipsDiv<float>((a), (b)))
+#define MIPS_FPU_SQRT_S(a) (::ps2_test::mipsSqrt(static_cast<float>(a)))
+#define MIPS_FPU_ADD_D(a, b) (::ps2_test::mipsAdd<double>((a), (b)))
+#define MIPS_FPU_SUB_D(a, b) (::ps2_test::mipsSub<double>((a), (b)))
+#define MIPS_FPU_MUL_D(a, b) (::ps2_test::mipsMul<double>((a), (b)))
+#define MIPS_FPU_DIV_D(a, b) (::ps2_test::mipsDiv<double>((a), (b)))
+#define MIPS_FPU_SQRT_D(a) (::ps2_test::mipsSqrt(static_cast<double>(a)))
+#define MIPS_FPU_ABS_D(a) (__builtin_fabs(a))
+#define MIPS_FPU_NEG_D(a) (-(a))
+// The conversions to word take either format.
+#define MIPS_FPU_ROUND_W(a) (::ps2_test::mipsWord(__builtin_nearbyint(a)))
+#define MIPS_FPU_TRUNC_W(a) (::ps2_test::mipsWord(__builtin_trunc(a)))
+#define MIPS_FPU_CEIL_W(a) (::ps2_test::mipsWord(__builtin_ceil(a)))
+#define MIPS_FPU_FLOOR_W(a) (::ps2_test::mipsWord(__builtin_floor(a)))
+#define MIPS_FPU_CVT_W(a, fcr31) (::ps2_test::mipsWord(::ps2_test::mipsRound((a), (fcr31))))
+#define MIPS_FPU_CVT_D_S(a) (::ps2_test::mipsNumber(static_cast<double>(a)))
+#define MIPS_FPU_CVT_S_D(a) (::ps2_test::mipsNumber(static_cast<float>(a)))
+#define MIPS_FPU_CVT_D_W(i) (static_cast<double>(i))
+#define MIPS_FPU_C_D(condition, a, b) (::ps2_test::mipsCompare((condition), (a), (b)))
 
 #ifndef PS2_RUNTIME_WITHOUT_VECTORS
 // ---- MMI ----

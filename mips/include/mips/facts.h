@@ -113,6 +113,9 @@ enum Need : uint8_t {
 struct Facts {
     Fields gpr;  // general registers
     Fields fpr;  // FPU registers
+    // The fpr fields that name a double of MIPS I to III: an even register and the next, the low word in the even
+    // one. An odd register there makes the word a reserved instruction.
+    uint8_t fprPairs = 0;
     Fields vf;   // VU0 float registers
     Fields vi;   // VU0 integer registers
     ImplicitRegisters implicit;
@@ -134,7 +137,9 @@ InstrId idOf(uint32_t word);
 
 // The facts of a word's row. A word of no row has the careful facts of its group, for the translators handle some
 // encodings the table does not name: a SPECIAL or MMI word reads rs and rt and writes rd, an unknown primary opcode
-// reads rs and rt and writes rt, a REGIMM word reads rs, a coprocessor's word names no general register.
+// reads rs and rt and writes rt, a REGIMM word reads rs, a coprocessor's word names no general register. The
+// double-precision operations of MIPS I to III (COP1 format D), which the R5900 lacks and its table leaves
+// undecoded, have their own facts.
 const Facts& factsOf(uint32_t word);
 
 // The general registers a field set names in a word, one bit per register number; $zero has no bit.
