@@ -229,8 +229,8 @@ std::string translateFormatS(const Instruction& instruction, InstructionSet set)
                        : render(row, instruction);
 }
 
-std::string translateFormatD(const Instruction& instruction, InstructionSet set) {
-    const Row& row = set == InstructionSet::R5900 ? Row{} : kFormatD[instruction.function & 0x3Fu];
+std::string translateFormatD(const Instruction& instruction) {
+    const Row& row = kFormatD[instruction.function & 0x3Fu];
     return row.empty() ? comment("// Unhandled FPU.D instruction: function 0x{:X}", instruction.function)
                        : render(row, instruction);
 }
@@ -290,12 +290,17 @@ std::string CodeGenerator::translateFPUInstruction(const Instruction& instructio
         case 6: return translateCtc1(instruction);
         case 8: return "// FPU branch instruction - handled elsewhere";
         case 16: return translateFormatS(instruction, instructionSet);
-        case 17: return translateFormatD(instruction, instructionSet);
+        // The R5900 has no format D: its words read as an unknown format there.
+        case 17:
+            if (instructionSet != InstructionSet::R5900) {
+                return translateFormatD(instruction);
+            }
+            break;
         case 20: return translateFormatW(instruction, instructionSet);
-        default:
-            return fmt::format("// Unhandled FPU instruction: format 0x{:X}, function 0x{:X}", instruction.rs,
-                               instruction.function);
+        default: break;
     }
+    return fmt::format("// Unhandled FPU instruction: format 0x{:X}, function 0x{:X}", instruction.rs,
+                       instruction.function);
 }
 
 }  // namespace eegen

@@ -366,7 +366,7 @@ std::string CodeGenerator::translateInstruction(const Instruction& instruction) 
 }
 
 std::string CodeGenerator::translateStatement(const Instruction& instruction) const {
-    if (namesOddPair(instruction)) {
+    if (instructionSet != InstructionSet::R5900 && namesOddPair(instruction)) {
         return comment("// Unhandled double in an odd FPU register: 0x{:X}", instruction.raw);
     }
     if (instruction.isMMI) {

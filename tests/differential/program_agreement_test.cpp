@@ -192,18 +192,50 @@ TEST(Differential, JumpToAnAddressWithoutAnEntryStopsTheProgram) {
     }
 }
 
-// An instruction the translation has no statement for (here the double-precision arithmetic of a MIPS II program)
-// stops the program with a fault naming its address, where a comment in its place would print a wrong result.
+// An instruction the translation has no statement for stops the program with a fault naming its address, where a
+// comment in its place would let the program go on without it: in a MIPS II program a double named by an odd
+// register (a reserved instruction: qemu-mipsel dies of SIGILL), in an R5900 program, which has no doubles, a
+// double-precision add.
 TEST(Differential, AnInstructionTheTranslationDoesNotHandleStopsTheProgram) {
-    const RunResult reference = runQemu("doubles");
-    EXPECT_EQ(reference.output, "4875\n");
-    for (const char* mode : kModes) {
-        SCOPED_TRACE(mode);
-        const RunResult native = runRecompiled("doubles", "mips2", "2>&1", mode);
-        EXPECT_NE(native.output.find("an instruction the translation does not handle at 0x"), std::string::npos)
-            << native.output;
-        EXPECT_EQ(native.output.find("4875"), std::string::npos) << native.output;
-        EXPECT_EQ(native.status, kNativeFaultStatus);
+    const RunResult reference = runQemu("untranslated");
+    EXPECT_EQ(reference.output, "before the instruction\n");
+    EXPECT_EQ(reference.status, 128 + SIGILL);
+    for (const char* isa : {"mips2", "r5900"}) {
+        for (const char* mode : kModes) {
+            SCOPED_TRACE(std::string(isa) + ", " + mode);
+            const RunResult native = runRecompiled("untranslated", isa, "2>&1", mode);
+            EXPECT_EQ(native.output.rfind(reference.output, 0), 0u) << native.output;
+            EXPECT_NE(native.output.find("an instruction the translation does not handle at 0x"), std::string::npos)
+                << native.output;
+            EXPECT_EQ(native.output.find("after"), std::string::npos) << native.output;
+            EXPECT_EQ(native.status, kNativeFaultStatus);
+        }
+    }
+}
+
+// A MIPS II program built with hard doubles computes what qemu-mipsel does, with symbols and without: the double
+// arithmetic of C, and a table of edge cases one instruction each (IEEE results, the default NaN
+// 0x7ff7ffffffffffff, conversions of what a word cannot hold to 0x7fffffff, every compare condition, the register
+// pairs).
+TEST(Differential, DoublePrecisionAgreesWithQemu) {
+    EXPECT_EQ(runQemu("doubles").output, "4875\n");
+    const RunResult edges = runQemu("doubleedge");
+    for (const std::string_view line :
+         {"0/0=0x7ff7ffffffffffff\n", "sqrt(-1)=0x7ff7ffffffffffff\n", "1+2^-53=0x3ff0000000000000\n",
+          "0x7ff4000000000000 cvt.s.d=0x7fbfffff\n", "0xc1e0000000200000 trunc.w=0x7fffffff\n",
+          "ldc1 low=0x0000000054442d18\n", "mtc1 pair=0x3ff0123489abcdef\n"}) {
+        EXPECT_NE(edges.output.find(line), std::string::npos) << line << edges.output;
+    }
+    for (const char* program : {"doubles", "doubleedge"}) {
+        const RunResult reference = runQemu(program);
+        for (const char* variant : {"", "_stripped"}) {
+            for (const char* mode : kModes) {
+                SCOPED_TRACE(std::string(program) + variant + ", " + mode);
+                const RunResult native = runRecompiled(program, "mips2", "", mode, variant);
+                EXPECT_EQ(native.output, reference.output);
+                EXPECT_EQ(native.status, reference.status);
+            }
+        }
     }
 }
 

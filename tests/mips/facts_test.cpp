@@ -192,6 +192,45 @@ TEST(MipsFacts, AnUnknownEncodingHasItsGroupsCarefulFacts) {
     EXPECT_EQ(mips::facts(mips::kInvalidId).gpr.named(), 0);
 }
 
+// The doubles of MIPS I to III: the words of format D, which the R5900 table leaves undecoded, and the rows that
+// move or make a double name even/odd register pairs in the fields that hold one.
+TEST(MipsFacts, DoublesNameRegisterPairs) {
+    struct Double {
+        uint32_t word;
+        const char* what;
+        mips::Fields fpr;
+        uint8_t pairs;
+        mips::ImplicitRegisters implicit;
+    };
+    constexpr uint8_t kFsFt = mips::kFieldFs | mips::kFieldFt;
+    for (const Double& d : {
+             Double{0x46241000, "add.d $f0, $f2, $f4", {kFsFt, mips::kFieldFd}, kFsFt | mips::kFieldFd, {}},
+             Double{0x46201004, "sqrt.d $f0, $f2", {mips::kFieldFs, mips::kFieldFd}, mips::kFieldFs | mips::kFieldFd,
+                    {}},
+             Double{0x4620100D, "trunc.w.d $f0, $f2", {mips::kFieldFs, mips::kFieldFd}, mips::kFieldFs, {}},
+             Double{0x46201020, "cvt.s.d $f0, $f2", {mips::kFieldFs, mips::kFieldFd}, mips::kFieldFs, {}},
+             Double{0x46201024, "cvt.w.d $f0, $f2", {mips::kFieldFs, mips::kFieldFd}, mips::kFieldFs,
+                    {mips::kFpuControl, 0}},
+             Double{0x4624103C, "c.lt.d $f2, $f4", {kFsFt, 0}, kFsFt, {0, mips::kFpuCondition}},
+             Double{0x46001021, "cvt.d.s $f0, $f2", {mips::kFieldFs, mips::kFieldFd}, mips::kFieldFd, {}},
+             Double{0x46801021, "cvt.d.w $f0, $f2", {mips::kFieldFs, mips::kFieldFd}, mips::kFieldFd, {}},
+             Double{0xD7A20008, "ldc1 $f2, 8($sp)", {0, mips::kFieldFt}, mips::kFieldFt, {}},
+             Double{0xF7A20008, "sdc1 $f2, 8($sp)", {mips::kFieldFt, 0}, mips::kFieldFt, {}},
+             Double{0x46201025, "cvt.l.d, which MIPS III has with 64-bit registers only", {}, 0, {}},
+             Double{0x46200021, "function 33 of format D: none", {}, 0, {}},
+         }) {
+        SCOPED_TRACE(d.what);
+        const mips::Facts& facts = mips::factsOf(d.word);
+        EXPECT_EQ(facts.fpr.read, d.fpr.read);
+        EXPECT_EQ(facts.fpr.written, d.fpr.written);
+        EXPECT_EQ(facts.fprPairs, d.pairs);
+        EXPECT_EQ(facts.implicit.read, d.implicit.read);
+        EXPECT_EQ(facts.implicit.written, d.implicit.written);
+        EXPECT_EQ(facts.gpr.written, 0);
+    }
+    EXPECT_EQ(mips::factsOf(0x46020800).fprPairs, 0);  // add.s $f0, $f1, $f2
+}
+
 TEST(MipsFacts, RegistersOfAFieldSetLeaveOutZero) {
     const uint32_t addu = 0x00851021;  // addu $v0, $a0, $a1
     EXPECT_EQ(mips::registersOf(addu, mips::kFieldRs | mips::kFieldRt | mips::kFieldRd), r(2) | r(4) | r(5));

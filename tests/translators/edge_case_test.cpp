@@ -147,15 +147,15 @@ TEST_F(TranslatorsEdgeCases, MipsCodeTakesMipsFloatingPointRules) {
         {"DIV.S", fromWord(word(17, 16, 2, 3, 4, 3)), "ctx->f[4] = MIPS_FPU_DIV_S(ctx->f[3], ctx->f[2]);"},
         {"SQRT.S reads fs", fromWord(word(17, 16, 2, 3, 4, 4)), "ctx->f[4] = MIPS_FPU_SQRT_S(ctx->f[3]);"},
         {"ROUND.W.S", fromWord(word(17, 16, 0, 3, 4, 12)),
-         "{ int32_t tmp = MIPS_FPU_ROUND_W_S(ctx->f[3]); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
+         "{ int32_t tmp = MIPS_FPU_ROUND_W(ctx->f[3]); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
         {"TRUNC.W.S", fromWord(word(17, 16, 0, 3, 4, 13)),
-         "{ int32_t tmp = MIPS_FPU_TRUNC_W_S(ctx->f[3]); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
+         "{ int32_t tmp = MIPS_FPU_TRUNC_W(ctx->f[3]); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
         {"CEIL.W.S", fromWord(word(17, 16, 0, 3, 4, 14)),
-         "{ int32_t tmp = MIPS_FPU_CEIL_W_S(ctx->f[3]); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
+         "{ int32_t tmp = MIPS_FPU_CEIL_W(ctx->f[3]); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
         {"FLOOR.W.S", fromWord(word(17, 16, 0, 3, 4, 15)),
-         "{ int32_t tmp = MIPS_FPU_FLOOR_W_S(ctx->f[3]); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
+         "{ int32_t tmp = MIPS_FPU_FLOOR_W(ctx->f[3]); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
         {"CVT.W.S rounds by the control register", fromWord(word(17, 16, 0, 3, 4, 36)),
-         "{ int32_t tmp = MIPS_FPU_CVT_W_S(ctx->f[3], ctx->fcr31); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
+         "{ int32_t tmp = MIPS_FPU_CVT_W(ctx->f[3], ctx->fcr31); std::memcpy(&ctx->f[4], &tmp, sizeof(tmp)); }"},
         {"ABS.S as on the R5900", fromWord(word(17, 16, 2, 3, 4, 5)), "ctx->f[4] = FPU_ABS_S(ctx->f[3]);"},
         {"C.EQ.S as on the R5900", fromWord(word(17, 16, 2, 3, 0, 50)),
          "ctx->fcr31 = (FPU_C_EQ_S(ctx->f[3], ctx->f[2])) ? (ctx->fcr31 | 0x800000) : (ctx->fcr31 & ~0x800000);"},
@@ -164,6 +164,57 @@ TEST_F(TranslatorsEdgeCases, MipsCodeTakesMipsFloatingPointRules) {
     });
     generator.setInstructionSet(eegen::InstructionSet::R5900);
     EXPECT_EQ(translate(fromWord(word(17, 16, 2, 3, 4, 4))), "ctx->f[4] = FPU_SQRT_S(ctx->f[2]);");
+}
+
+// Doubles of MIPS I to III live in even/odd register pairs named by the even register; one named by an odd register
+// is a reserved instruction and stays untranslated, as every double does in R5900 code, which has none.
+TEST_F(TranslatorsEdgeCases, DoublesLiveInRegisterPairs) {
+    generator.setInstructionSet(eegen::InstructionSet::MipsIToIII);
+    expectAll({
+        {"ADD.D", fromWord(word(17, 17, 2, 4, 6, 0)),
+         "SET_FPU_D(ctx, 6, MIPS_FPU_ADD_D(FPU_D(ctx, 4), FPU_D(ctx, 2)));"},
+        {"SQRT.D reads fs", fromWord(word(17, 17, 0, 4, 6, 4)), "SET_FPU_D(ctx, 6, MIPS_FPU_SQRT_D(FPU_D(ctx, 4)));"},
+        {"MOV.D", fromWord(word(17, 17, 0, 4, 6, 6)), "SET_FPU_D(ctx, 6, FPU_D(ctx, 4));"},
+        {"TRUNC.W.D writes one register", fromWord(word(17, 17, 0, 4, 7, 13)),
+         "{ int32_t tmp = MIPS_FPU_TRUNC_W(FPU_D(ctx, 4)); std::memcpy(&ctx->f[7], &tmp, sizeof(tmp)); }"},
+        {"CVT.W.D rounds by the control register", fromWord(word(17, 17, 0, 4, 6, 36)),
+         "{ int32_t tmp = MIPS_FPU_CVT_W(FPU_D(ctx, 4), ctx->fcr31); std::memcpy(&ctx->f[6], &tmp, sizeof(tmp)); }"},
+        {"CVT.S.D into an odd register", fromWord(word(17, 17, 0, 4, 7, 32)),
+         "ctx->f[7] = MIPS_FPU_CVT_S_D(FPU_D(ctx, 4));"},
+        {"CVT.D.S of an odd register", fromWord(word(17, 16, 0, 5, 6, 33)),
+         "SET_FPU_D(ctx, 6, MIPS_FPU_CVT_D_S(ctx->f[5]));"},
+        {"CVT.D.W", fromWord(word(17, 20, 0, 5, 6, 33)),
+         "{ int32_t tmp; std::memcpy(&tmp, &ctx->f[5], sizeof(tmp)); SET_FPU_D(ctx, 6, MIPS_FPU_CVT_D_W(tmp)); }"},
+        {"C.OLT.D", fromWord(word(17, 17, 2, 4, 0, 52)),
+         "ctx->fcr31 = MIPS_FPU_C_D(4, FPU_D(ctx, 4), FPU_D(ctx, 2)) ? (ctx->fcr31 | 0x800000) : (ctx->fcr31 & "
+         "~0x800000);"},
+        {"C.NGT.D", fromWord(word(17, 17, 2, 4, 0, 63)),
+         "ctx->fcr31 = MIPS_FPU_C_D(15, FPU_D(ctx, 4), FPU_D(ctx, 2)) ? (ctx->fcr31 | 0x800000) : (ctx->fcr31 & "
+         "~0x800000);"},
+        {"LDC1", fromWord(immediateWord(53, 29, 2, 0xFFF8)),
+         "{ uint64_t bits = READ64(ADD32(GPR_U32(ctx, 29), 4294967288)); double d; std::memcpy(&d, &bits, "
+         "sizeof(d)); SET_FPU_D(ctx, 2, d); }"},
+        {"SDC1", fromWord(immediateWord(61, 29, 2, 8)),
+         "{ double d = FPU_D(ctx, 2); uint64_t bits; std::memcpy(&bits, &d, sizeof(bits)); "
+         "WRITE64(ADD32(GPR_U32(ctx, 29), 8), bits); }"},
+        {"ADD.D into an odd register", fromWord(word(17, 17, 2, 4, 7, 0)),
+         "// Unhandled double in an odd FPU register: 0x462221C0"},
+        {"C.EQ.D of an odd register", fromWord(word(17, 17, 3, 4, 0, 50)),
+         "// Unhandled double in an odd FPU register: 0x46232032"},
+        {"LDC1 into an odd register", fromWord(immediateWord(53, 29, 3, 0)),
+         "// Unhandled double in an odd FPU register: 0xD7A30000"},
+        {"CVT.D.S into an odd register", fromWord(word(17, 16, 0, 4, 7, 33)),
+         "// Unhandled double in an odd FPU register: 0x460021E1"},
+        {"MADD.D, which MIPS IV adds", fromWord(word(17, 17, 2, 4, 6, 33)), "// Unhandled FPU.D instruction: function 0x21"},
+    });
+    generator.setInstructionSet(eegen::InstructionSet::R5900);
+    expectAll({
+        {"ADD.D on the R5900", fromWord(word(17, 17, 2, 4, 6, 0)),
+         "// Unhandled FPU instruction: format 0x11, function 0x0"},
+        {"LDC1 on the R5900", fromWord(immediateWord(53, 29, 3, 0)), "// Unhandled opcode: 0x35"},
+        {"CVT.D.S on the R5900", fromWord(word(17, 16, 0, 4, 7, 33)), "// Unhandled FPU.S instruction: function 0x21"},
+        {"CVT.D.W on the R5900", fromWord(word(17, 20, 0, 5, 6, 33)), "// Unhandled FPU.W instruction: function 0x21"},
+    });
 }
 
 TEST_F(TranslatorsEdgeCases, FloatLiterals) {

@@ -1,6 +1,5 @@
-/* Double-precision arithmetic in the FPU, as a MIPS II program built with hard doubles has it. The translation has no
- * statements for format D, so the recompiled program must stop at the first such instruction rather than print what
- * the missing arithmetic leaves behind. */
+/* Double-precision arithmetic in the FPU, as a MIPS II program built with hard doubles has it: loads of doubles into
+ * register pairs, format D arithmetic and a conversion to word. */
 #include "minilib.h"
 
 static volatile double a = 1.5, b = 2.25;
