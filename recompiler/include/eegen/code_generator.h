@@ -124,8 +124,9 @@ enum class EmissionMode : uint8_t { Exact, Fast };
 
 // Whose rules the translation follows where the R5900 and the MIPS instruction sets it runs differ: the R5900's own
 // floating point (SQRT.S reads ft, division by zero gives the largest magnitude, no infinities or NaNs, conversions
-// saturate), or that of MIPS I to III (SQRT.S reads fs, IEEE infinities and the MIPS FPU's default NaN, conversions
-// of what a word cannot hold give 0x7fffffff, CVT.W.S rounds as the control register says).
+// saturate, no doubles), or that of MIPS I to III (SQRT.S reads fs, IEEE infinities and the MIPS FPU's default NaN,
+// conversions of what a word cannot hold give 0x7fffffff, CVT.W rounds as the control register says, doubles in
+// even/odd register pairs).
 enum class InstructionSet : uint8_t { R5900, MipsIToIII };
 
 class CodeGenerator {
@@ -148,7 +149,7 @@ public:
     void setInstructionSet(InstructionSet set);
     // Whether an instruction the translators have no statement for raises the reserved-instruction exception at its
     // address instead of standing as a comment. ee-recompile sets it for whole programs, where a silent comment would
-    // compute a wrong result (a MIPS II program's double-precision arithmetic, say); the game's routines keep the
+    // compute a wrong result (a double in R5900 code, say); the game's routines keep the
     // comment their text is specified with.
     void setStopAtUntranslated(bool stop);
 
