@@ -158,24 +158,16 @@ namespace ps2_test {
 // An operation whose result is not a number gives the MIPS FPU's one default NaN of its format (a quiet NaN whose
 // fraction's top bit is clear, as MIPS before release 6 marks quiet NaNs), whatever its operands: what qemu-mipsel
 // gives.
-inline float mipsNumber(float result) {
+template <typename Float>
+Float mipsNumber(Float result) {
     if (!__builtin_isnan(result)) {
         return result;
     }
-    constexpr uint32_t kDefaultNan = 0x7FBFFFFFu;
-    float nan;
-    __builtin_memcpy(&nan, &kDefaultNan, sizeof nan);
-    return nan;
-}
-
-inline double mipsNumber(double result) {
-    if (!__builtin_isnan(result)) {
-        return result;
+    if constexpr (sizeof(Float) == sizeof(uint32_t)) {
+        return __builtin_bit_cast(Float, 0x7FBFFFFFu);
+    } else {
+        return __builtin_bit_cast(Float, 0x7FF7FFFFFFFFFFFFull);
     }
-    constexpr uint64_t kDefaultNan = 0x7FF7FFFFFFFFFFFFull;
-    double nan;
-    __builtin_memcpy(&nan, &kDefaultNan, sizeof nan);
-    return nan;
 }
 
 template <typename Float>
