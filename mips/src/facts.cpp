@@ -240,6 +240,11 @@ void addImplicit(const Row& row, Facts& facts) {
         written |= kLinkBit;
         facts.transfer |= kExceptionReturn | kEndsBlock;
     }
+    if (name == "c1" && row.table == detail::DecodeTable::R5900Cop1FpuS) {
+        // SQRT.S, which the table shows as a bare coprocessor function: the R5900 takes its operand from ft, MIPS I
+        // to III from fs.
+        facts.fpr = {kFieldFs | kFieldFt, kFieldFd};
+    }
     if (name.starts_with("c.")) written |= kFpuCondition;
     if (name == "ctc1") read &= ~kFpuControl, written |= kFpuControl | kFpuCondition;
     if (isNamed(name, {"adda.s", "suba.s", "mula.s"})) facts.fpr.written = 0, written |= kFpuAccumulator;
@@ -400,6 +405,13 @@ const std::vector<Facts>& allFacts() {
     return table;
 }
 
+// The registers a field set names in a word, one bit per register number.
+uint32_t fieldRegisters(uint32_t word, uint8_t fields) {
+    const auto bit = [](uint32_t n) { return 1u << n; };
+    return ((fields & kFieldRs) ? bit((word >> 21) & 31u) : 0u) | ((fields & kFieldRt) ? bit((word >> 16) & 31u) : 0u) |
+           ((fields & kFieldRd) ? bit((word >> 11) & 31u) : 0u) | ((fields & kFieldSa) ? bit((word >> 6) & 31u) : 0u);
+}
+
 }  // namespace
 
 const Facts& facts(InstrId id) { return allFacts()[id]; }
@@ -415,10 +427,8 @@ const Facts& factsOf(uint32_t word) {
                                                    : unknownFacts()[static_cast<std::size_t>(decoded.table)];
 }
 
-uint32_t registersOf(uint32_t word, uint8_t fields) {
-    const auto bit = [](uint32_t n) { return n == 0 ? 0u : 1u << n; };
-    return ((fields & kFieldRs) ? bit((word >> 21) & 31u) : 0u) | ((fields & kFieldRt) ? bit((word >> 16) & 31u) : 0u) |
-           ((fields & kFieldRd) ? bit((word >> 11) & 31u) : 0u) | ((fields & kFieldSa) ? bit((word >> 6) & 31u) : 0u);
-}
+uint32_t registersOf(uint32_t word, uint8_t fields) { return fieldRegisters(word, fields) & ~1u; }
+
+uint32_t fpuRegistersOf(uint32_t word, uint8_t fields) { return fieldRegisters(word, fields); }
 
 }  // namespace orvane::mips

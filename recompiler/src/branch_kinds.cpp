@@ -3,6 +3,7 @@
 
 #include "eegen/ps2_runtime_calls.h"
 #include "formatted_text.h"
+#include "fpu_condition_text.h"
 #include "instruction_fields.h"
 
 namespace eegen {
@@ -19,8 +20,8 @@ std::string branchCondition(const Instruction& b) {
         case mips::Condition::greaterThanZero: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) > 0"), b.rs);
         case mips::Condition::lessThanZero: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) < 0"), b.rs);
         case mips::Condition::greaterOrEqualZero: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) >= 0"), b.rs);
-        case mips::Condition::fpuTrue: return "(ctx->fcr31 & 0x800000)";
-        case mips::Condition::fpuFalse: return "!(ctx->fcr31 & 0x800000)";
+        case mips::Condition::fpuTrue: return std::string(kConditionTest);
+        case mips::Condition::fpuFalse: return std::string(kConditionFalseTest);
         case mips::Condition::vuTrue: return "(ctx->vu0_status & 0x1)";
         case mips::Condition::vuFalse: return "!(ctx->vu0_status & 0x1)";
         default: return "false";  // COP0 branches and anything unclassified are never taken

@@ -26,6 +26,8 @@
 #include "function_layout.h"
 #include "instruction_comment.h"
 #include "instruction_fields.h"
+#include "local_registers.h"
+#include "local_spelling.h"
 
 namespace eegen {
 
@@ -38,12 +40,11 @@ constexpr std::string_view kNeedsPreemption = "#ifndef PS2_RUNTIME_NEVER_PREEMPT
 // A register's bit in a set of locals; register 0 has no local.
 uint32_t registerBit(uint32_t n) { return n == 0 ? 0u : 1u << n; }
 
-// The general registers a function may name, as a set of bits: the general-register fields of its instructions, and
-// $ra for links.
-uint32_t namedRegisters(const std::vector<Instruction>& instructions) {
-    uint32_t registers = registerBit(kReturnAddressRegister);
+// The registers a function may name: those of its instructions' fields and implicit registers, and $ra for links.
+LocalSet namedRegisters(const std::vector<Instruction>& instructions) {
+    LocalSet registers = LocalSet::generalRegisters(registerBit(kReturnAddressRegister));
     for (const Instruction& i : instructions) {
-        registers |= generalRegisters(i);
+        registers |= namedLocals(i);
     }
     return registers;
 }
@@ -52,7 +53,7 @@ class FastWriter {
 public:
     FastWriter(const CodeGenerator& generator, const std::unordered_map<uint32_t, std::string>& relocations,
                fmt::memory_buffer& out, const Function& function, const AnalysisResult& analysis,
-               const FastPlan& plan, uint32_t named, bool comments)
+               const FastPlan& plan, LocalSet named, bool comments)
         : generator_(generator), relocations_(relocations), out_(out), function_(function), analysis_(analysis),
           plan_(plan), comments_(comments), named_(named) {}
 
@@ -62,28 +63,47 @@ public:
     }
     void append(std::string_view text) { appendText(out_, text); }
 
-    void writeRegisterMacros(uint32_t registers) {
+    void writeRegisterMacros(LocalSet registers) {
         append("#define EE_RELOAD");
-        writeForEach(registers, FMT_COMPILE(" PS2_GPR_LOAD({})"));
+        writeForEach(registers, kLoad);
         append("\n");
     }
 
-    void writeRegisterLocals(uint32_t registers) {
+    void writeRegisterLocals(LocalSet registers) {
         append("   ");
-        writeForEach(registers, FMT_COMPILE(" PS2_GPR_LOCAL({})"));
+        writeForEach(registers, kLocal);
         append("\n");
         if (!plan_.tableJumps().empty()) {
             append("    uint32_t tableIndex = 0, tableBase = 0;\n");
         }
     }
 
-    // The text once per register of the set, in ascending order, with the register's number.
-    template <typename Template>
-    void writeForEach(uint32_t registers, const Template& text) {
-        for (uint32_t n = 1; n < 32; ++n) {
-            if (registers & (1u << n)) {
-                write(text, n);
+    // The macros that declare, store and load each class's locals, one per register with its number.
+    struct LocalMacros {
+        std::string_view gpr;
+        std::string_view fpr;
+        std::string_view condition;
+    };
+    static constexpr LocalMacros kLocal{"PS2_GPR_LOCAL", "PS2_FPR_LOCAL", "PS2_FCC_LOCAL"};
+    static constexpr LocalMacros kStore{"PS2_GPR_STORE", "PS2_FPR_STORE", "PS2_FCC_STORE"};
+    static constexpr LocalMacros kLoad{"PS2_GPR_LOAD", "PS2_FPR_LOAD", "PS2_FCC_LOAD"};
+
+    // One macro per register of the set, in ascending order of class and number, each after a blank but the
+    // first, which follows `first`.
+    void writeForEach(LocalSet registers, const LocalMacros& macros, std::string_view first = " ") {
+        std::string_view separator = first;
+        const auto each = [&](uint32_t set, std::string_view macro) {
+            for (uint32_t n = 0; n < 32; ++n) {
+                if (set & (1u << n)) {
+                    write(FMT_COMPILE("{}{}({})"), separator, macro, n);
+                    separator = " ";
+                }
             }
+        };
+        each(registers.gpr, macros.gpr);
+        each(registers.fpr, macros.fpr);
+        if (registers.condition != 0) {
+            write(FMT_COMPILE("{}{}"), separator, macros.condition);
         }
     }
 
@@ -156,58 +176,67 @@ public:
         if (isArchitecturalNop(i)) {
             return;
         }
-        // The fields that name general registers cover every register an instruction reads or writes.
-        const uint32_t named = generalRegisters(i) & named_;
-        writeLoads(named, "    ");
+        // The instruction's fields and implicit registers cover every register it reads or writes.
+        writeLoads(namedLocals(i) & named_, "    ");
+        writeContextStores(contextReads(i));
         writeTableCapture(i.address);
         const RuntimeUse use = generator_.runtimeUse(i);
         if (use == RuntimeUse::guarded) {
             // The registers are stored on the way into the service only, inside its block; the way past it keeps
             // them in locals.
             const GuardedStatement statement = generator_.translateGuardedService(i);
-            write(FMT_COMPILE("    {} ctx->pc = 0x{:x}u;"), statement.guard, i.address);
+            write(FMT_COMPILE("    {} ctx->pc = 0x{:x}u;"), spelledWithLocals(statement.guard), i.address);
             writeStores();
-            write(FMT_COMPILE("{}\n"), statement.call);
+            write(FMT_COMPILE("{}\n"), spelledWithLocals(statement.call));
         } else if (use == RuntimeUse::always) {
             write(FMT_COMPILE("    ctx->pc = 0x{:x}u;"), i.address);
             writeStores();
-            dirty_ = 0;
-            write(FMT_COMPILE("\n    {}\n"), generator_.translateInstruction(i));
+            dirty_ = {};
+            write(FMT_COMPILE("\n    {}\n"), spelledWithLocals(generator_.translateInstruction(i)));
         } else {
-            write(FMT_COMPILE("    {}\n"), generator_.translateInstruction(i));
+            write(FMT_COMPILE("    {}\n"), spelledWithLocals(generator_.translateInstruction(i)));
         }
-        dirty_ |= writtenRegisters(i) & named_;
+        dirty_ |= writtenLocals(i) & named_;
+        const LocalSet overwritten = contextWrites(i) & named_;
+        dirty_ = dirty_.without(overwritten);
+        stale_ |= overwritten;
         if (runtimeWritesAny(i)) {
             stale_ = named_;
-            dirty_ = 0;
+            dirty_ = {};
         }
     }
 
     // Reads again the stale locals among `registers`, on a line of their own.
-    void writeLoads(uint32_t registers, std::string_view indent) {
-        const uint32_t loading = stale_ & registers;
-        if (loading == 0) {
+    void writeLoads(LocalSet registers, std::string_view indent) {
+        const LocalSet loading = stale_ & registers;
+        if (loading.empty()) {
             return;
         }
-        std::string_view separator = indent;
-        for (uint32_t n = 1; n < 32; ++n) {
-            if (loading & (1u << n)) {
-                write(FMT_COMPILE("{}PS2_GPR_LOAD({})"), separator, n);
-                separator = " ";
-            }
-        }
+        writeForEach(loading, kLoad, indent);
         append("\n");
-        stale_ &= ~loading;
+        stale_ = stale_.without(loading);
+    }
+
+    // Stores the dirty locals among `registers` before a statement reads the context's form of them.
+    void writeContextStores(LocalSet registers) {
+        const LocalSet storing = dirty_ & registers;
+        if (storing.empty()) {
+            return;
+        }
+        writeForEach(storing, kStore, "    ");
+        append("\n");
+        dirty_ = dirty_.without(storing);
     }
 
     // A register the emitter itself writes whole: a link address.
     void noteWritten(uint32_t n) {
-        dirty_ |= registerBit(n) & named_;
-        stale_ &= ~registerBit(n);
+        const LocalSet written = LocalSet::generalRegisters(registerBit(n)) & named_;
+        dirty_ |= written;
+        stale_ = stale_.without(written);
     }
 
     // Stores the locals that may differ from the context, on the current line.
-    void writeStores() { writeForEach(dirty_, FMT_COMPILE(" PS2_GPR_STORE({})")); }
+    void writeStores() { writeForEach(dirty_, kStore); }
 
     // Leaves the function for the runtime, which continues at `pc` (a C++ expression).
     void writeExit(std::string_view indent, std::string_view pc) {
@@ -244,7 +273,7 @@ public:
             write(FMT_COMPILE("{}}}\n#endif\n"), indent);
         }
         // The loads belong to this path only; the code after a conditional transfer keeps its stale locals.
-        const uint32_t stale = stale_;
+        const LocalSet stale = stale_;
         writeLoads(named_, indent);
         write(FMT_COMPILE("{}goto label_{:x};\n"), indent, target);
         stale_ = stale;
@@ -254,7 +283,7 @@ public:
     void writeCallReturn(const Instruction& b) {
         write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n"), b.address + 8);
         stale_ = named_;
-        dirty_ = 0;
+        dirty_ = {};
     }
 
     void writeBranch(const Instruction& b, const Instruction& slot) {
@@ -317,7 +346,7 @@ private:
         // The slot's own entry finds every local current, so the path that steps over it must have them current too.
         writeLoads(named_, "    ");
         write(FMT_COMPILE("    if (false) {{\nlabel_{:x}:;\n"), slot.address);
-        const uint32_t skipping = dirty_;
+        const LocalSet skipping = dirty_;
         dirty_ = plan_.dirtyAt(slot.address);
         writeInstruction(slot);
         append("    }\n");
@@ -333,12 +362,12 @@ private:
             writeTransfer("    ", b, branchTarget(b), false);
             return;
         }
-        writeLoads(generalRegisters(b) & named_, "    ");
+        writeLoads(namedLocals(b) & named_, "    ");
         // A likely branch runs its slot only on the way to the target.
         const bool likely = isLikelyBranch(b);
         const bool copied = isLinkingBranch(b) || (!likely && (!testsGeneralRegisters(b) ||
                                                                 (generalRegisters(b) & writtenRegisters(slot)) != 0));
-        const std::string condition = branchCondition(b);
+        const std::string condition = spelledWithLocals(branchCondition(b));
         if (copied) {
             write(FMT_COMPILE("    {{\n    const bool taken = {};\n"), condition);
         }
@@ -346,8 +375,8 @@ private:
             write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);
             noteWritten(kReturnAddressRegister);
         }
-        const uint32_t notTakenDirty = dirty_;
-        const uint32_t notTakenStale = stale_;
+        const LocalSet notTakenDirty = dirty_;
+        const LocalSet notTakenStale = stale_;
         if (!likely) {
             writeInstruction(slot);
         }
@@ -378,7 +407,7 @@ private:
         write(FMT_COMPILE("    ctx->pc = 0x{:x}u;"), target);
         writeStores();
         append("\n");
-        dirty_ = 0;
+        dirty_ = {};
         const std::string name =
             target == function_.start ? emittedName(generator_, target) : generator_.getFunctionName(target);
         const auto relocation = relocations_.find(b.address);
@@ -400,7 +429,7 @@ private:
     }
 
     void writeRegisterJump(const Instruction& b, const Instruction& slot) {
-        writeLoads(registerBit(b.rs) & named_, "    ");
+        writeLoads(LocalSet::generalRegisters(registerBit(b.rs)) & named_, "    ");
         write(FMT_COMPILE("    {{\n    const uint32_t jumpTarget = GPR_U32(ctx, {});\n"), b.rs);
         const bool jalr = isJalr(b);
         if (jalr && b.rd != 0) {
@@ -427,8 +456,8 @@ private:
             writeStores();
             append("\n    runtime->lookupFunction(jumpTarget)(rdram, ctx, runtime);\n");
             write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n    EE_RELOAD\n"), b.address + 8);
-            dirty_ = 0;
-            stale_ = 0;
+            dirty_ = {};
+            stale_ = {};
         } else if (jumpsWithin() && isIndirectJump(b)) {
             // The entry dispatch finds the locals equal to the context, as an entry from the runtime does.
             writeLoads(named_, "    ");
@@ -453,9 +482,9 @@ private:
     const AnalysisResult& analysis_;
     const FastPlan& plan_;
     bool comments_;
-    uint32_t named_ = 0;  // one bit per register the function keeps in a local
-    uint32_t dirty_ = 0;  // locals that may be newer than the context at this point of the text
-    uint32_t stale_ = 0;  // locals older than the context at this point of the text
+    LocalSet named_;  // the registers the function keeps in locals
+    LocalSet dirty_;  // locals that may be newer than the context at this point of the text
+    LocalSet stale_;  // locals older than the context at this point of the text
 };
 
 }  // namespace
@@ -470,7 +499,7 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
         out.append(std::string_view("#include \"ps2_gpr_locals.h\"\n\n"));
     }
     const AnalysisResult analysis = analyseForEmission(function, instructions);
-    const uint32_t registers = namedRegisters(instructions);
+    const LocalSet registers = namedRegisters(instructions);
     const auto resume = resumeEntryTargets.find(function.start);
     const FastPlan plan(function, analysis, instructions, registers,
                         resume == resumeEntryTargets.end() ? std::vector<uint32_t>{} : resume->second);

@@ -9,7 +9,7 @@
 namespace eegen {
 
 FastPlan::FastPlan(const Function& function, const AnalysisResult& analysis,
-                   const std::vector<Instruction>& instructions, uint32_t named,
+                   const std::vector<Instruction>& instructions, LocalSet named,
                    const std::vector<uint32_t>& resumeEntries)
     : function_(function), analysis_(analysis), named_(named), labels_(function), branchTargets_(function) {
     labels_.insert(analysis_.labels);
@@ -75,28 +75,28 @@ void FastPlan::noteEntries(const std::vector<Instruction>& instructions, const s
 void FastPlan::noteDirtyAtBranchTargets(const std::vector<Instruction>& instructions) {
     for (bool grew = true; grew;) {
         grew = false;
-        const auto reach = [&](uint32_t target, uint32_t dirty) {
+        const auto reach = [&](uint32_t target, LocalSet dirty) {
             if (!branchTargets_.contains(target)) {
                 return;
             }
-            uint32_t& at = dirtyAtBranchTargets_[target];
+            LocalSet& at = dirtyAtBranchTargets_[target];
             grew = grew || (at | dirty) != at;
             at |= dirty;
         };
-        uint32_t dirty = 0;
+        LocalSet dirty;
         for (std::size_t j = 0; j < instructions.size(); ++j) {
             const Instruction& i = instructions[j];
             reach(i.address, dirty);
             dirty = branchTargets_.contains(i.address) ? dirtyAt(i.address) : dirty;
             if (!i.hasDelaySlot || j + 1 >= instructions.size()) {
-                dirty = runtimeWritesAny(i) ? 0u : dirty | (writtenRegisters(i) & named_);
+                dirty = runtimeWritesAny(i) ? LocalSet{} : (dirty | (writtenLocals(i) & named_)).without(contextWrites(i));
                 continue;
             }
             const Instruction& slot = instructions[++j];
-            const uint32_t through = dirty | ((writtenOrLinked(i) | writtenRegisters(slot)) & named_);
+            const LocalSet through = dirty | ((writtenLocals(i) | writtenLocals(slot)) & named_);
             dirty = fallThroughDirty(i, through, reach);
             if (branchTargets_.contains(slot.address)) {  // entered alone, then on past the branch
-                dirty |= dirtyAt(slot.address) | (writtenRegisters(slot) & named_);
+                dirty |= dirtyAt(slot.address) | (writtenLocals(slot) & named_);
             }
         }
     }
@@ -104,7 +104,7 @@ void FastPlan::noteDirtyAtBranchTargets(const std::vector<Instruction>& instruct
 
 // Hands `reach` the dirty locals a transfer takes to each label it reaches; returns those after it.
 template <typename Reach>
-uint32_t FastPlan::fallThroughDirty(const Instruction& b, uint32_t through, const Reach& reach) const {
+LocalSet FastPlan::fallThroughDirty(const Instruction& b, LocalSet through, const Reach& reach) const {
     if (isRegisterJump(b)) {
         if (const auto table = analysis_.jumpTableTargets.find(b.address);
             isIndirectJump(b) && table != analysis_.jumpTableTargets.end()) {
@@ -112,24 +112,24 @@ uint32_t FastPlan::fallThroughDirty(const Instruction& b, uint32_t through, cons
                 reach(target, through);
             }
         }
-        return isJalr(b) ? through : 0u;
+        return isJalr(b) ? through : LocalSet{};
     }
     if (isDirectJump(b)) {
         if (jumpsToLabel(b)) {
             reach(jumpTarget(b), through);
-            return isDirectCall(b) ? through : 0u;
+            return isDirectCall(b) ? through : LocalSet{};
         }
-        return 0u;  // a call, after which the callee has seen every local; or a jump out
+        return {};  // a call, after which the callee has seen every local; or a jump out
     }
     if (b.isBranch && labels_.contains(branchTarget(b))) {
         reach(branchTarget(b), through);
     }
-    return b.isBranch && isAlwaysTaken(b) ? 0u : through;
+    return b.isBranch && isAlwaysTaken(b) ? LocalSet{} : through;
 }
 
-uint32_t FastPlan::dirtyAt(uint32_t label) const {
+LocalSet FastPlan::dirtyAt(uint32_t label) const {
     const auto at = dirtyAtBranchTargets_.find(label);
-    return at == dirtyAtBranchTargets_.end() ? 0u : at->second;
+    return at == dirtyAtBranchTargets_.end() ? LocalSet{} : at->second;
 }
 
 std::vector<uint32_t> FastPlan::sortedAfterStart(std::vector<uint32_t> addresses) const {

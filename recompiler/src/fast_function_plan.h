@@ -10,6 +10,7 @@
 #include "address_set.h"
 #include "eegen/code_generator.h"
 #include "instruction_fields.h"
+#include "local_registers.h"
 
 namespace eegen {
 
@@ -24,14 +25,14 @@ public:
     // `named`: the registers the function keeps in locals. `resumeEntries`: the entries the program's translation
     // asked for.
     FastPlan(const Function& function, const AnalysisResult& analysis, const std::vector<Instruction>& instructions,
-             uint32_t named, const std::vector<uint32_t>& resumeEntries);
+             LocalSet named, const std::vector<uint32_t>& resumeEntries);
 
     // The analysis's labels and the runtime's entries.
     const AddressSet& labels() const { return labels_; }
     // The labels that branches inside the function reach.
     const AddressSet& branchTargets() const { return branchTargets_; }
     // The locals that may be dirty where branches arrive at the label.
-    uint32_t dirtyAt(uint32_t label) const;
+    LocalSet dirtyAt(uint32_t label) const;
     // Where the runtime may enter besides the start, ascending.
     const std::vector<uint32_t>& entries() const { return entries_; }
     // Where only a runtime that preempts enters, ascending.
@@ -48,16 +49,16 @@ private:
     void noteEntries(const std::vector<Instruction>& instructions, const std::vector<uint32_t>& resumeEntries);
     void noteDirtyAtBranchTargets(const std::vector<Instruction>& instructions);
     template <typename Reach>
-    uint32_t fallThroughDirty(const Instruction& b, uint32_t through, const Reach& reach) const;
+    LocalSet fallThroughDirty(const Instruction& b, LocalSet through, const Reach& reach) const;
     std::vector<uint32_t> sortedAfterStart(std::vector<uint32_t> addresses) const;
     void noteTableJump(uint32_t jump, const TableJump& table);
 
     const Function& function_;
     const AnalysisResult& analysis_;
-    uint32_t named_;
+    LocalSet named_;
     AddressSet labels_;
     AddressSet branchTargets_;
-    std::unordered_map<uint32_t, uint32_t> dirtyAtBranchTargets_;
+    std::unordered_map<uint32_t, LocalSet> dirtyAtBranchTargets_;
     std::vector<uint32_t> entries_;
     std::vector<uint32_t> preemptionEntries_;
     std::unordered_map<uint32_t, const TableJump*> tableJumps_;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "eegen/code_generator.h"
+#include "fpu_condition_text.h"
 #include "translate_support.h"
 
 namespace eegen {
@@ -70,9 +71,8 @@ constexpr std::string_view kToAccumulator = "ctx->f[31] = {}(ctx->f[{}], ctx->f[
 constexpr std::string_view kMultiplyAccumulate = "ctx->f[{}] = {}(ctx->f[31], FPU_MUL_S(ctx->f[{}], ctx->f[{}]));";
 constexpr std::string_view kMultiplyIntoAccumulator =
     "ctx->f[31] = {}(ctx->f[31], FPU_MUL_S(ctx->f[{}], ctx->f[{}]));";
-constexpr std::string_view kCompare =
-    "ctx->fcr31 = ({}(ctx->f[{}], ctx->f[{}])) ? (ctx->fcr31 | 0x800000) : (ctx->fcr31 & ~0x800000);";
-constexpr std::string_view kClearCondition = "ctx->fcr31 &= ~0x800000;";
+constexpr std::string_view kComparison = "{}(ctx->f[{}], ctx->f[{}])";
+constexpr std::string_view kCompare = translate::join<kConditionSetOpen, kComparison, kConditionSetClose>;
 
 // fd is sa, fs is rd, ft is rt.
 consteval Row binary(std::string_view name) { return {kBinary, "andt", {name}}; }
@@ -103,7 +103,7 @@ constexpr translate::Table<64> kFormatS = translate::makeTable<64>({
     {36, toWord("FPU_CVT_W_S")},
     {40, binary("std::max")},
     {41, binary("std::min")},
-    {48, {kClearCondition, ""}},
+    {48, {kConditionClear, ""}},
     {49, compare("FPU_C_UN_S")},
     {50, compare("FPU_C_EQ_S")},
     {51, compare("FPU_C_UEQ_S")},
@@ -111,7 +111,7 @@ constexpr translate::Table<64> kFormatS = translate::makeTable<64>({
     {53, compare("FPU_C_ULT_S")},
     {54, compare("FPU_C_OLE_S")},
     {55, compare("FPU_C_ULE_S")},
-    {56, {kClearCondition, ""}},
+    {56, {kConditionClear, ""}},
     {57, compare("FPU_C_NGLE_S")},
     {58, compare("FPU_C_SEQ_S")},
     {59, compare("FPU_C_NGL_S")},

@@ -5,6 +5,10 @@
 // context (a call, a system call, a return) and loaded again by PS2_GPR_LOAD(N) after anything that may change it.
 // The upper 64 bits stay in the context, so the register macros below need a literal register number.
 //
+// The FPU registers it names are locals `ps2_fN` (PS2_FPR_LOCAL, PS2_FPR_STORE, PS2_FPR_LOAD), and the FPU's condition
+// bit a bool `ps2_fcc` (PS2_FCC_LOCAL, PS2_FCC_STORE, PS2_FCC_LOAD); the rest of the control register stays in the
+// context. The emitted statements name these locals themselves.
+//
 // A program without 64-bit instructions (MIPS I or II code, and most R5900 code compiled from C) defines
 // PS2_GPR_LOCALS_32BIT to 1 first: its instructions neither read nor write the upper halves, and each result is the sign extension of its low word, so every register holds
 // the sign extension of 32 bits. The locals are then 32 bits wide, the 64-bit reads sign-extend them and the stores
@@ -46,6 +50,13 @@ using ::ps2_test::ps2_g0;
 #define PS2_GPR_STORE(n) ctx->gpr[n][0] = ps2_g##n;
 #define PS2_GPR_LOAD(n) ps2_g##n = ctx->gpr[n][0];
 #endif
+
+#define PS2_FPR_LOCAL(n) float ps2_f##n = ctx->f[n];
+#define PS2_FPR_STORE(n) ctx->f[n] = ps2_f##n;
+#define PS2_FPR_LOAD(n) ps2_f##n = ctx->f[n];
+#define PS2_FCC_LOCAL bool ps2_fcc = (ctx->fcr31 & 0x800000u) != 0;
+#define PS2_FCC_STORE ctx->fcr31 = (ctx->fcr31 & ~0x800000u) | (ps2_fcc ? 0x800000u : 0u);
+#define PS2_FCC_LOAD ps2_fcc = (ctx->fcr31 & 0x800000u) != 0;
 
 #undef GPR_U32
 #undef GPR_S32

@@ -158,15 +158,25 @@ namespace ps2_test {
 // An operation whose result is not a number gives the MIPS FPU's one default NaN of its format (a quiet NaN whose
 // fraction's top bit is clear, as MIPS before release 6 marks quiet NaNs), whatever its operands: what qemu-mipsel
 // gives.
+//
+// The test stays a branch, predicted not taken: as a conditional move the compiler would take every result through
+// an integer register and back, which made float-heavy loops several times slower. The default NaN comes through an
+// empty statement the compiler cannot see into, which keeps it from making the rare path a conditional move.
+template <typename Bits>
+PS2_ALWAYS_INLINE Bits opaque(Bits value) {
+    __asm__ volatile("" : "+r"(value));
+    return value;
+}
+
 template <typename Float>
-Float mipsNumber(Float result) {
-    if (!__builtin_isnan(result)) {
+PS2_ALWAYS_INLINE Float mipsNumber(Float result) {
+    if (__builtin_expect(!__builtin_isnan(result), 1)) {
         return result;
     }
     if constexpr (sizeof(Float) == sizeof(uint32_t)) {
-        return __builtin_bit_cast(Float, 0x7FBFFFFFu);
+        return __builtin_bit_cast(Float, opaque(0x7FBFFFFFu));
     } else {
-        return __builtin_bit_cast(Float, 0x7FF7FFFFFFFFFFFFull);
+        return __builtin_bit_cast(Float, opaque(0x7FF7FFFFFFFFFFFFull));
     }
 }
 

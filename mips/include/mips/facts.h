@@ -145,4 +145,7 @@ const Facts& factsOf(uint32_t word);
 // The general registers a field set names in a word, one bit per register number; $zero has no bit.
 uint32_t registersOf(uint32_t word, uint8_t fields);
 
+// The FPU registers a field set names in a word, one bit per register number, $f0 included.
+uint32_t fpuRegistersOf(uint32_t word, uint8_t fields);
+
 }  // namespace orvane::mips
