@@ -247,7 +247,8 @@ void addImplicit(const Row& row, Facts& facts) {
     }
     if (name.starts_with("c.")) written |= kFpuCondition;
     if (name == "ctc1") read &= ~kFpuControl, written |= kFpuControl | kFpuCondition;
-    if (isNamed(name, {"adda.s", "suba.s", "mula.s"})) facts.fpr.written = 0, written |= kFpuAccumulator;
+    // The table marks their fs as modified; they read fs and ft and write the accumulator only.
+    if (isNamed(name, {"adda.s", "suba.s", "mula.s"})) facts.fpr = {kFieldFs | kFieldFt, 0}, written |= kFpuAccumulator;
     if (isNamed(name, {"madda.s", "msuba.s"})) read |= kFpuAccumulator, written |= kFpuAccumulator;
     if (isNamed(name, {"madd.s", "msub.s"})) read |= kFpuAccumulator;
 

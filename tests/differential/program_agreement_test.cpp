@@ -74,7 +74,7 @@ TEST_P(GuestProgram, RecompiledBuildsAgreeWithQemu) {
 INSTANTIATE_TEST_SUITE_P(Differential, GuestProgram,
                          testing::Values("intedge", "int64", "switch", "calls", "strings", "sort", "interp",
                                          "floatmath", "rare", "names", "shapes", "tails", "recursion", "regvm",
-                                         "local_call", "table_guard", "discovery"),
+                                         "local_call", "table_guard", "discovery", "fpulive"),
                          [](const testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
 
 // Without symbols, or with the global ones only, ee-recompile finds the functions in the code: every program agrees

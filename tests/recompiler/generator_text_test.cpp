@@ -1,6 +1,7 @@
 // Exact emitted text of the code generator: naming, name tables, registration, analysis, branches and functions.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -48,9 +49,11 @@ std::vector<uint32_t> sorted(const std::unordered_set<uint32_t>& set) {
 class RecompilerGenerator : public ::testing::Test {
 protected:
     // The fast mode's text of a function of these words at kBase.
-    std::string fastText(const std::vector<uint32_t>& words) const {
+    std::string fastText(const std::vector<uint32_t>& words,
+                         eegen::InstructionSet set = eegen::InstructionSet::R5900) const {
         CodeGenerator generator(symbols, sections);
         generator.setEmissionMode(eegen::EmissionMode::Fast);
+        generator.setInstructionSet(set);
         const Function f = makeFunction("f", kBase, words);
         return generator.generateFunction(f, f.instructions, false);
     }
@@ -374,6 +377,89 @@ TEST_F(RecompilerGenerator, FastFunctionLeavesAtItsEndOnlyWhereCodeRunsPastIt) {
         const std::string leave = fmt::format("    ctx->pc = 0x{:x}u;", kBase + 4 * c.words.size());
         EXPECT_EQ(contains(text, leave), c.leavesAtEnd) << c.name << "\n" << text;
         EXPECT_FALSE(contains(text, "GPR_U64(ctx, 0) == GPR_U64(ctx, 0)")) << c.name << "\n" << text;
+    }
+}
+
+// The fast mode keeps FPU registers and the condition bit in locals as it keeps general registers: stored before
+// whatever reads the context (a fault's service, a call, a system call, CFC1's read of the whole control register),
+// loaded after whatever may change them (a call, a system call, CTC1), and only those written since.
+TEST_F(RecompilerGenerator, FastFpuLocalsAreStoredBeforeWhatReadsTheContextAndLoadedAfterWhatChangesIt) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        std::vector<std::string> pieces;  // in this order in the text
+        std::string returnStores;         // on the return's line
+    };
+    const std::vector<Case> cases = {
+        {"a trap after a sum and a compare",
+         {add_s(2, 0, 1), c_lt_s(0, 2), teq(a0, zero), jr(ra), nop()},
+         {"    ps2_f2 = FPU_ADD_S(ps2_f0, ps2_f1);\n", "    ps2_fcc = (FPU_C_LT_S(ps2_f0, ps2_f2));\n",
+          " ctx->pc = 0x100008u; PS2_FPR_STORE(2) PS2_FCC_STORE runtime->handleTrap(rdram, ctx);"},
+         " PS2_FPR_STORE(2) PS2_FCC_STORE"},
+        {"a call between two sums",
+         {add_s(2, 0, 1), jal(0x200000), nop(), add_s(4, 2, 2), jr(ra), nop()},
+         {"    ctx->pc = 0x200000u; PS2_GPR_STORE(31) PS2_FPR_STORE(2)\n", "    PS2_FPR_LOAD(2)",
+          "    ps2_f4 = FPU_ADD_S(ps2_f2, ps2_f2);\n"},
+         " PS2_FPR_STORE(4)"},
+        {"a system call between two sums",
+         {add_s(2, 0, 1), syscall(), add_s(4, 2, 2), jr(ra), nop()},
+         {"    ctx->pc = 0x100004u; PS2_FPR_STORE(2)\n", "    PS2_FPR_LOAD(2)",
+          "    ps2_f4 = FPU_ADD_S(ps2_f2, ps2_f2);\n"},
+         " PS2_FPR_STORE(4)"},
+        {"CFC1 after a compare", {c_lt_s(0, 2), cfc1(v0, 31), jr(ra), nop()},
+         {"    ps2_fcc = (FPU_C_LT_S(ps2_f0, ps2_f2));\n", "    PS2_FCC_STORE\n",
+          "    SET_GPR_U32(ctx, 2, ctx->fcr31);\n"},
+         " PS2_GPR_STORE(2)"},
+        {"CTC1 after a compare, then BC1T", {c_lt_s(0, 2), ctc1(a0, 31), bc1t(2), nop(), jr(ra), nop()},
+         {"    ps2_fcc = (FPU_C_LT_S(ps2_f0, ps2_f2));\n", "    ctx->fcr31 = GPR_U32(ctx, 4) & 0x0183FFFF;\n",
+          "    PS2_FCC_LOAD\n", "const bool taken = ps2_fcc;"},
+         ""},
+        {"MFC1 reads the local", {add_s(2, 0, 1), mfc1(v0, 2), jr(ra), nop()},
+         {"    ps2_f2 = FPU_ADD_S(ps2_f0, ps2_f1);\n", "std::memcpy(&bits, &ps2_f2, sizeof(bits));"},
+         " PS2_GPR_STORE(2) PS2_FPR_STORE(2)"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = fastText(c.words);
+        std::size_t at = 0;
+        for (const std::string& piece : c.pieces) {
+            at = text.find(piece, at);
+            ASSERT_NE(at, std::string::npos) << c.name << ": " << piece << "\n" << text;
+        }
+        EXPECT_FALSE(contains(text, "ctx->f[")) << c.name << "\n" << text;
+        EXPECT_TRUE(contains(text, "    ctx->pc = jumpTarget;" + c.returnStores + " return;\n")) << c.name << "\n"
+                                                                                                  << text;
+    }
+}
+
+// Every FPU register a fast-mode statement names is a local the function declares: the instruction facts name each
+// register the statement reads or writes (SQRT.S reads ft on the R5900 and fs in MIPS code), in both instruction
+// sets, and no statement reaches an FPU register in the context.
+TEST_F(RecompilerGenerator, FastFpuStatementsNameOnlyDeclaredLocals) {
+    std::vector<uint32_t> words;
+    for (uint32_t function = 0; function < 64; ++function) {
+        words.push_back(cop1(16, 3, 5, 7, function));  // format S: ft $f3, fs $f5, fd $f7
+    }
+    words.push_back(cop1(20, 0, 9, 11, 32));  // CVT.S.W $f11, $f9
+    words.push_back(cop1(0, v0, 13, 0, 0));   // MFC1 $v0, $f13
+    words.push_back(cop1(4, v1, 15, 0, 0));   // MTC1 $v1, $f15
+    words.push_back(iType(49, a0, 17, 8));    // LWC1 $f17, 8($a0)
+    words.push_back(iType(57, a0, 19, 12));   // SWC1 $f19, 12($a0)
+    for (const auto set : {eegen::InstructionSet::R5900, eegen::InstructionSet::MipsIToIII}) {
+        for (uint32_t word : words) {
+            const std::string text = fastText({word, jr(ra), nop()}, set);
+            const std::string where = fmt::format("0x{:08x}\n{}", word, text);
+            EXPECT_FALSE(contains(text, "ctx->f[")) << where;
+            for (std::size_t at = text.find("ps2_f"); at != std::string::npos; at = text.find("ps2_f", at + 1)) {
+                std::size_t end = at + 5;
+                while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+                    ++end;
+                }
+                if (end > at + 5) {
+                    const std::string local = "PS2_FPR_LOCAL(" + text.substr(at + 5, end - at - 5) + ")";
+                    EXPECT_TRUE(contains(text, local)) << local << " for " << where;
+                }
+            }
+        }
     }
 }
 

@@ -49,6 +49,17 @@ constexpr uint32_t ori(uint32_t rt, uint32_t rs, uint32_t immediate) { return iT
 constexpr uint32_t lui(uint32_t rt, uint32_t immediate) { return iType(15, 0, rt, immediate); }
 constexpr uint32_t lw(uint32_t rt, int offset, uint32_t base) { return iType(35, base, rt, static_cast<uint32_t>(offset)); }
 constexpr uint32_t sw(uint32_t rt, int offset, uint32_t base) { return iType(43, base, rt, static_cast<uint32_t>(offset)); }
+constexpr uint32_t teq(uint32_t rs, uint32_t rt) { return rType(52, rs, rt, 0); }
+constexpr uint32_t syscall() { return rType(12, 0, 0, 0); }
+// COP1: fs in the rd field, ft in rt, fd in sa.
+constexpr uint32_t cop1(uint32_t format, uint32_t rt, uint32_t fs, uint32_t fd, uint32_t function) {
+    return (17u << 26) | (format << 21) | (rt << 16) | (fs << 11) | (fd << 6) | function;
+}
+constexpr uint32_t add_s(uint32_t fd, uint32_t fs, uint32_t ft) { return cop1(16, ft, fs, fd, 0); }
+constexpr uint32_t c_lt_s(uint32_t fs, uint32_t ft) { return cop1(16, ft, fs, 0, 60); }
+constexpr uint32_t mfc1(uint32_t rt, uint32_t fs) { return cop1(0, rt, fs, 0, 0); }
+constexpr uint32_t cfc1(uint32_t rt, uint32_t fs) { return cop1(2, rt, fs, 0, 0); }
+constexpr uint32_t ctc1(uint32_t rt, uint32_t fs) { return cop1(6, rt, fs, 0, 0); }
 
 // The decoder's record of one word.
 inline eegen::Instruction record(uint32_t address, uint32_t raw) {
