@@ -35,11 +35,13 @@ struct LocalSet {
 // FPU register 31 also holds the accumulator of the R5900's multiply-accumulate instructions.
 inline constexpr uint32_t kFpuAccumulatorRegister = 31;
 
-// The FPU registers an instruction reads or writes through the fields of `fields`, the accumulator included when
-// the implicit registers `implicit` hold it.
+// The FPU registers an instruction reads or writes through the fields of `fields`: both registers of a double's
+// pair, and the accumulator when the implicit registers `implicit` hold it.
 inline uint32_t fpuRegisters(const Instruction& i, uint8_t fields, uint16_t implicit) {
     const bool accumulator = (implicit & orvane::mips::kFpuAccumulator) != 0;
-    return orvane::mips::fpuRegistersOf(i.raw, fields) | (accumulator ? 1u << kFpuAccumulatorRegister : 0u);
+    const uint32_t registers = orvane::mips::fpuRegistersOf(i.raw, fields);
+    const uint32_t pairs = orvane::mips::fpuRegistersOf(i.raw, fields & factsOf(i).fprPairs);
+    return registers | pairs << 1 | (accumulator ? 1u << kFpuAccumulatorRegister : 0u);
 }
 
 // Every register an instruction names that has a local.

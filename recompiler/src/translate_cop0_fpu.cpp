@@ -154,6 +154,9 @@ constexpr translate::Table<64> kFormatSMips = [] {
 constexpr std::string_view kBinaryD = "SET_FPU_D(ctx, {}, {}(FPU_D(ctx, {}), FPU_D(ctx, {})));";
 constexpr std::string_view kUnaryD = "SET_FPU_D(ctx, {}, {}(FPU_D(ctx, {})));";
 
+constexpr std::string_view kComparisonD = "MIPS_FPU_C_D({}, FPU_D(ctx, {}), FPU_D(ctx, {}))";
+constexpr std::string_view kCompareD = translate::join<kConditionSetOpen, kComparisonD, kConditionSetClose>;
+
 consteval Row binaryD(std::string_view name) { return {kBinaryD, "andt", {name}}; }
 consteval Row unaryD(std::string_view name) { return {kUnaryD, "and", {name}}; }
 consteval Row doubleToWord(std::string_view name) { return {kDoubleToWordMips, "nda", {name}}; }
@@ -178,10 +181,7 @@ constexpr translate::Table<64> kFormatD = [] {
               "da"}},
     });
     // C.cond.D: the condition's bits say which of unordered, equal and less make it true.
-    constexpr Row compareD = {
-        "ctx->fcr31 = MIPS_FPU_C_D({}, FPU_D(ctx, {}), FPU_D(ctx, {})) ? (ctx->fcr31 | 0x800000) : (ctx->fcr31 & "
-        "~0x800000);",
-        "kdt"};
+    constexpr Row compareD = {kCompareD, "kdt"};
     for (unsigned function = 48; function < 64; ++function) {
         table[function] = compareD;
     }

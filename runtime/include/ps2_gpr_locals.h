@@ -7,7 +7,8 @@
 //
 // The FPU registers it names are locals `ps2_fN` (PS2_FPR_LOCAL, PS2_FPR_STORE, PS2_FPR_LOAD), and the FPU's condition
 // bit a bool `ps2_fcc` (PS2_FCC_LOCAL, PS2_FCC_STORE, PS2_FCC_LOAD); the rest of the control register stays in the
-// context. The emitted statements name these locals themselves.
+// context. The emitted statements name these locals themselves; a double of MIPS I to III code is the pair of
+// locals of its even register and the next (PS2_FPU_PAIR, PS2_SET_FPU_PAIR), the low word in the even one.
 //
 // A program without 64-bit instructions (MIPS I or II code, and most R5900 code compiled from C) defines
 // PS2_GPR_LOCALS_32BIT to 1 first: its instructions neither read nor write the upper halves, and each result is the sign extension of its low word, so every register holds
@@ -37,6 +38,19 @@ inline void setLocalVec(R5900Context* ctx, Local& local, __m128i value) {
 }
 #endif
 
+// A double from the locals of its register pair, and into them.
+PS2_ALWAYS_INLINE double localPair(float low, float high) {
+    const uint64_t bits = static_cast<uint64_t>(__builtin_bit_cast(uint32_t, high)) << 32 |
+                          __builtin_bit_cast(uint32_t, low);
+    return __builtin_bit_cast(double, bits);
+}
+
+PS2_ALWAYS_INLINE void setLocalPair(float& low, float& high, double value) {
+    const uint64_t bits = __builtin_bit_cast(uint64_t, value);
+    low = __builtin_bit_cast(float, static_cast<uint32_t>(bits));
+    high = __builtin_bit_cast(float, static_cast<uint32_t>(bits >> 32));
+}
+
 }  // namespace ps2_test
 
 using ::ps2_test::ps2_g0;
@@ -57,6 +71,8 @@ using ::ps2_test::ps2_g0;
 #define PS2_FCC_LOCAL bool ps2_fcc = (ctx->fcr31 & 0x800000u) != 0;
 #define PS2_FCC_STORE ctx->fcr31 = (ctx->fcr31 & ~0x800000u) | (ps2_fcc ? 0x800000u : 0u);
 #define PS2_FCC_LOAD ps2_fcc = (ctx->fcr31 & 0x800000u) != 0;
+#define PS2_FPU_PAIR(low, high) (::ps2_test::localPair((low), (high)))
+#define PS2_SET_FPU_PAIR(low, high, v) (::ps2_test::setLocalPair((low), (high), (v)))
 
 #undef GPR_U32
 #undef GPR_S32

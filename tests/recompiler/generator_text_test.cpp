@@ -432,14 +432,20 @@ TEST_F(RecompilerGenerator, FastFpuLocalsAreStoredBeforeWhatReadsTheContextAndLo
 }
 
 // Every FPU register a fast-mode statement names is a local the function declares: the instruction facts name each
-// register the statement reads or writes (SQRT.S reads ft on the R5900 and fs in MIPS code), in both instruction
-// sets, and no statement reaches an FPU register in the context.
+// register the statement reads or writes (SQRT.S reads ft on the R5900 and fs in MIPS code; a double both registers
+// of its pair), in both instruction sets, and no statement reaches an FPU register in the context.
 TEST_F(RecompilerGenerator, FastFpuStatementsNameOnlyDeclaredLocals) {
     std::vector<uint32_t> words;
     for (uint32_t function = 0; function < 64; ++function) {
         words.push_back(cop1(16, 3, 5, 7, function));  // format S: ft $f3, fs $f5, fd $f7
     }
+    for (uint32_t function = 0; function < 64; ++function) {
+        words.push_back(cop1(17, 2, 4, 6, function));  // format D: ft $f2:$f3, fs $f4:$f5, fd $f6:$f7
+    }
     words.push_back(cop1(20, 0, 9, 11, 32));  // CVT.S.W $f11, $f9
+    words.push_back(cop1(20, 0, 9, 12, 33));  // CVT.D.W $f12:$f13, $f9
+    words.push_back(iType(53, a0, 20, 8));    // LDC1 $f20:$f21, 8($a0)
+    words.push_back(iType(61, a0, 22, 16));   // SDC1 $f22:$f23, 16($a0)
     words.push_back(cop1(0, v0, 13, 0, 0));   // MFC1 $v0, $f13
     words.push_back(cop1(4, v1, 15, 0, 0));   // MTC1 $v1, $f15
     words.push_back(iType(49, a0, 17, 8));    // LWC1 $f17, 8($a0)
@@ -449,6 +455,7 @@ TEST_F(RecompilerGenerator, FastFpuStatementsNameOnlyDeclaredLocals) {
             const std::string text = fastText({word, jr(ra), nop()}, set);
             const std::string where = fmt::format("0x{:08x}\n{}", word, text);
             EXPECT_FALSE(contains(text, "ctx->f[")) << where;
+            EXPECT_FALSE(contains(text, "FPU_D(ctx")) << where;
             for (std::size_t at = text.find("ps2_f"); at != std::string::npos; at = text.find("ps2_f", at + 1)) {
                 std::size_t end = at + 5;
                 while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {

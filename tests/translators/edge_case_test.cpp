@@ -186,10 +186,10 @@ TEST_F(TranslatorsEdgeCases, DoublesLiveInRegisterPairs) {
         {"CVT.D.W", fromWord(word(17, 20, 0, 5, 6, 33)),
          "{ int32_t tmp; std::memcpy(&tmp, &ctx->f[5], sizeof(tmp)); SET_FPU_D(ctx, 6, MIPS_FPU_CVT_D_W(tmp)); }"},
         {"C.OLT.D", fromWord(word(17, 17, 2, 4, 0, 52)),
-         "ctx->fcr31 = MIPS_FPU_C_D(4, FPU_D(ctx, 4), FPU_D(ctx, 2)) ? (ctx->fcr31 | 0x800000) : (ctx->fcr31 & "
+         "ctx->fcr31 = (MIPS_FPU_C_D(4, FPU_D(ctx, 4), FPU_D(ctx, 2))) ? (ctx->fcr31 | 0x800000) : (ctx->fcr31 & "
          "~0x800000);"},
         {"C.NGT.D", fromWord(word(17, 17, 2, 4, 0, 63)),
-         "ctx->fcr31 = MIPS_FPU_C_D(15, FPU_D(ctx, 4), FPU_D(ctx, 2)) ? (ctx->fcr31 | 0x800000) : (ctx->fcr31 & "
+         "ctx->fcr31 = (MIPS_FPU_C_D(15, FPU_D(ctx, 4), FPU_D(ctx, 2))) ? (ctx->fcr31 | 0x800000) : (ctx->fcr31 & "
          "~0x800000);"},
         {"LDC1", fromWord(immediateWord(53, 29, 2, 0xFFF8)),
          "{ uint64_t bits = READ64(ADD32(GPR_U32(ctx, 29), 4294967288)); double d; std::memcpy(&d, &bits, "
