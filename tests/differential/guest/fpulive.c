@@ -14,13 +14,6 @@ static uint32_t bits(float value) {
     return w.u;
 }
 
-static void show(const char* name, uint32_t value) {
-    out_str(name);
-    out_str("=");
-    out_hex(value);
-    out_char('\n');
-}
-
 /* A callee that neither reads nor writes the FPU. */
 __attribute__((noinline, used)) uint32_t plain_leaf(uint32_t x) { return x * 3u + 1u; }
 
@@ -191,25 +184,25 @@ static uint32_t loop_with_calls(void) {
 
 int main(void) {
     const float one = 1.0f, two = 2.0f;
-    show("condition across a call, 1<2", condition_across_call(one, two));
-    show("condition across a call, 2<1", condition_across_call(two, one));
-    show("condition from the callee, 1<2", condition_from_callee(one, two));
-    show("condition from the callee, 2<2", condition_from_callee(two, two));
+    out_label("condition across a call, 1<2", (int)condition_across_call(one, two));
+    out_label("condition across a call, 2<1", (int)condition_across_call(two, one));
+    out_label("condition from the callee, 1<2", (int)condition_from_callee(one, two));
+    out_label("condition from the callee, 2<2", (int)condition_from_callee(two, two));
     uint32_t sum = 0;
     const uint32_t le = across_system_call(one, two, &sum);
     out_char('\n');
-    show("across a system call, 1<=2", le);
-    show("sum after the system call", sum);
+    out_label("across a system call, 1<=2", (int)le);
+    out_label("sum after the system call", (int)sum);
     const uint32_t gt = across_system_call(two, one, &sum);
     out_char('\n');
-    show("across a system call, 2<=1", gt);
-    show("cfc1 after a compare, 1<2", compare_then_cfc1(one, two));
-    show("cfc1 after a compare, 2<1", compare_then_cfc1(two, one));
-    show("ctc1 setting the condition over a false compare", ctc1_over_compare(one, two, 0x800000u));
-    show("ctc1 clearing the condition over a true compare", ctc1_over_compare(one, one, 0));
-    show("likely branch after a call, 1<=2", likely_after_call(one, two));
-    show("likely branch after a call, 2<=1", likely_after_call(two, one));
-    show("bits across a call", bits_across_call(0x7f800001u));
-    show("loop with calls", loop_with_calls());
+    out_label("across a system call, 2<=1", (int)gt);
+    out_label("cfc1 after a compare, 1<2", (int)compare_then_cfc1(one, two));
+    out_label("cfc1 after a compare, 2<1", (int)compare_then_cfc1(two, one));
+    out_label("ctc1 setting the condition over a false compare", (int)ctc1_over_compare(one, two, 0x800000u));
+    out_label("ctc1 clearing the condition over a true compare", (int)ctc1_over_compare(one, one, 0));
+    out_label("likely branch after a call, 1<=2", (int)likely_after_call(one, two));
+    out_label("likely branch after a call, 2<=1", (int)likely_after_call(two, one));
+    out_label("bits across a call", (int)bits_across_call(0x7f800001u));
+    out_label("loop with calls", (int)loop_with_calls());
     return 0;
 }
