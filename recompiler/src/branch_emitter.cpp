@@ -226,7 +226,8 @@ void writeTakenTarget(BranchWriter& w, uint32_t target) {
 
 void writeConditionalBranch(BranchWriter& w, const Instruction& b) {
     const uint32_t target = branchTarget(b);
-    w.write(FMT_COMPILE("    {{\n        const bool branch_taken_0x{:x} = ({});\n"), w.address(), branchCondition(b));
+    w.write(FMT_COMPILE("    {{\n        const bool branch_taken_0x{:x} = ({});\n"), w.address(),
+            branchCondition(b, EmissionMode::Exact));
     if (isLinkingBranch(b)) {
         w.write(FMT_COMPILE("        SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), w.returnAddress());
     }

@@ -1,25 +1,33 @@
 // Branch conditions, likely and linking forms, and the calls of runtime routines named by relocations.
 #include "branch_kinds.h"
 
+#include <fmt/compile.h>
+
 #include "eegen/ps2_runtime_calls.h"
-#include "formatted_text.h"
 #include "fpu_condition_text.h"
 #include "instruction_fields.h"
+#include "translate_support.h"
 
 namespace eegen {
 
 namespace mips = orvane::mips;
 
 // The C++ condition under which a conditional branch is taken.
-std::string branchCondition(const Instruction& b) {
+std::string branchCondition(const Instruction& b, EmissionMode mode) {
+    using translate::Row;
+    static constexpr Row kEqual{"{U64} == {U64}", "st"};
+    static constexpr Row kNotEqual{"{U64} != {U64}", "st"};
+    static constexpr Row kLessOrEqualZero{"{S64} <= 0", "s"};
+    static constexpr Row kGreaterThanZero{"{S64} > 0", "s"};
+    static constexpr Row kLessThanZero{"{S64} < 0", "s"};
+    static constexpr Row kGreaterOrEqualZero{"{S64} >= 0", "s"};
     switch (factsOf(b).condition) {
-        case mips::Condition::equal: return formatted(FMT_COMPILE("GPR_U64(ctx, {}) == GPR_U64(ctx, {})"), b.rs, b.rt);
-        case mips::Condition::notEqual:
-            return formatted(FMT_COMPILE("GPR_U64(ctx, {}) != GPR_U64(ctx, {})"), b.rs, b.rt);
-        case mips::Condition::lessOrEqualZero: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) <= 0"), b.rs);
-        case mips::Condition::greaterThanZero: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) > 0"), b.rs);
-        case mips::Condition::lessThanZero: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) < 0"), b.rs);
-        case mips::Condition::greaterOrEqualZero: return formatted(FMT_COMPILE("GPR_S64(ctx, {}) >= 0"), b.rs);
+        case mips::Condition::equal: return translate::render(kEqual, b, mode);
+        case mips::Condition::notEqual: return translate::render(kNotEqual, b, mode);
+        case mips::Condition::lessOrEqualZero: return translate::render(kLessOrEqualZero, b, mode);
+        case mips::Condition::greaterThanZero: return translate::render(kGreaterThanZero, b, mode);
+        case mips::Condition::lessThanZero: return translate::render(kLessThanZero, b, mode);
+        case mips::Condition::greaterOrEqualZero: return translate::render(kGreaterOrEqualZero, b, mode);
         case mips::Condition::fpuTrue: return std::string(kConditionTest);
         case mips::Condition::fpuFalse: return std::string(kConditionFalseTest);
         case mips::Condition::vuTrue: return "(ctx->vu0_status & 0x1)";

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "eegen/code_generator.h"
 #include "eegen/instruction.h"
 
 namespace eegen {
@@ -14,8 +15,8 @@ namespace eegen {
 // The word 0 but for rs: SLL of $zero into $zero, an architectural no-op whatever rs holds.
 inline bool isArchitecturalNop(const Instruction& i) { return (i.raw & ~(31u << 21)) == 0; }
 
-// The C++ condition under which a conditional branch is taken.
-std::string branchCondition(const Instruction& b);
+// The C++ condition under which a conditional branch is taken, in the mode's spelling of the registers.
+std::string branchCondition(const Instruction& b, EmissionMode mode);
 
 bool isLikelyBranch(const Instruction& b);
 

@@ -308,7 +308,7 @@ private:
             return;  // most functions have no table jump; this runs for every instruction
         }
         if (const auto capture = plan_.tableCaptures().find(address); capture != plan_.tableCaptures().end()) {
-            write(FMT_COMPILE("    {} = GPR_U32(ctx, {});\n"), capture->second.local, capture->second.reg);
+            write(FMT_COMPILE("    {} = LOCAL_U32({});\n"), capture->second.local, capture->second.reg);
         }
     }
 
@@ -367,12 +367,12 @@ private:
         const bool likely = isLikelyBranch(b);
         const bool copied = isLinkingBranch(b) || (!likely && (!testsGeneralRegisters(b) ||
                                                                 (generalRegisters(b) & writtenRegisters(slot)) != 0));
-        const std::string condition = spelledWithLocals(branchCondition(b));
+        const std::string condition = spelledWithLocals(branchCondition(b, EmissionMode::Fast));
         if (copied) {
             write(FMT_COMPILE("    {{\n    const bool taken = {};\n"), condition);
         }
         if (isLinkingBranch(b)) {
-            write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);
+            write(FMT_COMPILE("    SET_LOCAL_U32(31, 0x{:X}u);\n"), b.address + 8);
             noteWritten(kReturnAddressRegister);
         }
         const LocalSet notTakenDirty = dirty_;
@@ -396,7 +396,7 @@ private:
         const bool jal = isDirectCall(b);
         const uint32_t target = jumpTarget(b);
         if (jal) {
-            write(FMT_COMPILE("    SET_GPR_U32(ctx, 31, 0x{:X}u);\n"), b.address + 8);
+            write(FMT_COMPILE("    SET_LOCAL_U32(31, 0x{:X}u);\n"), b.address + 8);
             noteWritten(kReturnAddressRegister);
         }
         writeInstruction(slot);
@@ -430,10 +430,10 @@ private:
 
     void writeRegisterJump(const Instruction& b, const Instruction& slot) {
         writeLoads(LocalSet::generalRegisters(registerBit(b.rs)) & named_, "    ");
-        write(FMT_COMPILE("    {{\n    const uint32_t jumpTarget = GPR_U32(ctx, {});\n"), b.rs);
+        write(FMT_COMPILE("    {{\n    const uint32_t jumpTarget = LOCAL_U32({});\n"), b.rs);
         const bool jalr = isJalr(b);
         if (jalr && b.rd != 0) {
-            write(FMT_COMPILE("    SET_GPR_U32(ctx, {}, 0x{:X}u);\n"), b.rd, b.address + 8);
+            write(FMT_COMPILE("    SET_LOCAL_U32({}, 0x{:X}u);\n"), b.rd, b.address + 8);
             noteWritten(b.rd);
         }
         writeInstruction(slot);

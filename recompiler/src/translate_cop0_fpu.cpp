@@ -26,28 +26,28 @@ constexpr std::array<std::string_view, 32> kCop0Fields = {
     "cop0_errorepc", ""};
 
 constexpr translate::Table<32> kMtc0 = translate::makeTable<32>({
-    {0, {"ctx->cop0_index = GPR_U32(ctx, {}) & 0x3F;", "t"}},
+    {0, {"ctx->cop0_index = {U32} & 0x3F;", "t"}},
     {1, {"// MTC0 to RANDOM register ignored (read-only)", ""}},
-    {2, {"ctx->cop0_entrylo0 = GPR_U32(ctx, {}) & 0x3FFFFFFF;", "t"}},
-    {3, {"ctx->cop0_entrylo1 = GPR_U32(ctx, {}) & 0x3FFFFFFF;", "t"}},
-    {4, {"ctx->cop0_context = (ctx->cop0_context & 0xFF800000) | (GPR_U32(ctx, {}) & 0x7FFFFF);", "t"}},
-    {5, {"ctx->cop0_pagemask = GPR_U32(ctx, {}) & 0x01FFE000;", "t"}},
-    {6, {"ctx->cop0_wired = GPR_U32(ctx, {}) & 0x3F; ctx->cop0_random = 47;", "t"}},
+    {2, {"ctx->cop0_entrylo0 = {U32} & 0x3FFFFFFF;", "t"}},
+    {3, {"ctx->cop0_entrylo1 = {U32} & 0x3FFFFFFF;", "t"}},
+    {4, {"ctx->cop0_context = (ctx->cop0_context & 0xFF800000) | ({U32} & 0x7FFFFF);", "t"}},
+    {5, {"ctx->cop0_pagemask = {U32} & 0x01FFE000;", "t"}},
+    {6, {"ctx->cop0_wired = {U32} & 0x3F; ctx->cop0_random = 47;", "t"}},
     {8, {"// MTC0 to BADVADDR register ignored (read-only)", ""}},
-    {9, {"ctx->cop0_count = GPR_U32(ctx, {});", "t"}},
-    {10, {"ctx->cop0_entryhi = GPR_U32(ctx, {}) & 0xC00000FF;", "t"}},
-    {11, {"ctx->cop0_compare = GPR_U32(ctx, {}); ctx->cop0_cause &= ~0x8000;", "t"}},
-    {12, {"ctx->cop0_status = GPR_U32(ctx, {}) & 0xFF57FFFF;", "t"}},
-    {13, {"ctx->cop0_cause = (ctx->cop0_cause & ~0x00000300) | (GPR_U32(ctx, {}) & 0x00000300);", "t"}},
-    {14, {"ctx->cop0_epc = GPR_U32(ctx, {});", "t"}},
+    {9, {"ctx->cop0_count = {U32};", "t"}},
+    {10, {"ctx->cop0_entryhi = {U32} & 0xC00000FF;", "t"}},
+    {11, {"ctx->cop0_compare = {U32}; ctx->cop0_cause &= ~0x8000;", "t"}},
+    {12, {"ctx->cop0_status = {U32} & 0xFF57FFFF;", "t"}},
+    {13, {"ctx->cop0_cause = (ctx->cop0_cause & ~0x00000300) | ({U32} & 0x00000300);", "t"}},
+    {14, {"ctx->cop0_epc = {U32};", "t"}},
     {15, {"// MTC0 to PRID register ignored (read-only)", ""}},
-    {16, {"ctx->cop0_config = (ctx->cop0_config & ~0x7) | (GPR_U32(ctx, {}) & 0x7);", "t"}},
+    {16, {"ctx->cop0_config = (ctx->cop0_config & ~0x7) | ({U32} & 0x7);", "t"}},
     {23, {"// MTC0 to BADPADDR register ignored (read-only)", ""}},
-    {24, {"ctx->cop0_debug = GPR_U32(ctx, {});", "t"}},
-    {25, {"ctx->cop0_perf = GPR_U32(ctx, {});", "t"}},
-    {28, {"ctx->cop0_taglo = GPR_U32(ctx, {});", "t"}},
-    {29, {"ctx->cop0_taghi = GPR_U32(ctx, {});", "t"}},
-    {30, {"ctx->cop0_errorepc = GPR_U32(ctx, {});", "t"}},
+    {24, {"ctx->cop0_debug = {U32};", "t"}},
+    {25, {"ctx->cop0_perf = {U32};", "t"}},
+    {28, {"ctx->cop0_taglo = {U32};", "t"}},
+    {29, {"ctx->cop0_taghi = {U32};", "t"}},
+    {30, {"ctx->cop0_errorepc = {U32};", "t"}},
 });
 
 constexpr translate::Table<64> kCop0Operations = translate::makeTable<64>({
@@ -190,63 +190,64 @@ constexpr translate::Table<64> kFormatD = [] {
 
 // The format-S rows above whose statements name the standard library's math.
 
-std::string translateMfc0(const Instruction& instruction) {
+std::string translateMfc0(const Instruction& instruction, EmissionMode mode) {
     const std::string_view field = kCop0Fields[instruction.rd & 0x1Fu];
     if (field.empty()) {
-        return render({"SET_GPR_S32(ctx, {}, 0);  // Unimplemented COP0 register {}", "td"}, instruction);
+        return render({"{SET_S32}0);  // Unimplemented COP0 register {}", "td"}, instruction, mode);
     }
-    return render({"SET_GPR_S32(ctx, {}, (int32_t)ctx->{});", "tx"}, instruction, {field});
+    return render({"{SET_S32}(int32_t)ctx->{});", "tx"}, instruction, mode, {field});
 }
 
-std::string translateMtc0(const Instruction& instruction) {
+std::string translateMtc0(const Instruction& instruction, EmissionMode mode) {
     const Row& row = kMtc0[instruction.rd & 0x1Fu];
-    return row.empty() ? comment("// Unimplemented MTC0 to COP0 {}", instruction.rd) : render(row, instruction);
+    return row.empty() ? comment("// Unimplemented MTC0 to COP0 {}", instruction.rd) : render(row, instruction, mode);
 }
 
-std::string translateCop0Operation(const Instruction& instruction) {
+std::string translateCop0Operation(const Instruction& instruction, EmissionMode mode) {
     const Row& row = kCop0Operations[instruction.raw & 0x3Fu];
-    return row.empty() ? comment("// Unhandled COP0 CO-OP: 0x{:X}", instruction.raw & 0x3Fu) : render(row, instruction);
+    return row.empty() ? comment("// Unhandled COP0 CO-OP: 0x{:X}", instruction.raw & 0x3Fu)
+                       : render(row, instruction, mode);
 }
 
-std::string translateCfc1(const Instruction& instruction) {
+std::string translateCfc1(const Instruction& instruction, EmissionMode mode) {
     switch (instruction.rd) {
-        case 0: return render({"SET_GPR_U32(ctx, {}, 0x00000000);", "t"}, instruction);
-        case 31: return render({"SET_GPR_U32(ctx, {}, ctx->fcr31);", "t"}, instruction);
-        default: return render({"SET_GPR_U32(ctx, {}, 0); // Unimplemented FCR{}", "td"}, instruction);
+        case 0: return render({"{SET_U32}0x00000000);", "t"}, instruction, mode);
+        case 31: return render({"{SET_U32}ctx->fcr31);", "t"}, instruction, mode);
+        default: return render({"{SET_U32}0); // Unimplemented FCR{}", "td"}, instruction, mode);
     }
 }
 
-std::string translateCtc1(const Instruction& instruction) {
+std::string translateCtc1(const Instruction& instruction, EmissionMode mode) {
     if (instruction.rd == 31) {
-        return render({"ctx->fcr31 = GPR_U32(ctx, {}) & 0x0183FFFF;", "t"}, instruction);
+        return render({"ctx->fcr31 = {U32} & 0x0183FFFF;", "t"}, instruction, mode);
     }
     return comment("// CTC1 to FCR{} ignored", instruction.rd);
 }
 
-std::string translateFormatS(const Instruction& instruction, InstructionSet set) {
+std::string translateFormatS(const Instruction& instruction, InstructionSet set, EmissionMode mode) {
     const Row& row = (set == InstructionSet::R5900 ? kFormatS : kFormatSMips)[instruction.function & 0x3Fu];
     return row.empty() ? comment("// Unhandled FPU.S instruction: function 0x{:X}", instruction.function)
-                       : render(row, instruction);
+                       : render(row, instruction, mode);
 }
 
-std::string translateFormatD(const Instruction& instruction) {
+std::string translateFormatD(const Instruction& instruction, EmissionMode mode) {
     const Row& row = kFormatD[instruction.function & 0x3Fu];
     return row.empty() ? comment("// Unhandled FPU.D instruction: function 0x{:X}", instruction.function)
-                       : render(row, instruction);
+                       : render(row, instruction, mode);
 }
 
 // CVT.S.W, and for MIPS I to III CVT.D.W.
-std::string translateFormatW(const Instruction& instruction, InstructionSet set) {
+std::string translateFormatW(const Instruction& instruction, InstructionSet set, EmissionMode mode) {
     if (instruction.function == 32) {
         return render({"{{ int32_t tmp; std::memcpy(&tmp, &ctx->f[{}], sizeof(tmp)); ctx->f[{}] = FPU_CVT_S_W(tmp); }}",
                        "da"},
-                      instruction);
+                      instruction, mode);
     }
     if (instruction.function == 33 && set != InstructionSet::R5900) {
         return render({"{{ int32_t tmp; std::memcpy(&tmp, &ctx->f[{}], sizeof(tmp)); SET_FPU_D(ctx, {}, "
                        "MIPS_FPU_CVT_D_W(tmp)); }}",
                        "da"},
-                      instruction);
+                      instruction, mode);
     }
     return comment("// Unhandled FPU.W instruction: function 0x{:X}", instruction.function);
 }
@@ -266,10 +267,10 @@ std::string formatFloatLiteral(float value) {
 
 std::string CodeGenerator::translateCOP0Instruction(const Instruction& instruction) const {
     switch (instruction.rs) {
-        case 0: return translateMfc0(instruction);
-        case 4: return translateMtc0(instruction);
-        case 8: return render({"// BC0 (Condition: 0x{:X}) - Handled by branch logic", "t"}, instruction);
-        case 16: return translateCop0Operation(instruction);
+        case 0: return translateMfc0(instruction, emissionMode);
+        case 4: return translateMtc0(instruction, emissionMode);
+        case 8: return render({"// BC0 (Condition: 0x{:X}) - Handled by branch logic", "t"}, instruction, emissionMode);
+        case 16: return translateCop0Operation(instruction, emissionMode);
         default: return comment("// Unhandled COP0 instruction format: 0x{:X}", instruction.rs);
     }
 }
@@ -278,25 +279,25 @@ std::string CodeGenerator::translateFPUInstruction(const Instruction& instructio
     switch (instruction.rs) {
         // MFC1 sign-extends the moved word into the 64-bit register, as the R5900 does.
         case 0:
-            return render({"{{ uint32_t bits; std::memcpy(&bits, &ctx->f[{}], sizeof(bits)); SET_GPR_S32(ctx, {}, "
+            return render({"{{ uint32_t bits; std::memcpy(&bits, &ctx->f[{}], sizeof(bits)); {SET_S32}"
                            "(int32_t)bits); }}",
                            "dt"},
-                          instruction);
-        case 2: return translateCfc1(instruction);
+                          instruction, emissionMode);
+        case 2: return translateCfc1(instruction, emissionMode);
         case 4:
-            return render({"{{ uint32_t bits = GPR_U32(ctx, {}); std::memcpy(&ctx->f[{}], &bits, sizeof(bits)); }}",
+            return render({"{{ uint32_t bits = {U32}; std::memcpy(&ctx->f[{}], &bits, sizeof(bits)); }}",
                            "td"},
-                          instruction);
-        case 6: return translateCtc1(instruction);
+                          instruction, emissionMode);
+        case 6: return translateCtc1(instruction, emissionMode);
         case 8: return "// FPU branch instruction - handled elsewhere";
-        case 16: return translateFormatS(instruction, instructionSet);
+        case 16: return translateFormatS(instruction, instructionSet, emissionMode);
         // The R5900 has no format D: its words read as an unknown format there.
         case 17:
             if (instructionSet != InstructionSet::R5900) {
-                return translateFormatD(instruction);
+                return translateFormatD(instruction, emissionMode);
             }
             break;
-        case 20: return translateFormatW(instruction, instructionSet);
+        case 20: return translateFormatW(instruction, instructionSet, emissionMode);
         default: break;
     }
     return fmt::format("// Unhandled FPU instruction: format 0x{:X}, function 0x{:X}", instruction.rs,

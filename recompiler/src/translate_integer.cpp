@@ -42,99 +42,99 @@ constexpr std::array<PrimaryRow, 64> kPrimary = [] {
     for (unsigned op : {4u, 5u, 6u, 7u, 20u, 21u, 22u, 23u}) {
         t[op] = {{kBranchComment, "A"}};
     }
-    t[8] = {{"{{ uint32_t tmp; bool ov; ADD32_OV(GPR_U32(ctx, {}), (int32_t){}, tmp, ov); if (ov) "
-             "runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW); else SET_GPR_S32(ctx, {}, (int32_t)tmp); }}",
+    t[8] = {{"{{ uint32_t tmp; bool ov; ADD32_OV({U32}, (int32_t){}, tmp, ov); if (ov) "
+             "runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW); else {SET_S32}(int32_t)tmp); }}",
              "sit"}};
-    t[9] = {{"SET_GPR_S32(ctx, {}, (int32_t)ADD32(GPR_U32(ctx, {}), {}));", "tsi"}};
-    t[10] = {{"SET_GPR_U64(ctx, {}, ((int64_t)GPR_S64(ctx, {}) < (int64_t)(int32_t){}) ? 1 : 0);", "tsi"}};
-    t[11] = {{"SET_GPR_U64(ctx, {}, ((uint64_t)GPR_U64(ctx, {}) < (uint64_t)(int64_t)(int32_t){}) ? 1 : 0);", "tsi"}};
-    t[12] = {{"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) & (uint64_t)(uint16_t){});", "tsu"}};
-    t[13] = {{"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) | (uint64_t)(uint16_t){});", "tsu"}};
-    t[14] = {{"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) ^ (uint64_t)(uint16_t){});", "tsu"}};
-    t[15] = {{"SET_GPR_S32(ctx, {}, (int32_t)((uint32_t){} << 16));", "tu"}};
+    t[9] = {{"{SET_S32}(int32_t)ADD32({U32}, {}));", "tsi"}};
+    t[10] = {{"{SET_U64}((int64_t){S64} < (int64_t)(int32_t){}) ? 1 : 0);", "tsi"}};
+    t[11] = {{"{SET_U64}((uint64_t){U64} < (uint64_t)(int64_t)(int32_t){}) ? 1 : 0);", "tsi"}};
+    t[12] = {{"{SET_U64}{U64} & (uint64_t)(uint16_t){});", "tsu"}};
+    t[13] = {{"{SET_U64}{U64} | (uint64_t)(uint16_t){});", "tsu"}};
+    t[14] = {{"{SET_U64}{U64} ^ (uint64_t)(uint16_t){});", "tsu"}};
+    t[15] = {{"{SET_S32}(int32_t)((uint32_t){} << 16));", "tu"}};
     // DADDI and DADDIU add in uint64_t: a signed 64-bit overflow would be undefined behaviour in the emitted C++.
-    t[24] = {{"{{ uint64_t src = GPR_U64(ctx, {}); uint64_t imm = (uint64_t)(int64_t)(int32_t){}; uint64_t res = src "
+    t[24] = {{"{{ uint64_t src = {U64}; uint64_t imm = (uint64_t)(int64_t)(int32_t){}; uint64_t res = src "
               "+ imm; if ((~(src ^ imm) & (src ^ res)) >> 63)     runtime->SignalException(ctx, "
-              "EXCEPTION_INTEGER_OVERFLOW); else SET_GPR_U64(ctx, {}, res); }}",
+              "EXCEPTION_INTEGER_OVERFLOW); else {SET_U64}res); }}",
               "sit"}};
-    t[25] = {{"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) + (uint64_t)(int64_t)(int32_t){});", "tsi"}};
-    t[26] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~7u; uint32_t offset = "
+    t[25] = {{"{SET_U64}{U64} + (uint64_t)(int64_t)(int32_t){});", "tsi"}};
+    t[26] = {{"{{ uint32_t addr = ADD32({U32}, {}); uint32_t aligned_addr = addr & ~7u; uint32_t offset = "
               "addr & 7u; uint64_t mem = {}; uint32_t shift = (7u - offset) << 3; uint64_t keepMask = (shift == 0) ? "
-              "0ull : ((1ull << shift) - 1ull); SET_GPR_U64(ctx, {}, (GPR_U64(ctx, {}) & keepMask) | (mem << "
+              "0ull : ((1ull << shift) - 1ull); {SET_U64}({U64} & keepMask) | (mem << "
               "shift)); }}",
               "sixtt"},
              Access::UnalignedLoad, 64};
-    t[27] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~7u; uint32_t offset = "
+    t[27] = {{"{{ uint32_t addr = ADD32({U32}, {}); uint32_t aligned_addr = addr & ~7u; uint32_t offset = "
               "addr & 7u; uint64_t mem = {}; uint32_t shift = offset << 3; uint64_t keepMask = (offset == 0) ? 0ull "
-              ": (0xFFFFFFFFFFFFFFFFull << ((8u - offset) << 3)); SET_GPR_U64(ctx, {}, (GPR_U64(ctx, {}) & "
+              ": (0xFFFFFFFFFFFFFFFFull << ((8u - offset) << 3)); {SET_U64}({U64} & "
               "keepMask) | (mem >> shift)); }}",
               "sixtt"},
              Access::UnalignedLoad, 64};
-    t[30] = {{"SET_GPR_VEC(ctx, {}, {});", "tx"}, Access::Load, kQuadword};
-    t[31] = {{"GPR_VEC(ctx, {})", "t"}, Access::Store, kQuadword};
-    t[32] = {{"SET_GPR_S32(ctx, {}, (int8_t){});", "tx"}, Access::Load, 8};
-    t[33] = {{"SET_GPR_S32(ctx, {}, (int16_t){});", "tx"}, Access::Load, 16};
-    t[34] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~3u; uint32_t offset = "
+    t[30] = {{"{SET_VEC}{});", "tx"}, Access::Load, kQuadword};
+    t[31] = {{"{VEC}", "t"}, Access::Store, kQuadword};
+    t[32] = {{"{SET_S32}(int8_t){});", "tx"}, Access::Load, 8};
+    t[33] = {{"{SET_S32}(int16_t){});", "tx"}, Access::Load, 16};
+    t[34] = {{"{{ uint32_t addr = ADD32({U32}, {}); uint32_t aligned_addr = addr & ~3u; uint32_t offset = "
               "addr & 3u; uint32_t mem = {}; uint32_t shift = (3u - offset) << 3; uint32_t keepMask = (shift == 0) ? "
-              "0u : ((1u << shift) - 1u); uint32_t merged = (GPR_U32(ctx, {}) & keepMask) | (mem << shift); "
-              "SET_GPR_S32(ctx, {}, (int32_t)merged); }}",
+              "0u : ((1u << shift) - 1u); uint32_t merged = ({U32} & keepMask) | (mem << shift); "
+              "{SET_S32}(int32_t)merged); }}",
               "sixtt"},
              Access::UnalignedLoad, 32};
-    t[35] = {{"SET_GPR_S32(ctx, {}, (int32_t){});", "tx"}, Access::Load, 32};
-    t[36] = {{"SET_GPR_U32(ctx, {}, (uint8_t){});", "tx"}, Access::Load, 8};
-    t[37] = {{"SET_GPR_U32(ctx, {}, (uint16_t){});", "tx"}, Access::Load, 16};
-    t[38] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~3u; uint32_t offset = "
+    t[35] = {{"{SET_S32}(int32_t){});", "tx"}, Access::Load, 32};
+    t[36] = {{"{SET_U32}(uint8_t){});", "tx"}, Access::Load, 8};
+    t[37] = {{"{SET_U32}(uint16_t){});", "tx"}, Access::Load, 16};
+    t[38] = {{"{{ uint32_t addr = ADD32({U32}, {}); uint32_t aligned_addr = addr & ~3u; uint32_t offset = "
               "addr & 3u; uint32_t mem = {}; uint32_t shift = offset << 3; uint32_t keepMask = (offset == 0) ? 0u : "
-              "(0xFFFFFFFFu << ((4u - offset) << 3)); uint32_t merged32 = (GPR_U32(ctx, {}) & keepMask) | (mem >> "
-              "shift); uint64_t merged64 = (GPR_U64(ctx, {}) & 0xFFFFFFFF00000000ull) | (uint64_t)merged32; if "
-              "(offset == 0) merged64 = (uint64_t)(int64_t)(int32_t)merged32; SET_GPR_U64(ctx, {}, merged64); }}",
+              "(0xFFFFFFFFu << ((4u - offset) << 3)); uint32_t merged32 = ({U32} & keepMask) | (mem >> "
+              "shift); uint64_t merged64 = ({U64} & 0xFFFFFFFF00000000ull) | (uint64_t)merged32; if "
+              "(offset == 0) merged64 = (uint64_t)(int64_t)(int32_t)merged32; {SET_U64}merged64); }}",
               "sixttt"},
              Access::UnalignedLoad, 32};
-    t[39] = {{"SET_GPR_U32(ctx, {}, {});", "tx"}, Access::Load, 32};
-    t[40] = {{"(uint8_t)GPR_U32(ctx, {})", "t"}, Access::Store, 8};
-    t[41] = {{"(uint16_t)GPR_U32(ctx, {})", "t"}, Access::Store, 16};
-    t[42] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~3u; uint32_t offset = "
+    t[39] = {{"{SET_U32}{});", "tx"}, Access::Load, 32};
+    t[40] = {{"(uint8_t){U32}", "t"}, Access::Store, 8};
+    t[41] = {{"(uint16_t){U32}", "t"}, Access::Store, 16};
+    t[42] = {{"{{ uint32_t addr = ADD32({U32}, {}); uint32_t aligned_addr = addr & ~3u; uint32_t offset = "
               "addr & 3u; uint32_t shift = (3u - offset) << 3; uint32_t mask = 0xFFFFFFFFu >> shift; uint32_t "
-              "old_data = {}; uint32_t val = GPR_U32(ctx, {}); uint32_t new_data = (old_data & ~mask) | ((val >> "
+              "old_data = {}; uint32_t val = {U32}; uint32_t new_data = (old_data & ~mask) | ((val >> "
               "shift) & mask); {}; }}",
               "sixtx"},
              Access::UnalignedStore, 32};
-    t[43] = {{"GPR_U32(ctx, {})", "t"}, Access::Store, 32};
-    t[44] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~7u; uint32_t offset = "
+    t[43] = {{"{U32}", "t"}, Access::Store, 32};
+    t[44] = {{"{{ uint32_t addr = ADD32({U32}, {}); uint32_t aligned_addr = addr & ~7u; uint32_t offset = "
               "addr & 7u; uint32_t shift = (7u - offset) << 3; uint64_t mask = 0xFFFFFFFFFFFFFFFFull >> shift; "
-              "uint64_t old_data = {}; uint64_t val = GPR_U64(ctx, {}); uint64_t new_data = (old_data & ~mask) | "
+              "uint64_t old_data = {}; uint64_t val = {U64}; uint64_t new_data = (old_data & ~mask) | "
               "((val >> shift) & mask); {}; }}",
               "sixtx"},
              Access::UnalignedStore, 64};
-    t[45] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~7u; uint32_t offset = "
+    t[45] = {{"{{ uint32_t addr = ADD32({U32}, {}); uint32_t aligned_addr = addr & ~7u; uint32_t offset = "
               "addr & 7u; uint32_t shift = offset << 3; uint64_t mask = 0xFFFFFFFFFFFFFFFFull << shift; uint64_t "
-              "old_data = {}; uint64_t val = GPR_U64(ctx, {}); uint64_t new_data = (old_data & ~mask) | ((val << "
+              "old_data = {}; uint64_t val = {U64}; uint64_t new_data = (old_data & ~mask) | ((val << "
               "shift) & mask); {}; }}",
               "sixtx"},
              Access::UnalignedStore, 64};
-    t[46] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); uint32_t aligned_addr = addr & ~3u; uint32_t offset = "
+    t[46] = {{"{{ uint32_t addr = ADD32({U32}, {}); uint32_t aligned_addr = addr & ~3u; uint32_t offset = "
               "addr & 3u; uint32_t shift = offset << 3; uint32_t mask = 0xFFFFFFFFu << shift; uint32_t old_data = "
-              "{}; uint32_t val = GPR_U32(ctx, {}); uint32_t new_data = (old_data & ~mask) | ((val << shift) & "
+              "{}; uint32_t val = {U32}; uint32_t new_data = (old_data & ~mask) | ((val << shift) & "
               "mask); {}; }}",
               "sixtx"},
              Access::UnalignedStore, 32};
     t[47] = {{"// CACHE instruction (ignored)", ""}};
-    t[48] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); SET_GPR_S32(ctx, {}, (int32_t)READ32(addr)); "
+    t[48] = {{"{{ uint32_t addr = ADD32({U32}, {}); {SET_S32}(int32_t)READ32(addr)); "
               "ctx->llbit = 1; ctx->lladdr = addr; }}",
               "sit"}};
     t[49] = {{"{{ uint32_t bits = {}; float f; std::memcpy(&f, &bits, sizeof(f)); ctx->f[{}] = f; }}", "xt"},
              Access::Load, 32};
     t[51] = {{"// PREF instruction (ignored)", ""}};
     t[54] = {{"ctx->vu0_vf[{}] = _mm_castsi128_ps({});", "tx"}, Access::Load, kQuadword};
-    t[55] = {{"SET_GPR_U64(ctx, {}, {});", "tx"}, Access::Load, 64};
-    t[56] = {{"{{ uint32_t addr = ADD32(GPR_U32(ctx, {}), {}); if (ctx->llbit && ctx->lladdr == addr) {{ "
-              "WRITE32(addr, GPR_U32(ctx, {})); SET_GPR_S32(ctx, {}, 1); }} else {{ SET_GPR_S32(ctx, {}, 0); }} "
+    t[55] = {{"{SET_U64}{});", "tx"}, Access::Load, 64};
+    t[56] = {{"{{ uint32_t addr = ADD32({U32}, {}); if (ctx->llbit && ctx->lladdr == addr) {{ "
+              "WRITE32(addr, {U32}); {SET_S32}1); }} else {{ {SET_S32}0); }} "
               "ctx->llbit = 0; ctx->lladdr = 0; }}",
               "sittt"}};
     t[57] = {{"{{ float f = ctx->f[{}]; uint32_t bits; std::memcpy(&bits, &f, sizeof(bits)); {}; }}", "tx"},
              Access::StoreWrapped, 32};
     t[62] = {{"_mm_castps_si128(ctx->vu0_vf[{}])", "t"}, Access::Store, kQuadword};
-    t[63] = {{"GPR_U64(ctx, {})", "t"}, Access::Store, 64};
+    t[63] = {{"{U64}", "t"}, Access::Store, 64};
     return t;
 }();
 
@@ -168,83 +168,83 @@ constexpr uint32_t kMultu = 25;
 constexpr std::string_view kUnhandledOpcode = "// Unhandled opcode: 0x{:X}";
 
 constexpr translate::Table<64> kSpecial = translate::makeTable<64>({
-    {0, {"SET_GPR_S32(ctx, {}, (int32_t)SLL32(GPR_U32(ctx, {}), {}));", "dta"}},
-    {2, {"SET_GPR_S32(ctx, {}, (int32_t)SRL32(GPR_U32(ctx, {}), {}));", "dta"}},
-    {3, {"SET_GPR_S32(ctx, {}, SRA32(GPR_S32(ctx, {}), {}));", "dta"}},
-    {4, {"SET_GPR_S32(ctx, {}, (int32_t)SLL32(GPR_U32(ctx, {}), GPR_U32(ctx, {}) & 0x1F));", "dts"}},
-    {6, {"SET_GPR_S32(ctx, {}, (int32_t)SRL32(GPR_U32(ctx, {}), GPR_U32(ctx, {}) & 0x1F));", "dts"}},
-    {7, {"SET_GPR_S32(ctx, {}, SRA32(GPR_S32(ctx, {}), GPR_U32(ctx, {}) & 0x1F));", "dts"}},
+    {0, {"{SET_S32}(int32_t)SLL32({U32}, {}));", "dta"}},
+    {2, {"{SET_S32}(int32_t)SRL32({U32}, {}));", "dta"}},
+    {3, {"{SET_S32}SRA32({S32}, {}));", "dta"}},
+    {4, {"{SET_S32}(int32_t)SLL32({U32}, {U32} & 0x1F));", "dts"}},
+    {6, {"{SET_S32}(int32_t)SRL32({U32}, {U32} & 0x1F));", "dts"}},
+    {7, {"{SET_S32}SRA32({S32}, {U32} & 0x1F));", "dts"}},
     {8, {"// JR ${} - Handled by branch logic", "s"}},
     {9, {"// JALR ${}, ${} - Handled by branch logic", "ds"}},
-    {10, {"if (GPR_U64(ctx, {}) == 0) SET_GPR_VEC(ctx, {}, GPR_VEC(ctx, {}));", "tds"}},
-    {11, {"if (GPR_U64(ctx, {}) != 0) SET_GPR_VEC(ctx, {}, GPR_VEC(ctx, {}));", "tds"}},
+    {10, {"if ({U64} == 0) {SET_VEC}{VEC});", "tds"}},
+    {11, {"if ({U64} != 0) {SET_VEC}{VEC});", "tds"}},
     {12, {"runtime->handleSyscall(rdram, ctx, 0x{:X}u);", "C"}},
     {13, {"runtime->handleBreak(rdram, ctx);", ""}},
     {15, {"// SYNC instruction - memory barrier\n// In recompiled code, we don't need explicit memory barriers", ""}},
-    {16, {"SET_GPR_U64(ctx, {}, ctx->hi);", "d"}},
-    {17, {"ctx->hi = GPR_U64(ctx, {});", "s"}},
-    {18, {"SET_GPR_U64(ctx, {}, ctx->lo);", "d"}},
-    {19, {"ctx->lo = GPR_U64(ctx, {});", "s"}},
-    {20, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) << (GPR_U32(ctx, {}) & 0x3F));", "dts"}},
-    {22, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) >> (GPR_U32(ctx, {}) & 0x3F));", "dts"}},
-    {23, {"SET_GPR_S64(ctx, {}, GPR_S64(ctx, {}) >> (GPR_U32(ctx, {}) & 0x3F));", "dts"}},
-    {24, {"{{ int64_t result = (int64_t)GPR_S32(ctx, {}) * (int64_t)GPR_S32(ctx, {}); ctx->lo = "
+    {16, {"{SET_U64}ctx->hi);", "d"}},
+    {17, {"ctx->hi = {U64};", "s"}},
+    {18, {"{SET_U64}ctx->lo);", "d"}},
+    {19, {"ctx->lo = {U64};", "s"}},
+    {20, {"{SET_U64}{U64} << ({U32} & 0x3F));", "dts"}},
+    {22, {"{SET_U64}{U64} >> ({U32} & 0x3F));", "dts"}},
+    {23, {"{SET_S64}{S64} >> ({U32} & 0x3F));", "dts"}},
+    {24, {"{{ int64_t result = (int64_t){S32} * (int64_t){S32}; ctx->lo = "
           "(uint64_t)(int64_t)(int32_t)result; ctx->hi = (uint64_t)(int64_t)(int32_t)(result >> 32); "
-          "SET_GPR_S32(ctx, {}, (int32_t)result); }}",
+          "{SET_S32}(int32_t)result); }}",
           "std"}},
-    {25, {"{{ uint64_t result = (uint64_t)GPR_U32(ctx, {}) * (uint64_t)GPR_U32(ctx, {}); ctx->lo = "
+    {25, {"{{ uint64_t result = (uint64_t){U32} * (uint64_t){U32}; ctx->lo = "
           "(uint64_t)(int64_t)(int32_t)result; ctx->hi = (uint64_t)(int64_t)(int32_t)(result >> 32); "
-          "SET_GPR_S32(ctx, {}, (int32_t)result); }}",
+          "{SET_S32}(int32_t)result); }}",
           "std"}},
-    {26, {"{{ int32_t divisor = GPR_S32(ctx, {});    int32_t dividend = GPR_S32(ctx, {});    if (divisor != 0) {{   "
+    {26, {"{{ int32_t divisor = {S32};    int32_t dividend = {S32};    if (divisor != 0) {{   "
           "     if (divisor == -1 && dividend == INT32_MIN) {{            ctx->lo = (uint64_t)(int64_t)INT32_MIN; "
           "ctx->hi = 0;        }} else {{            ctx->lo = (uint64_t)(int64_t)(dividend / divisor);            "
           "ctx->hi = (uint64_t)(int64_t)(dividend % divisor);        }}    }} else {{        ctx->lo = (dividend < "
           "0) ? 1ull : 0xFFFFFFFFFFFFFFFFull; ctx->hi = (uint64_t)(int64_t)dividend;    }} }}",
           "ts"}},
-    {27, {"{{ uint32_t divisor = GPR_U32(ctx, {}); if (divisor != 0) {{ ctx->lo = (uint64_t)(int64_t)(int32_t)(GPR_U32("
-          "ctx, {}) / divisor); ctx->hi = (uint64_t)(int64_t)(int32_t)(GPR_U32(ctx, {}) % divisor); }} else {{ "
-          "ctx->lo = 0xFFFFFFFFFFFFFFFFull; ctx->hi = (uint64_t)(int64_t)(int32_t)GPR_U32(ctx,{}); }} }}",
+    {27, {"{{ uint32_t divisor = {U32}; if (divisor != 0) {{ ctx->lo = (uint64_t)(int64_t)(int32_t)({U32}"
+          " / divisor); ctx->hi = (uint64_t)(int64_t)(int32_t)({U32} % divisor); }} else {{ "
+          "ctx->lo = 0xFFFFFFFFFFFFFFFFull; ctx->hi = (uint64_t)(int64_t)(int32_t){U32:tight}; }} }}",
           "tsss"}},
-    {32, {"{{     int32_t rs_val = GPR_S32(ctx, {});     int32_t rt_val = GPR_S32(ctx, {});     int64_t result = "
+    {32, {"{{     int32_t rs_val = {S32};     int32_t rt_val = {S32};     int64_t result = "
           "(int64_t)rs_val + (int64_t)rt_val;     if (result > INT32_MAX || result < INT32_MIN) {{         "
-          "runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW);     }} else {{         SET_GPR_S32(ctx, {}, "
+          "runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW);     }} else {{         {SET_S32}"
           "(int32_t)result);     }} }}",
           "std"}},
-    {33, {"SET_GPR_S32(ctx, {}, (int32_t)ADD32(GPR_U32(ctx, {}), GPR_U32(ctx, {})));", "dst"}},
-    {34, {"{{ uint32_t tmp; bool ov; SUB32_OV(GPR_U32(ctx, {}), GPR_U32(ctx, {}), tmp, ov); if (ov) "
-          "runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW); else SET_GPR_S32(ctx, {}, (int32_t)tmp); }}",
+    {33, {"{SET_S32}(int32_t)ADD32({U32}, {U32}));", "dst"}},
+    {34, {"{{ uint32_t tmp; bool ov; SUB32_OV({U32}, {U32}, tmp, ov); if (ov) "
+          "runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW); else {SET_S32}(int32_t)tmp); }}",
           "std"}},
-    {35, {"SET_GPR_S32(ctx, {}, (int32_t)SUB32(GPR_U32(ctx, {}), GPR_U32(ctx, {})));", "dst"}},
-    {36, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) & GPR_U64(ctx, {}));", "dst"}},
-    {37, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) | GPR_U64(ctx, {}));", "dst"}},
-    {38, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) ^ GPR_U64(ctx, {}));", "dst"}},
-    {39, {"SET_GPR_U64(ctx, {}, ~(GPR_U64(ctx, {}) | GPR_U64(ctx, {})));", "dst"}},
-    {40, {"SET_GPR_U32(ctx, {}, ctx->sa);", "d"}},
-    {41, {"ctx->sa = GPR_U32(ctx, {}) & 0x7F;", "s"}},
-    {42, {"SET_GPR_U64(ctx, {}, ((int64_t)GPR_S64(ctx, {}) < (int64_t)GPR_S64(ctx, {})) ? 1 : 0);", "dst"}},
-    {43, {"SET_GPR_U64(ctx, {}, ((uint64_t)GPR_U64(ctx, {}) < (uint64_t)GPR_U64(ctx, {})) ? 1 : 0);", "dst"}},
+    {35, {"{SET_S32}(int32_t)SUB32({U32}, {U32}));", "dst"}},
+    {36, {"{SET_U64}{U64} & {U64});", "dst"}},
+    {37, {"{SET_U64}{U64} | {U64});", "dst"}},
+    {38, {"{SET_U64}{U64} ^ {U64});", "dst"}},
+    {39, {"{SET_U64}~({U64} | {U64}));", "dst"}},
+    {40, {"{SET_U32}ctx->sa);", "d"}},
+    {41, {"ctx->sa = {U32} & 0x7F;", "s"}},
+    {42, {"{SET_U64}((int64_t){S64} < (int64_t){S64}) ? 1 : 0);", "dst"}},
+    {43, {"{SET_U64}((uint64_t){U64} < (uint64_t){U64}) ? 1 : 0);", "dst"}},
     // DADD and DSUB compute in uint64_t and test the overflow on the bits: a signed overflow would be undefined.
-    {44, {"{{ uint64_t a = GPR_U64(ctx, {}); uint64_t b = GPR_U64(ctx, {}); uint64_t r = a + b; if ((~(a ^ b) & (a ^ "
-          "r)) >> 63) runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW); else SET_GPR_U64(ctx, {}, r); }}",
+    {44, {"{{ uint64_t a = {U64}; uint64_t b = {U64}; uint64_t r = a + b; if ((~(a ^ b) & (a ^ "
+          "r)) >> 63) runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW); else {SET_U64}r); }}",
           "std"}},
-    {45, {"SET_GPR_U64(ctx, {}, (uint64_t)GPR_U64(ctx, {}) + (uint64_t)GPR_U64(ctx, {}));", "dst"}},
-    {46, {"{{ uint64_t a = GPR_U64(ctx, {}); uint64_t b = GPR_U64(ctx, {}); uint64_t r = a - b; if (((a ^ b) & (a ^ "
-          "r)) >> 63) runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW); else SET_GPR_U64(ctx, {}, r); }}",
+    {45, {"{SET_U64}(uint64_t){U64} + (uint64_t){U64});", "dst"}},
+    {46, {"{{ uint64_t a = {U64}; uint64_t b = {U64}; uint64_t r = a - b; if (((a ^ b) & (a ^ "
+          "r)) >> 63) runtime->SignalException(ctx, EXCEPTION_INTEGER_OVERFLOW); else {SET_U64}r); }}",
           "std"}},
-    {47, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) - GPR_U64(ctx, {}));", "dst"}},
-    {48, {"if (GPR_S64(ctx, {}) >= GPR_S64(ctx, {})) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
-    {49, {"if (GPR_U64(ctx, {}) >= GPR_U64(ctx, {})) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
-    {50, {"if (GPR_S64(ctx, {}) < GPR_S64(ctx, {})) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
-    {51, {"if (GPR_U64(ctx, {}) < GPR_U64(ctx, {})) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
-    {52, {"if (GPR_U64(ctx, {}) == GPR_U64(ctx, {})) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
-    {54, {"if (GPR_U64(ctx, {}) != GPR_U64(ctx, {})) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
-    {56, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) << {});", "dta"}},
-    {58, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) >> {});", "dta"}},
-    {59, {"SET_GPR_S64(ctx, {}, GPR_S64(ctx, {}) >> {});", "dta"}},
-    {60, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) << (32 + {}));", "dta"}},
-    {62, {"SET_GPR_U64(ctx, {}, GPR_U64(ctx, {}) >> (32 + {}));", "dta"}},
-    {63, {"SET_GPR_S64(ctx, {}, GPR_S64(ctx, {}) >> (32 + {}));", "dta"}},
+    {47, {"{SET_U64}{U64} - {U64});", "dst"}},
+    {48, {"if ({S64} >= {S64}) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
+    {49, {"if ({U64} >= {U64}) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
+    {50, {"if ({S64} < {S64}) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
+    {51, {"if ({U64} < {U64}) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
+    {52, {"if ({U64} == {U64}) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
+    {54, {"if ({U64} != {U64}) {{ runtime->handleTrap(rdram, ctx); }}", "st"}},
+    {56, {"{SET_U64}{U64} << {});", "dta"}},
+    {58, {"{SET_U64}{U64} >> {});", "dta"}},
+    {59, {"{SET_S64}{S64} >> {});", "dta"}},
+    {60, {"{SET_U64}{U64} << (32 + {}));", "dta"}},
+    {62, {"{SET_U64}{U64} >> (32 + {}));", "dta"}},
+    {63, {"{SET_S64}{S64} >> (32 + {}));", "dta"}},
 });
 
 constexpr std::string_view kRegimmBranch = "// REGIMM branch instruction to 0x{:X} - Handled by branch logic";
@@ -254,23 +254,24 @@ constexpr translate::Table<32> kRegimm = translate::makeTable<32>({
     {1, {kRegimmBranch, "B"}},
     {2, {kRegimmBranch, "B"}},
     {3, {kRegimmBranch, "B"}},
-    {8, {"if (GPR_S64(ctx, {}) >= (int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
-    {9, {"if (GPR_U64(ctx, {}) >= (uint64_t)(int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
-    {10, {"if (GPR_S64(ctx, {}) < (int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
-    {11, {"if (GPR_U64(ctx, {}) < (uint64_t)(int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
-    {12, {"if (GPR_S64(ctx, {}) == (int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
-    {14, {"if (GPR_S64(ctx, {}) != (int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
+    {8, {"if ({S64} >= (int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
+    {9, {"if ({U64} >= (uint64_t)(int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
+    {10, {"if ({S64} < (int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
+    {11, {"if ({U64} < (uint64_t)(int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
+    {12, {"if ({S64} == (int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
+    {14, {"if ({S64} != (int64_t)(int32_t){}) {{ runtime->handleTrap(rdram, ctx); }}", "si"}},
     {16, {kRegimmBranch, "B"}},
     {17, {kRegimmBranch, "B"}},
     {18, {kRegimmBranch, "B"}},
     {19, {kRegimmBranch, "B"}},
-    {24, {"ctx->sa = ((GPR_U32(ctx, {}) ^ (uint32_t){}) & 0xF) << 3;", "si"}},
-    {25, {"ctx->sa = ((GPR_U32(ctx, {}) ^ (uint32_t){}) & 0x7) << 4;", "si"}},
+    {24, {"ctx->sa = (({U32} ^ (uint32_t){}) & 0xF) << 3;", "si"}},
+    {25, {"ctx->sa = (({U32} ^ (uint32_t){}) & 0x7) << 4;", "si"}},
 });
 
-std::string addressExpression(const Instruction& instruction, unsigned width) {
-    std::string address = formatted(FMT_COMPILE("ADD32(GPR_U32(ctx, {}), {})"), instruction.rs, instruction.simmediate);
-    return width == kQuadword ? "(" + address + " & ~0xFu)" : address;
+std::string addressExpression(const Instruction& instruction, unsigned width, EmissionMode mode) {
+    static constexpr Row kAddress{"ADD32({U32}, {})", "si"};
+    static constexpr Row kQuadwordAddress{"(ADD32({U32}, {}) & ~0xFu)", "si"};
+    return render(width == kQuadword ? kQuadwordAddress : kAddress, instruction, mode);
 }
 
 std::string readExpression(const Instruction& instruction, unsigned width, std::string_view address) {
@@ -299,7 +300,7 @@ bool accessesThroughExpressions(const Instruction& instruction, InstructionSet s
            !loadsIntoVf0(instruction);
 }
 
-std::string translatePrimary(const Instruction& instruction, InstructionSet set) {
+std::string translatePrimary(const Instruction& instruction, InstructionSet set, EmissionMode mode) {
     const PrimaryRow& entry = primaryRows(set)[instruction.opcode & 0x3Fu];
     if (entry.row.empty()) {
         return comment(kUnhandledOpcode, instruction.opcode);
@@ -308,22 +309,23 @@ std::string translatePrimary(const Instruction& instruction, InstructionSet set)
         return std::string(translate::kVf0WriteIgnored);
     }
     switch (entry.access) {
-        case Access::None: return render(entry.row, instruction);
+        case Access::None: return render(entry.row, instruction, mode);
         case Access::Load:
-            return render(entry.row, instruction,
-                          {readExpression(instruction, entry.width, addressExpression(instruction, entry.width))});
+            return render(
+                entry.row, instruction, mode,
+                {readExpression(instruction, entry.width, addressExpression(instruction, entry.width, mode))});
         case Access::Store:
-            return writeExpression(instruction, entry.width, addressExpression(instruction, entry.width),
-                                   render(entry.row, instruction)) +
+            return writeExpression(instruction, entry.width, addressExpression(instruction, entry.width, mode),
+                                   render(entry.row, instruction, mode)) +
                    ";";
         case Access::StoreWrapped:
-            return render(entry.row, instruction,
-                          {writeExpression(instruction, entry.width, addressExpression(instruction, entry.width),
+            return render(entry.row, instruction, mode,
+                          {writeExpression(instruction, entry.width, addressExpression(instruction, entry.width, mode),
                                            "bits")});
         case Access::UnalignedLoad:
-            return render(entry.row, instruction, {readExpression(instruction, entry.width, "aligned_addr")});
+            return render(entry.row, instruction, mode, {readExpression(instruction, entry.width, "aligned_addr")});
         case Access::UnalignedStore:
-            return render(entry.row, instruction,
+            return render(entry.row, instruction, mode,
                           {readExpression(instruction, entry.width, "aligned_addr"),
                            writeExpression(instruction, entry.width, "aligned_addr", "new_data")});
     }
@@ -383,7 +385,7 @@ std::string CodeGenerator::translateStatement(const Instruction& instruction) co
     if (discardsImmediateAdd(instruction)) {
         return instruction.opcode == kAddi ? "// NOP (addi to $zero)" : "// NOP (addiu $zero, ...)";
     }
-    return translatePrimary(instruction, instructionSet);
+    return translatePrimary(instruction, instructionSet, emissionMode);
 }
 
 std::string CodeGenerator::translateSpecialInstruction(const Instruction& instruction) const {
@@ -396,9 +398,10 @@ std::string CodeGenerator::translateSpecialInstruction(const Instruction& instru
         return comment("// Unhandled SPECIAL instruction: 0x{:X}", instruction.function);
     }
     if (instruction.rd == 0 && (function == kMult || function == kMultu)) {
-        return translate::renderWithoutDestinationWrite(row, instruction);  // MULT and MULTU keep HI and LO only
+        // MULT and MULTU keep HI and LO only.
+        return translate::renderWithoutDestinationWrite(row, instruction, emissionMode);
     }
-    return render(row, instruction);
+    return render(row, instruction, emissionMode);
 }
 
 std::string CodeGenerator::translateRegimmInstruction(const Instruction& instruction) const {
@@ -406,7 +409,7 @@ std::string CodeGenerator::translateRegimmInstruction(const Instruction& instruc
     if (row.empty()) {
         return comment("// Unhandled REGIMM instruction: 0x{:X}", instruction.rt);
     }
-    return render(row, instruction);
+    return render(row, instruction, emissionMode);
 }
 
 }  // namespace eegen

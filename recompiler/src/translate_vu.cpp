@@ -297,26 +297,26 @@ constexpr uint32_t kFirstFloatToInt = 20;
 constexpr translate::Table<32> kCfc2 = [] {
     translate::Table<32> t{};
     for (unsigned reg = 0; reg < 16; ++reg) {
-        t[reg] = {"SET_GPR_S32(ctx, {}, ctx->vi[{}]);", "td"};
+        t[reg] = {"{SET_S32}ctx->vi[{}]);", "td"};
     }
-    t[16] = {"SET_GPR_S32(ctx, {}, ctx->vu0_status);", "t"};
-    t[17] = {"SET_GPR_S32(ctx, {}, ctx->vu0_mac_flags);", "t"};
-    t[18] = {"SET_GPR_S32(ctx, {}, ctx->vu0_clip_flags);", "t"};
-    t[19] = {"SET_GPR_U32(ctx, {}, 0); // CFC2: reserved CCR 19", "t"};
+    t[16] = {"{SET_S32}ctx->vu0_status);", "t"};
+    t[17] = {"{SET_S32}ctx->vu0_mac_flags);", "t"};
+    t[18] = {"{SET_S32}ctx->vu0_clip_flags);", "t"};
+    t[19] = {"{SET_U32}0); // CFC2: reserved CCR 19", "t"};
     t[20] = {"{{ uint32_t r_vals[4]; _mm_storeu_si128((__m128i*)r_vals, _mm_castps_si128(ctx->vu0_r)); "
-             "SET_GPR_S32(ctx, {}, r_vals[0]); }}",
+             "{SET_S32}r_vals[0]); }}",
              "t"};
-    t[21] = {"{{ uint32_t bits; std::memcpy(&bits, &ctx->vu0_i, sizeof(bits)); SET_GPR_S32(ctx, {}, bits); }}", "t"};
-    t[22] = {"{{ uint32_t bits; std::memcpy(&bits, &ctx->vu0_q, sizeof(bits)); SET_GPR_S32(ctx, {}, bits); }}", "t"};
+    t[21] = {"{{ uint32_t bits; std::memcpy(&bits, &ctx->vu0_i, sizeof(bits)); {SET_S32}bits); }}", "t"};
+    t[22] = {"{{ uint32_t bits; std::memcpy(&bits, &ctx->vu0_q, sizeof(bits)); {SET_S32}bits); }}", "t"};
     for (unsigned reg : {23u, 24u, 25u}) {
-        t[reg] = {"SET_GPR_U32(ctx, {}, 0); // CFC2: reserved CCR {}", "td"};
+        t[reg] = {"{SET_U32}0); // CFC2: reserved CCR {}", "td"};
     }
-    t[26] = {"SET_GPR_S32(ctx, {}, ctx->vu0_tpc);", "t"};
-    t[27] = {"SET_GPR_S32(ctx, {}, ctx->vu0_cmsar0);", "t"};
-    t[28] = {"SET_GPR_S32(ctx, {}, ctx->vu0_fbrst);", "t"};
-    t[29] = {"SET_GPR_S32(ctx, {}, ctx->vu0_vpu_stat);", "t"};
-    t[30] = {"SET_GPR_U32(ctx, {}, 0); // CFC2: reserved CCR 30", "t"};
-    t[31] = {"SET_GPR_S32(ctx, {}, ctx->vu0_cmsar1);", "t"};
+    t[26] = {"{SET_S32}ctx->vu0_tpc);", "t"};
+    t[27] = {"{SET_S32}ctx->vu0_cmsar0);", "t"};
+    t[28] = {"{SET_S32}ctx->vu0_fbrst);", "t"};
+    t[29] = {"{SET_S32}ctx->vu0_vpu_stat);", "t"};
+    t[30] = {"{SET_U32}0); // CFC2: reserved CCR 30", "t"};
+    t[31] = {"{SET_S32}ctx->vu0_cmsar1);", "t"};
     return t;
 }();
 
@@ -324,26 +324,26 @@ constexpr translate::Table<32> kCtc2 = [] {
     translate::Table<32> t{};
     t[0] = {"// CTC2: write to vi0 (CCR 0) ignored, hardwired zero", ""};
     for (unsigned reg = 1; reg < 16; ++reg) {
-        t[reg] = {"ctx->vi[{}] = (uint16_t)(GPR_U32(ctx, {}) & 0xFFFF);", "dt"};
+        t[reg] = {"ctx->vi[{}] = (uint16_t)({U32} & 0xFFFF);", "dt"};
     }
-    t[16] = {"ctx->vu0_status = GPR_U32(ctx, {}) & 0xFFFF;", "t"};
-    t[17] = {"ctx->vu0_mac_flags = GPR_U32(ctx, {});", "t"};
-    t[18] = {"ctx->vu0_clip_flags = GPR_U32(ctx, {});", "t"};
-    t[19] = {"// CTC2: reserved CCR 19 ignored (GPR_U32(ctx, {}))", "t"};
+    t[16] = {"ctx->vu0_status = {U32} & 0xFFFF;", "t"};
+    t[17] = {"ctx->vu0_mac_flags = {U32};", "t"};
+    t[18] = {"ctx->vu0_clip_flags = {U32};", "t"};
+    t[19] = {"// CTC2: reserved CCR 19 ignored ({U32})", "t"};
     t[20] = {"{{ uint32_t r_vals[4]; _mm_storeu_si128((__m128i*)r_vals, _mm_castps_si128(ctx->vu0_r)); r_vals[0] = "
-             "GPR_U32(ctx, {}); ctx->vu0_r = _mm_castsi128_ps(_mm_loadu_si128((__m128i*)r_vals)); }}",
+             "{U32}; ctx->vu0_r = _mm_castsi128_ps(_mm_loadu_si128((__m128i*)r_vals)); }}",
              "t"};
-    t[21] = {"{{ uint32_t tmp = GPR_U32(ctx, {}); std::memcpy(&ctx->vu0_i, &tmp, sizeof(tmp)); }}", "t"};
-    t[22] = {"{{ uint32_t tmp = GPR_U32(ctx, {}); std::memcpy(&ctx->vu0_q, &tmp, sizeof(tmp)); }}", "t"};
+    t[21] = {"{{ uint32_t tmp = {U32}; std::memcpy(&ctx->vu0_i, &tmp, sizeof(tmp)); }}", "t"};
+    t[22] = {"{{ uint32_t tmp = {U32}; std::memcpy(&ctx->vu0_q, &tmp, sizeof(tmp)); }}", "t"};
     for (unsigned reg : {23u, 24u, 25u}) {
-        t[reg] = {"// CTC2: reserved CCR {} ignored (GPR_U32(ctx, {}))", "dt"};
+        t[reg] = {"// CTC2: reserved CCR {} ignored ({U32})", "dt"};
     }
-    t[26] = {"ctx->vu0_tpc = GPR_U32(ctx, {});", "t"};
-    t[27] = {"ctx->vu0_cmsar0 = GPR_U32(ctx, {});", "t"};
-    t[28] = {"ctx->vu0_fbrst = GPR_U32(ctx, {});", "t"};
-    t[29] = {"ctx->vu0_vpu_stat = GPR_U32(ctx, {});", "t"};
-    t[30] = {"// CTC2: reserved CCR 30 ignored (GPR_U32(ctx, {}))", "t"};
-    t[31] = {"ctx->vu0_cmsar1 = GPR_U32(ctx, {});", "t"};
+    t[26] = {"ctx->vu0_tpc = {U32};", "t"};
+    t[27] = {"ctx->vu0_cmsar0 = {U32};", "t"};
+    t[28] = {"ctx->vu0_fbrst = {U32};", "t"};
+    t[29] = {"ctx->vu0_vpu_stat = {U32};", "t"};
+    t[30] = {"// CTC2: reserved CCR 30 ignored ({U32})", "t"};
+    t[31] = {"ctx->vu0_cmsar1 = {U32};", "t"};
     return t;
 }();
 
@@ -392,25 +392,26 @@ std::string_view constantRegisterWrite(Destination destination, const Instructio
     return {};
 }
 
-std::string renderEntry(const CodeGenerator& generator, const VuEntry& entry, const Instruction& instruction) {
+std::string renderEntry(const CodeGenerator& generator, const VuEntry& entry, const Instruction& instruction,
+                        EmissionMode mode) {
     if (const std::string_view ignored = constantRegisterWrite(entry.destination, instruction); !ignored.empty()) {
         return std::string(ignored);
     }
-    return entry.member != nullptr ? (generator.*entry.member)(instruction) : render(entry.row, instruction);
+    return entry.member != nullptr ? (generator.*entry.member)(instruction) : render(entry.row, instruction, mode);
 }
 
 }  // namespace
 
 std::string CodeGenerator::translateVUInstruction(const Instruction& instruction) const {
     switch (instruction.rs) {
-        case 1: return render({"SET_GPR_VEC(ctx, {}, _mm_castps_si128(ctx->vu0_vf[{}]));", "td"}, instruction);
-        case 2: return render(kCfc2[instruction.rd & 0x1Fu], instruction);
+        case 1: return render({"{SET_VEC}_mm_castps_si128(ctx->vu0_vf[{}]));", "td"}, instruction, emissionMode);
+        case 2: return render(kCfc2[instruction.rd & 0x1Fu], instruction, emissionMode);
         case 5:
             return instruction.rd == 0
                        ? std::string(translate::kVf0WriteIgnored)
-                       : render({"ctx->vu0_vf[{}] = _mm_castsi128_ps(GPR_VEC(ctx, {}));", "dt"}, instruction);
-        case 6: return render(kCtc2[instruction.rd & 0x1Fu], instruction);
-        case 8: return render({"// BC2 (Condition: 0x{:X}) - Handled by branch logic", "t"}, instruction);
+                       : render({"ctx->vu0_vf[{}] = _mm_castsi128_ps({VEC});", "dt"}, instruction, emissionMode);
+        case 6: return render(kCtc2[instruction.rd & 0x1Fu], instruction, emissionMode);
+        case 8: return render({"// BC2 (Condition: 0x{:X}) - Handled by branch logic", "t"}, instruction, emissionMode);
         default: break;
     }
     if (instruction.rs < 16 || instruction.rs > 31) {
@@ -422,7 +423,7 @@ std::string CodeGenerator::translateVUInstruction(const Instruction& instruction
         if (entry.empty()) {
             return comment("// Unhandled VU0 Special1 function: 0x{:X}", special1);
         }
-        return renderEntry(*this, entry, instruction);
+        return renderEntry(*this, entry, instruction, emissionMode);
     }
     const uint32_t special2 = translate::special2Index(instruction);
     const VuEntry& entry = kSpecial2[special2];
@@ -437,195 +438,198 @@ std::string CodeGenerator::translateVUInstruction(const Instruction& instruction
     if (entry.empty()) {
         return comment("// Unhandled VU0 Special2 function: 0x{:X}", special2);
     }
-    return renderEntry(*this, entry, instruction);
+    return renderEntry(*this, entry, instruction, emissionMode);
 }
 
 // ---- Broadcast forms: the second operand is one component of ft in every lane ----
 
 std::string CodeGenerator::translateVU_VADD_Field(const Instruction& i) const {
-    return render(broadcastToVf("PS2_VADD"), i);
+    return render(broadcastToVf("PS2_VADD"), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VSUB_Field(const Instruction& i) const {
-    return render(broadcastToVf("PS2_VSUB"), i);
+    return render(broadcastToVf("PS2_VSUB"), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMUL_Field(const Instruction& i) const {
-    return render(broadcastToVf("PS2_VMUL"), i);
+    return render(broadcastToVf("PS2_VMUL"), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMAX_Field(const Instruction& i) const {
-    return render(broadcastToVf("ps2VuMax"), i);
+    return render(broadcastToVf("ps2VuMax"), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMINI_Field(const Instruction& i) const {
-    return render(broadcastToVf("ps2VuMin"), i);
+    return render(broadcastToVf("ps2VuMin"), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMADD_Field(const Instruction& i) const {
-    return render(broadcastMacToVf("PS2_VADD"), i);
+    return render(broadcastMacToVf("PS2_VADD"), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMSUB_Field(const Instruction& i) const {
-    return render(broadcastMacToVf("PS2_VSUB"), i);
+    return render(broadcastMacToVf("PS2_VSUB"), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VADDA_Field(const Instruction& i) const {
-    return accDestMask(i, render({kBroadcastToAcc, "ndttc", {"PS2_VADD"}}, i));
+    return accDestMask(i, render({kBroadcastToAcc, "ndttc", {"PS2_VADD"}}, i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VSUBA_Field(const Instruction& i) const {
-    return accDestMask(i, render({kBroadcastToAcc, "ndttc", {"PS2_VSUB"}}, i));
+    return accDestMask(i, render({kBroadcastToAcc, "ndttc", {"PS2_VSUB"}}, i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VMADDA_Field(const Instruction& i) const {
-    return render({kBroadcastMacToAccMasked, "dttcnm", {"PS2_VADD"}}, i);
+    return render({kBroadcastMacToAccMasked, "dttcnm", {"PS2_VADD"}}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMSUBA_Field(const Instruction& i) const {
-    return render({kBroadcastMacToAccMasked, "dttcnm", {"PS2_VSUB"}}, i);
+    return render({kBroadcastMacToAccMasked, "dttcnm", {"PS2_VSUB"}}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMULA_Field(const Instruction& i) const {
-    return render({kBroadcastToAccMasked, "ndttcm", {"PS2_VMUL"}}, i);
+    return render({kBroadcastToAccMasked, "ndttcm", {"PS2_VMUL"}}, i, emissionMode);
 }
 
 // ---- Full-vector forms ----
 
 std::string CodeGenerator::translateVU_VADD(const Instruction& i) const {
-    return render({kVectorToVfWithMacro, "ndtmaa", {"PS2_VADD"}}, i);
+    return render({kVectorToVfWithMacro, "ndtmaa", {"PS2_VADD"}}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VSUB(const Instruction& i) const {
-    return render({kVectorToVfWithMacro, "ndtmaa", {"PS2_VSUB"}}, i);
+    return render({kVectorToVfWithMacro, "ndtmaa", {"PS2_VSUB"}}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMUL(const Instruction& i) const {
-    return render({kVectorToVfWithMacro, "ndtmaa", {"PS2_VMUL"}}, i);
+    return render({kVectorToVfWithMacro, "ndtmaa", {"PS2_VMUL"}}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMAX(const Instruction& i) const {
-    return render({kVectorToVf, "ndtmaa", {"ps2VuMax"}}, i);
+    return render({kVectorToVf, "ndtmaa", {"ps2VuMax"}}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMINI(const Instruction& i) const {
-    return render({kVectorToVf, "ndtmaa", {"ps2VuMin"}}, i);
+    return render({kVectorToVf, "ndtmaa", {"ps2VuMin"}}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMADD(const Instruction& i) const {
-    return render({kVectorMacToVf, "dtnmaa", {"PS2_VADD"}}, i);
+    return render({kVectorMacToVf, "dtnmaa", {"PS2_VADD"}}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMSUB(const Instruction& i) const {
-    return render({kVectorMacToVf, "dtnmaa", {"PS2_VSUB"}}, i);
+    return render({kVectorMacToVf, "dtnmaa", {"PS2_VSUB"}}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VOPMSUB(const Instruction& i) const {
-    return render({kOuterProductSubtractToVf, "dtmaa"}, i);
+    return render({kOuterProductSubtractToVf, "dtmaa"}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VADDA(const Instruction& i) const {
-    return accDestMask(i, render({kVectorToAcc, "ndt", {"PS2_VADD"}}, i));
+    return accDestMask(i, render({kVectorToAcc, "ndt", {"PS2_VADD"}}, i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VSUBA(const Instruction& i) const {
-    return accDestMask(i, render({kVectorToAcc, "ndt", {"PS2_VSUB"}}, i));
+    return accDestMask(i, render({kVectorToAcc, "ndt", {"PS2_VSUB"}}, i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VMULA(const Instruction& i) const {
-    return accDestMask(i, render({kVectorToAcc, "ndt", {"PS2_VMUL"}}, i));
+    return accDestMask(i, render({kVectorToAcc, "ndt", {"PS2_VMUL"}}, i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VMADDA(const Instruction& i) const {
-    return accDestMask(i, render({kVectorMacToAcc, "dtn", {"PS2_VADD"}}, i));
+    return accDestMask(i, render({kVectorMacToAcc, "dtn", {"PS2_VADD"}}, i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VMSUBA(const Instruction& i) const {
-    return accDestMask(i, render({kVectorMacToAcc, "dtn", {"PS2_VSUB"}}, i));
+    return accDestMask(i, render({kVectorMacToAcc, "dtn", {"PS2_VSUB"}}, i, emissionMode));
 }
 
 // ---- Q and I forms: the second operand is the Q or I register in every lane ----
 
 std::string CodeGenerator::translateVU_VADDq(const Instruction& i) const {
-    return render(scalarToVf("PS2_VADD", kQ), i);
+    return render(scalarToVf("PS2_VADD", kQ), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VSUBq(const Instruction& i) const {
-    return render(scalarToVf("PS2_VSUB", kQ), i);
+    return render(scalarToVf("PS2_VSUB", kQ), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMULq(const Instruction& i) const {
-    return render(scalarToVf("PS2_VMUL", kQ), i);
+    return render(scalarToVf("PS2_VMUL", kQ), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMADDq(const Instruction& i) const {
-    return render(scalarMacToVf(kQ, "PS2_VADD"), i);
+    return render(scalarMacToVf(kQ, "PS2_VADD"), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMSUBq(const Instruction& i) const {
-    return render(scalarMacToVf(kQ, "PS2_VSUB"), i);
+    return render(scalarMacToVf(kQ, "PS2_VSUB"), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VADDi(const Instruction& i) const {
-    return render(scalarToVf("PS2_VADD", kI), i);
+    return render(scalarToVf("PS2_VADD", kI), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VSUBi(const Instruction& i) const {
-    return render(scalarToVf("PS2_VSUB", kI), i);
+    return render(scalarToVf("PS2_VSUB", kI), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMULi(const Instruction& i) const {
-    return render(scalarToVf("PS2_VMUL", kI), i);
+    return render(scalarToVf("PS2_VMUL", kI), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMAXi(const Instruction& i) const {
-    return render(scalarToVf("ps2VuMax", kI), i);
+    return render(scalarToVf("ps2VuMax", kI), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMINIi(const Instruction& i) const {
-    return render(scalarToVf("ps2VuMin", kI), i);
+    return render(scalarToVf("ps2VuMin", kI), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMADDi(const Instruction& i) const {
-    return render(scalarMacToVf(kI, "PS2_VADD"), i);
+    return render(scalarMacToVf(kI, "PS2_VADD"), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMSUBi(const Instruction& i) const {
-    return render(scalarMacToVf(kI, "PS2_VSUB"), i);
+    return render(scalarMacToVf(kI, "PS2_VSUB"), i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VADDAq(const Instruction& i) const {
-    return accDestMask(i, render(scalarToAcc("PS2_VADD", kQ), i));
+    return accDestMask(i, render(scalarToAcc("PS2_VADD", kQ), i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VSUBAq(const Instruction& i) const {
-    return accDestMask(i, render(scalarToAcc("PS2_VSUB", kQ), i));
+    return accDestMask(i, render(scalarToAcc("PS2_VSUB", kQ), i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VMULAq(const Instruction& i) const {
-    return accDestMask(i, render(scalarToAcc("PS2_VMUL", kQ), i));
+    return accDestMask(i, render(scalarToAcc("PS2_VMUL", kQ), i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VMADDAq(const Instruction& i) const {
-    return accDestMask(i, render(scalarMacToAcc(kQ, "PS2_VADD"), i));
+    return accDestMask(i, render(scalarMacToAcc(kQ, "PS2_VADD"), i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VMSUBAq(const Instruction& i) const {
-    return accDestMask(i, render(scalarMacToAcc(kQ, "PS2_VSUB"), i));
+    return accDestMask(i, render(scalarMacToAcc(kQ, "PS2_VSUB"), i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VADDAi(const Instruction& i) const {
-    return accDestMask(i, render(scalarToAcc("PS2_VADD", kI), i));
+    return accDestMask(i, render(scalarToAcc("PS2_VADD", kI), i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VSUBAi(const Instruction& i) const {
-    return accDestMask(i, render(scalarToAcc("PS2_VSUB", kI), i));
+    return accDestMask(i, render(scalarToAcc("PS2_VSUB", kI), i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VMULAi(const Instruction& i) const {
-    return accDestMask(i, render(scalarToAcc("PS2_VMUL", kI), i));
+    return accDestMask(i, render(scalarToAcc("PS2_VMUL", kI), i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VMADDAi(const Instruction& i) const {
-    return accDestMask(i, render(scalarMacToAcc(kI, "PS2_VADD"), i));
+    return accDestMask(i, render(scalarMacToAcc(kI, "PS2_VADD"), i, emissionMode));
 }
 std::string CodeGenerator::translateVU_VMSUBAi(const Instruction& i) const {
-    return accDestMask(i, render(scalarMacToAcc(kI, "PS2_VSUB"), i));
+    return accDestMask(i, render(scalarMacToAcc(kI, "PS2_VSUB"), i, emissionMode));
 }
 
 // ---- Integer registers and micro programs ----
 
 std::string CodeGenerator::translateVU_VIADDI(const Instruction& i) const {
-    return render({"ctx->vi[{}] = ctx->vi[{}] + {};", "tdI"}, i);
+    return render({"ctx->vi[{}] = ctx->vi[{}] + {};", "tdI"}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VCALLMS(const Instruction& i) const {
-    return render({"{{     ctx->vu0_tpc = 0x{:X};     runtime->executeVU0Microprogram(rdram, ctx, 0x{:X}); }}", "MN"}, i);
+    return render({"{{     ctx->vu0_tpc = 0x{:X};     runtime->executeVU0Microprogram(rdram, ctx, 0x{:X}); }}", "MN"}, i,
+                  emissionMode);
 }
 
 // ---- VU0 data memory: fs/ft is the vector register, is/it the address register ----
 
 // A load into vf0 keeps only the step of is; a load through vi0 reads slot 0 and steps nothing.
 std::string CodeGenerator::translateVU_VLQI(const Instruction& i) const {
-    return i.rt == 0   ? render({kStepOnlyIncrement, "dd"}, i)
-           : i.rd == 0 ? render({kLoadQuadNoStep, "dmtt"}, i)
-                       : render({kLoadQuadIncrement, "dmttdd"}, i);
+    return i.rt == 0   ? render({kStepOnlyIncrement, "dd"}, i, emissionMode)
+           : i.rd == 0 ? render({kLoadQuadNoStep, "dmtt"}, i, emissionMode)
+                       : render({kLoadQuadIncrement, "dmttdd"}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VLQD(const Instruction& i) const {
-    return i.rt == 0   ? render({kStepOnlyDecrement, "dd"}, i)
-           : i.rd == 0 ? render({kLoadQuadNoStep, "dmtt"}, i)
-                       : render({kLoadQuadDecrement, "dddmtt"}, i);
+    return i.rt == 0   ? render({kStepOnlyDecrement, "dd"}, i, emissionMode)
+           : i.rd == 0 ? render({kLoadQuadNoStep, "dmtt"}, i, emissionMode)
+                       : render({kLoadQuadDecrement, "dddmtt"}, i, emissionMode);
 }
 // VSQI and VSQD store fs (rd) at the address held in it (rt) and step it; a store through vi0 writes slot 0 and
 // steps nothing.
 std::string CodeGenerator::translateVU_VSQI(const Instruction& i) const {
-    return i.rt == 0 ? render({kStoreQuadNoStep, "tdm"}, i) : render({kStoreQuadIncrement, "tdmtt"}, i);
+    return i.rt == 0 ? render({kStoreQuadNoStep, "tdm"}, i, emissionMode)
+                     : render({kStoreQuadIncrement, "tdmtt"}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VSQD(const Instruction& i) const {
-    return i.rt == 0 ? render({kStoreQuadNoStep, "tdm"}, i) : render({kStoreQuadDecrement, "tttdm"}, i);
+    return i.rt == 0 ? render({kStoreQuadNoStep, "tdm"}, i, emissionMode)
+                     : render({kStoreQuadDecrement, "tttdm"}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VILWR(const Instruction& i) const {
     const unsigned offset = (i.vectorField & 8u) ? 0u : (i.vectorField & 4u) ? 4u : (i.vectorField & 2u) ? 8u : 12u;
     return render({"{{ uint32_t addr = 0x11004000u + (((uint32_t)(ctx->vi[{}] & 0xFF)) << 4) + {}u; ctx->vi[{}] = "
                    "static_cast<uint16_t>(READ32(addr)); }}",
                    "dxt"},
-                  i, {std::to_string(offset)});
+                  i, emissionMode, {std::to_string(offset)});
 }
 std::string CodeGenerator::translateVU_VISWR(const Instruction& i) const {
     static constexpr std::array<std::string_view, 4> kComponentWrites = {
@@ -633,7 +637,7 @@ std::string CodeGenerator::translateVU_VISWR(const Instruction& i) const {
     std::string text = render({"{{ const uint32_t base = 0x11004000u + (((uint32_t)(ctx->vi[{}] & 0xFF)) << 4); const "
                                "uint32_t v = (uint32_t)(uint16_t)ctx->vi[{}];",
                                "dt"},
-                              i);
+                              i, emissionMode);
     for (unsigned component = 0; component < kComponentWrites.size(); ++component) {
         if (i.vectorField & (8u >> component)) {
             text += kComponentWrites[component];
@@ -645,28 +649,30 @@ std::string CodeGenerator::translateVU_VISWR(const Instruction& i) const {
 // ---- Q, moves between integer and float registers, R ----
 
 std::string CodeGenerator::translateVU_VDIV(const Instruction& i) const {
-    return render({kQFromFields, "ddSttTn", {"ps2Vu0Div"}}, i);
+    return render({kQFromFields, "ddSttTn", {"ps2Vu0Div"}}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VRSQRT(const Instruction& i) const {
-    return render({kQFromFields, "ddSttTn", {"ps2Vu0Rsqrt"}}, i);
+    return render({kQFromFields, "ddSttTn", {"ps2Vu0Rsqrt"}}, i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMTIR(const Instruction& i) const {
     return render({"{{ uint32_t bits; float src = _mm_cvtss_f32(_mm_shuffle_ps(ctx->vu0_vf[{}], ctx->vu0_vf[{}], "
                    "_MM_SHUFFLE(0,0,0,{}))); std::memcpy(&bits, &src, sizeof(bits)); ctx->vi[{}] = (uint16_t)(bits & "
                    "0xFFFF); }}",
                    "ddSt"},
-                  i);
+                  i, emissionMode);
 }
 std::string CodeGenerator::translateVU_VMFIR(const Instruction& i) const {
-    return render({join<kMoveIntegerToFloat, kMaskIntoVf, kClose>, "dmtt"}, i);
+    return render({join<kMoveIntegerToFloat, kMaskIntoVf, kClose>, "dmtt"}, i, emissionMode);
 }
-std::string CodeGenerator::translateVU_VRGET(const Instruction& i) const { return render({kRGet, "mtt"}, i); }
+std::string CodeGenerator::translateVU_VRGET(const Instruction& i) const {
+    return render({kRGet, "mtt"}, i, emissionMode);
+}
 
 std::string CodeGenerator::translateVU_VITOF(const Instruction& i, int shift) const {
-    return render({kIntToFloatToVf, "dxmtt"}, i, {fixedPointScale(shift, true)});
+    return render({kIntToFloatToVf, "dxmtt"}, i, emissionMode, {fixedPointScale(shift, true)});
 }
 std::string CodeGenerator::translateVU_VFTOI(const Instruction& i, int shift) const {
-    return render({kFloatToIntToVf, "dxmtt"}, i, {fixedPointScale(shift, false)});
+    return render({kFloatToIntToVf, "dxmtt"}, i, emissionMode, {fixedPointScale(shift, false)});
 }
 
 }  // namespace eegen

@@ -3,7 +3,8 @@
 // A fast-mode function keeps the low 64 bits of each general register it names in a local `ps2_gN`, declared by
 // PS2_GPR_LOCAL(N) at its start, stored back to the context by PS2_GPR_STORE(N) before anything that reads the
 // context (a call, a system call, a return) and loaded again by PS2_GPR_LOAD(N) after anything that may change it.
-// The upper 64 bits stay in the context, so the register macros below need a literal register number.
+// The upper 64 bits stay in the context. LOCAL_U32(N) and its kin read a local and SET_LOCAL_U32(N, v) and its kin
+// write one, at the widths of the context's GPR_U32 and SET_GPR_U32 families; N must be a literal register number.
 //
 // The FPU registers it names are locals `ps2_fN` (PS2_FPR_LOCAL, PS2_FPR_STORE, PS2_FPR_LOAD), and the FPU's condition
 // bit a bool `ps2_fcc` (PS2_FCC_LOCAL, PS2_FCC_STORE, PS2_FCC_LOAD); the rest of the control register stays in the
@@ -74,27 +75,18 @@ using ::ps2_test::ps2_g0;
 #define PS2_FPU_PAIR(low, high) (::ps2_test::localPair((low), (high)))
 #define PS2_SET_FPU_PAIR(low, high, v) (::ps2_test::setLocalPair((low), (high), (v)))
 
-#undef GPR_U32
-#undef GPR_S32
-#undef GPR_U64
-#undef GPR_S64
-#undef GPR_VEC
-#undef SET_GPR_S32
-#undef SET_GPR_U32
-#undef SET_GPR_U64
-#undef SET_GPR_S64
-#undef SET_GPR_VEC
-
-#define GPR_U32(ctx, n) (static_cast<uint32_t>(ps2_g##n))
-#define GPR_S32(ctx, n) (static_cast<int32_t>(ps2_g##n))
+// The fast mode's accessors of the locals, named apart from the context's GPR_U32 and its kin so that each name
+// means one thing in every source. The function's context parameter is `ctx`.
+#define LOCAL_U32(n) (static_cast<uint32_t>(ps2_g##n))
+#define LOCAL_S32(n) (static_cast<int32_t>(ps2_g##n))
 #if PS2_GPR_LOCALS_32BIT
-#define GPR_U64(ctx, n) (static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(ps2_g##n))))
-#define GPR_S64(ctx, n) (static_cast<int64_t>(static_cast<int32_t>(ps2_g##n)))
+#define LOCAL_U64(n) (static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(ps2_g##n))))
+#define LOCAL_S64(n) (static_cast<int64_t>(static_cast<int32_t>(ps2_g##n)))
 #else
-#define GPR_U64(ctx, n) (static_cast<uint64_t>(ps2_g##n))
-#define GPR_S64(ctx, n) (static_cast<int64_t>(ps2_g##n))
+#define LOCAL_U64(n) (static_cast<uint64_t>(ps2_g##n))
+#define LOCAL_S64(n) (static_cast<int64_t>(ps2_g##n))
 #endif
-#define GPR_VEC(ctx, n) (::ps2_test::localVec<n>((ctx), GPR_U64(ctx, n)))
+#define LOCAL_VEC(n) (::ps2_test::localVec<n>(ctx, LOCAL_U64(n)))
 // Writes go through one plain assignment per register, so the compiler sees no call to inline; register 0 is a
 // sink that still evaluates the value.
 #define PS2_SET_0(v) (static_cast<void>(v))
@@ -132,15 +124,15 @@ using ::ps2_test::ps2_g0;
 
 #if PS2_GPR_LOCALS_32BIT
 // The 64-bit writes of such a program hold sign-extended words, whose low halves are all there is to keep.
-#define SET_GPR_S32(ctx, n, v) (PS2_SET_##n(static_cast<uint32_t>(v)))
-#define SET_GPR_U32(ctx, n, v) (PS2_SET_##n(static_cast<uint32_t>(v)))
-#define SET_GPR_U64(ctx, n, v) (PS2_SET_##n(static_cast<uint32_t>(v)))
-#define SET_GPR_S64(ctx, n, v) (PS2_SET_##n(static_cast<uint32_t>(v)))
+#define SET_LOCAL_S32(n, v) (PS2_SET_##n(static_cast<uint32_t>(v)))
+#define SET_LOCAL_U32(n, v) (PS2_SET_##n(static_cast<uint32_t>(v)))
+#define SET_LOCAL_U64(n, v) (PS2_SET_##n(static_cast<uint32_t>(v)))
+#define SET_LOCAL_S64(n, v) (PS2_SET_##n(static_cast<uint32_t>(v)))
 #else
-#define SET_GPR_S32(ctx, n, v) \
+#define SET_LOCAL_S32(n, v) \
     (PS2_SET_##n(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(v))))))
-#define SET_GPR_U32(ctx, n, v) (PS2_SET_##n(static_cast<uint64_t>(static_cast<uint32_t>(v))))
-#define SET_GPR_U64(ctx, n, v) (PS2_SET_##n(static_cast<uint64_t>(v)))
-#define SET_GPR_S64(ctx, n, v) (PS2_SET_##n(static_cast<uint64_t>(v)))
+#define SET_LOCAL_U32(n, v) (PS2_SET_##n(static_cast<uint64_t>(static_cast<uint32_t>(v))))
+#define SET_LOCAL_U64(n, v) (PS2_SET_##n(static_cast<uint64_t>(v)))
+#define SET_LOCAL_S64(n, v) (PS2_SET_##n(static_cast<uint64_t>(v)))
 #endif
-#define SET_GPR_VEC(ctx, n, v) (::ps2_test::setLocalVec<n>((ctx), ps2_g##n, (v)))
+#define SET_LOCAL_VEC(n, v) (::ps2_test::setLocalVec<n>(ctx, ps2_g##n, (v)))

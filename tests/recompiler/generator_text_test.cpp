@@ -376,7 +376,7 @@ TEST_F(RecompilerGenerator, FastFunctionLeavesAtItsEndOnlyWhereCodeRunsPastIt) {
         const std::string text = fastText(c.words);
         const std::string leave = fmt::format("    ctx->pc = 0x{:x}u;", kBase + 4 * c.words.size());
         EXPECT_EQ(contains(text, leave), c.leavesAtEnd) << c.name << "\n" << text;
-        EXPECT_FALSE(contains(text, "GPR_U64(ctx, 0) == GPR_U64(ctx, 0)")) << c.name << "\n" << text;
+        EXPECT_FALSE(contains(text, "LOCAL_U64(0) == LOCAL_U64(0)")) << c.name << "\n" << text;
     }
 }
 
@@ -408,10 +408,10 @@ TEST_F(RecompilerGenerator, FastFpuLocalsAreStoredBeforeWhatReadsTheContextAndLo
          " PS2_FPR_STORE(4)"},
         {"CFC1 after a compare", {c_lt_s(0, 2), cfc1(v0, 31), jr(ra), nop()},
          {"    ps2_fcc = (FPU_C_LT_S(ps2_f0, ps2_f2));\n", "    PS2_FCC_STORE\n",
-          "    SET_GPR_U32(ctx, 2, ctx->fcr31);\n"},
+          "    SET_LOCAL_U32(2, ctx->fcr31);\n"},
          " PS2_GPR_STORE(2)"},
         {"CTC1 after a compare, then BC1T", {c_lt_s(0, 2), ctc1(a0, 31), bc1t(2), nop(), jr(ra), nop()},
-         {"    ps2_fcc = (FPU_C_LT_S(ps2_f0, ps2_f2));\n", "    ctx->fcr31 = GPR_U32(ctx, 4) & 0x0183FFFF;\n",
+         {"    ps2_fcc = (FPU_C_LT_S(ps2_f0, ps2_f2));\n", "    ctx->fcr31 = LOCAL_U32(4) & 0x0183FFFF;\n",
           "    PS2_FCC_LOAD\n", "const bool taken = ps2_fcc;"},
          ""},
         {"MFC1 reads the local", {add_s(2, 0, 1), mfc1(v0, 2), jr(ra), nop()},
@@ -785,9 +785,9 @@ TEST_F(RecompilerJumpTables, FastModeGoesToTheEntryByIndexUnlessCodeCanEnterTheR
     const Function f = makeFunction("f", kBase, switchWords(6));
     const std::string text = generator.generateFunction(f, f.instructions, false);
     EXPECT_TRUE(contains(text, "    uint32_t tableIndex = 0, tableBase = 0;\n")) << text;
-    EXPECT_TRUE(contains(text, "    tableIndex = GPR_U32(ctx, 4);\n    SET_GPR_S32(ctx, 2,")) << text;
-    EXPECT_TRUE(contains(text, "    tableBase = GPR_U32(ctx, 3);\n    SET_GPR_U64(ctx, 2,") ||
-                contains(text, "    tableBase = GPR_U32(ctx, 3);\n    SET_GPR_S32(ctx, 2,"))
+    EXPECT_TRUE(contains(text, "    tableIndex = LOCAL_U32(4);\n    SET_LOCAL_S32(2,")) << text;
+    EXPECT_TRUE(contains(text, "    tableBase = LOCAL_U32(3);\n    SET_LOCAL_U64(2,") ||
+                contains(text, "    tableBase = LOCAL_U32(3);\n    SET_LOCAL_S32(2,"))
         << text;
     EXPECT_TRUE(contains(text, "static void* const tableLabels[] = {&&label_100028,&&label_10002c,&&label_100030,"
                                "&&label_100028,&&table_miss_100020,&&label_100030,};\n"

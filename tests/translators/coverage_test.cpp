@@ -202,6 +202,45 @@ TEST(TranslatorsCoverage, RuntimeCallsAreWhereTheGeneratorSaysSo) {
     }
 }
 
+// The exact mode names the registers in the context (GPR_U32(ctx, n)) and the fast mode the function's locals
+// (LOCAL_U32(n)): a statement naming the other mode's accessors would read or write the wrong copy of a register.
+// Apart from that spelling the two modes' statements are the same.
+TEST(TranslatorsCoverage, EachModeSpellsTheRegistersItsOwnWay) {
+    const std::vector<eegen::Symbol> symbols;
+    const std::vector<eegen::Section> sections;
+    const eegen::CodeGenerator exact(symbols, sections);
+    eegen::CodeGenerator fast(symbols, sections);
+    fast.setEmissionMode(eegen::EmissionMode::Fast);
+    const std::regex kContextAccessor(R"(\bGPR_(U32|S32|U64|S64|VEC)\(ctx,)");
+    const std::regex kLocalAccessor(R"(\bLOCAL_(U32|S32|U64|S64|VEC)\()");
+    // A text with every accessor in one spelling: the fast mode's names made the context's, no space after "ctx,".
+    const std::regex kLocalRead(R"(\bLOCAL_(\w+)\((\d+)\))");
+    const std::regex kLocalWrite(R"(\bSET_LOCAL_(\w+)\((\d+), )");
+    const std::regex kSpacedContext(R"(GPR_(\w+)\(ctx, )");
+    const auto oneSpelling = [&](std::string text) {
+        text = std::regex_replace(text, kLocalRead, "GPR_$1(ctx,$2)");
+        text = std::regex_replace(text, kLocalWrite, "SET_GPR_$1(ctx,$2, ");
+        return std::regex_replace(text, kSpacedContext, "GPR_$1(ctx,");
+    };
+    for (const Group& group : groups()) {
+        for (uint32_t value = 0; value < group.count; ++value) {
+            for (bool mmio : {false, true}) {
+                // The words with rd cleared too: a multiply into $zero drops its register write.
+                const uint32_t base = group.wordFor(value);
+                for (uint32_t word : {base, base & ~0x0000F800u}) {
+                    const eegen::Instruction instruction = fromWord(word, 0x00100000u, mmio);
+                    const std::string exactText = exact.translateInstruction(instruction);
+                    const std::string fastText = fast.translateInstruction(instruction);
+                    SCOPED_TRACE(fmt::format("{} {} mmio {}: {} | {}", group.name, value, mmio, exactText, fastText));
+                    EXPECT_FALSE(std::regex_search(exactText, kLocalAccessor));
+                    EXPECT_FALSE(std::regex_search(fastText, kContextAccessor));
+                    EXPECT_EQ(oneSpelling(fastText), oneSpelling(exactText));
+                }
+            }
+        }
+    }
+}
+
 // MFC0 of a register that is not kept writes 0 and names the register.
 TEST(TranslatorsCoverage, Mfc0OfEveryRegister) {
     const std::vector<eegen::Symbol> symbols;
