@@ -76,6 +76,7 @@ void CodeGenerator::setEmitInstructionComments(bool emit) { emitInstructionComme
 void CodeGenerator::setEmissionMode(EmissionMode mode) { emissionMode = mode; }
 
 void CodeGenerator::setFollowHoistedTableBases(bool follow) { followHoistedTableBases = follow; }
+void CodeGenerator::setGuessTableBases(bool guess) { guessTableBases = guess; }
 void CodeGenerator::setInstructionSet(InstructionSet set) { instructionSet = set; }
 void CodeGenerator::setStopAtUntranslated(bool stop) { stopAtUntranslated = stop; }
 

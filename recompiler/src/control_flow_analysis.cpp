@@ -41,19 +41,29 @@ constexpr std::size_t kLuiWindow = 20;
 constexpr std::size_t kShiftWindow = 10;
 constexpr std::size_t kBoundsWindow = 30;
 constexpr uint32_t kMaxTableEntries = 1000;
+constexpr uint32_t kStackPointer = 29;
+constexpr int64_t kUnknownDepth = INT64_MAX;
+
+// The instructions of a table read, by index: SLL, ADDU, LW and JR.
+struct TableRead {
+    std::size_t shift, add, load, jump;
+};
 
 // One analysis run: the function, its decoded addresses and the result being filled.
 class Analysis {
 public:
     // `hoistedBases` lets a table base come from a LUI farther back than the usual window. In the fast mode a
     // register call that is not a table jump leaves the function's labels alone: that mode calls its target through
-    // the runtime's function table, never a label of this function.
+    // the runtime's function table, never a label of this function. So does a jump that calls another function in
+    // the caller's place, and `guessTables` lets a switch whose base cannot be followed take its table from the
+    // addresses the function builds.
     Analysis(const Function& function, const std::vector<Instruction>& instructions,
              const std::vector<Function>* functions, const std::vector<Section>& sections,
              const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables, bool fastMode,
-             bool hoistedBases)
+             bool hoistedBases, bool guessTables)
         : function_(function), instructions_(instructions), functions_(functions), sections_(sections),
-          configuredJumpTables_(configuredJumpTables), fastMode_(fastMode), hoistedBases_(hoistedBases) {}
+          configuredJumpTables_(configuredJumpTables), fastMode_(fastMode), hoistedBases_(hoistedBases),
+          guessTables_(guessTables) {}
 
     AnalysisResult run() {
         indexAddresses();
@@ -66,12 +76,17 @@ public:
         for (const Instruction& instruction : instructions_) {
             addDirectTargets(instruction);
         }
-        bool unresolved = false;
+        std::vector<std::size_t> open;
         for (std::size_t index : indirectJumps) {
-            if (!resolveIndirectJump(instructions_[index]) && !(fastMode_ && isJalr(instructions_[index]))) {
-                unresolved = true;
+            const Instruction& jump = instructions_[index];
+            if (!resolveIndirectJump(jump) &&
+                !(fastMode_ && (isJalr(jump) || (guessTables_ && resolveFromBuiltAddresses(index))))) {
+                open.push_back(index);
             }
         }
+        // Once every table is known, so that the frame is followed into the cases.
+        const bool unresolved = std::any_of(open.begin(), open.end(),
+                                            [&](std::size_t index) { return !fastMode_ || !isSiblingCall(index); });
         if (unresolved) {
             for (const Instruction& instruction : instructions_) {
                 if (instruction.address >= function_.start && instruction.address < function_.end) {
@@ -205,19 +220,12 @@ private:
         if (!jumpIndex) {
             return false;
         }
-        const auto loadIndex = findBefore(*jumpIndex, kLoadWindow, [&](const Instruction& i) {
-            return (is(i, ids().lw) || is(i, ids().lwu)) && i.rt == jump.rs;
-        });
-        if (!loadIndex) {
+        const std::optional<std::size_t> loadIndex = tableLoad(*jumpIndex);
+        const std::optional<std::size_t> addIndex = loadIndex ? addressAdd(*loadIndex) : std::nullopt;
+        if (!addIndex) {
             return false;
         }
         const Instruction& load = instructions_[*loadIndex];
-        const auto addIndex = findBefore(*loadIndex, kAddWindow, [&](const Instruction& i) {
-            return is(i, ids().addu) && i.rd == load.rs;
-        });
-        if (!addIndex || *loadIndex == 0) {
-            return false;
-        }
         const Instruction& add = instructions_[*addIndex];
         const auto readsAddOperand = [&](uint32_t reg) { return reg == add.rs || reg == add.rt; };
         const auto isBaseLui = [&](const Instruction& i) { return is(i, ids().lui) && readsAddOperand(i.rt); };
@@ -237,10 +245,8 @@ private:
             return true;
         }
 
-        const auto shiftIndex = findBefore(*addIndex, kShiftWindow, [&](const Instruction& i) {
-            return isShiftLeft(i) && readsAddOperand(i.rd);
-        });
-        if (!shiftIndex || instructions_[*shiftIndex].rt == 0) {
+        const std::optional<std::size_t> shiftIndex = indexShift(*addIndex);
+        if (!shiftIndex) {
             return false;
         }
         const std::optional<uint32_t> guarded = guardedCount(*shiftIndex, *jumpIndex);
@@ -256,9 +262,223 @@ private:
             return false;
         }
         if (holder->readOnly && !isJalr(jump)) {
-            noteTableJump({*shiftIndex, *addIndex, *loadIndex, *jumpIndex}, tableAddress, count, *holder);
+            noteTableJump({*shiftIndex, *addIndex, *loadIndex, *jumpIndex},
+                          {{tableAddress - load.simmediate, wordsAt(*holder, tableAddress, count)}});
         }
         return true;
+    }
+
+    // The LW of a table read that feeds the JR at the index.
+    std::optional<std::size_t> tableLoad(std::size_t jumpIndex) const {
+        const uint32_t target = instructions_[jumpIndex].rs;
+        return findBefore(jumpIndex, kLoadWindow, [&](const Instruction& i) {
+            return (is(i, ids().lw) || is(i, ids().lwu)) && i.rt == target;
+        });
+    }
+
+    // The ADDU that makes the address the LW at the index reads.
+    std::optional<std::size_t> addressAdd(std::size_t loadIndex) const {
+        const uint32_t address = instructions_[loadIndex].rs;
+        return findBefore(loadIndex, kAddWindow,
+                          [&](const Instruction& i) { return is(i, ids().addu) && i.rd == address; });
+    }
+
+    // The SLL that scales the index for the ADDU at the index.
+    std::optional<std::size_t> indexShift(std::size_t addIndex) const {
+        const Instruction& add = instructions_[addIndex];
+        const auto shift = findBefore(addIndex, kShiftWindow, [&](const Instruction& i) {
+            return isShiftLeft(i) && (i.rd == add.rs || i.rd == add.rt);
+        });
+        return shift && instructions_[*shift].rt != 0 ? shift : std::nullopt;
+    }
+
+    // The SLL, ADDU and LW of a table read that feeds the JR at the index, when the code shows one.
+    std::optional<TableRead> tableReadOf(std::size_t jumpIndex) const {
+        const std::optional<std::size_t> load = tableLoad(jumpIndex);
+        const std::optional<std::size_t> add = load ? addressAdd(*load) : std::nullopt;
+        const std::optional<std::size_t> shift = add ? indexShift(*add) : std::nullopt;
+        if (!shift) {
+            return std::nullopt;
+        }
+        return TableRead{*shift, *add, *load, jumpIndex};
+    }
+
+    // A switch whose table base the walk above cannot follow: the base kept on the stack, held in a register that
+    // other code of the function uses too, or a switch re-entered between its bound check and its jump (newlib's
+    // printf, SQLite's bytecode loop). Its table is then taken to be at an address the function builds, plus the
+    // load's offset: read-only words that all point into the function, as many as the guard says, or as far as they
+    // do without one. Every such table is kept. The emitted jump checks the guess: the index goes to a table's label
+    // only while the base holds that table's address, any other loaded address goes to the label of that address,
+    // and an address without one leaves the function, where the runtime stops at it if it is no entry.
+    bool resolveFromBuiltAddresses(std::size_t jumpIndex) {
+        const std::optional<TableRead> read = tableReadOf(jumpIndex);
+        if (!read) {
+            return false;
+        }
+        const uint32_t offset = instructions_[read->load].simmediate;
+        const std::optional<uint32_t> bound = guardedCount(read->shift, jumpIndex);
+        std::vector<TableJump::Table> tables;
+        std::vector<uint32_t> targets;
+        for (uint32_t base : builtAddresses()) {
+            std::vector<uint32_t> entries = internalWordsAt(base + offset, bound);
+            for (uint32_t entry : entries) {
+                if (std::find(targets.begin(), targets.end(), entry) == targets.end()) {
+                    targets.push_back(entry);
+                }
+            }
+            if (!entries.empty()) {
+                tables.push_back({base, std::move(entries)});
+            }
+        }
+        if (!storeTable(instructions_[jumpIndex], std::move(targets))) {
+            return false;
+        }
+        noteTableJump(*read, std::move(tables));
+        return true;
+    }
+
+    // The addresses the function builds: each LUI's value, and that value with the low half an ADDIU or ORI adds to
+    // the LUI's register before anything else writes it.
+    const std::vector<uint32_t>& builtAddresses() {
+        if (builtAddressesFound_) {
+            return builtAddresses_;
+        }
+        builtAddressesFound_ = true;
+        for (std::size_t i = 0; i < instructions_.size(); ++i) {
+            const Instruction& lui = instructions_[i];
+            if (!is(lui, ids().lui)) {
+                continue;
+            }
+            const uint32_t high = lui.immediate << 16;
+            builtAddresses_.push_back(high);
+            for (std::size_t j = i + 1; j < instructions_.size() && j - i <= kLuiWindow; ++j) {
+                const Instruction& low = instructions_[j];
+                if (low.rs == lui.rt && (is(low, ids().addiu) || is(low, ids().ori))) {
+                    builtAddresses_.push_back(high + (is(low, ids().ori) ? low.immediate : low.simmediate));
+                }
+                if (mayWrite(low, lui.rt)) {
+                    break;
+                }
+            }
+        }
+        std::sort(builtAddresses_.begin(), builtAddresses_.end());
+        builtAddresses_.erase(std::unique(builtAddresses_.begin(), builtAddresses_.end()), builtAddresses_.end());
+        return builtAddresses_;
+    }
+
+    // The words of a read-only table at the address that all point into the function: `count` of them, or none when
+    // one of those does not; without a count, those up to the first that does not.
+    std::vector<uint32_t> internalWordsAt(uint32_t address, std::optional<uint32_t> count) const {
+        const auto holder = std::find_if(sections_.begin(), sections_.end(), [&](const Section& section) {
+            return section.readOnly && section.data != nullptr && sectionHolds(section, address);
+        });
+        if (holder == sections_.end() || address % 4 != 0 || (count && (*count == 0 || *count > kMaxTableEntries))) {
+            return {};
+        }
+        const uint64_t available = (uint64_t{holder->address} + holder->size - address) / 4;
+        const uint64_t limit = std::min<uint64_t>(count.value_or(kMaxTableEntries), available);
+        std::vector<uint32_t> words;
+        for (uint64_t i = 0; i < limit; ++i) {
+            const uint32_t word = readLittleEndian32(holder->data + (address - holder->address) + i * 4);
+            if (!isInternal(word)) {
+                break;
+            }
+            words.push_back(word);
+        }
+        if (count && words.size() != *count) {
+            return {};
+        }
+        return words;
+    }
+
+    // A jump through a register made where the function has no frame (it never makes one, has not made it yet, or
+    // has given it back, in the jump's delay slot at the latest): the call of another function in the caller's
+    // place that compilers make of `return f(...)` through a pointer. A jump that reads a table (a switch, or an
+    // array of pointers) counts only when the frame is given back in the straight code just before it or in its
+    // slot, as a switch never does. A guess, not a proof: should the jump go into this function after all, the
+    // runtime finds no entry there and stops with the address.
+    bool isSiblingCall(std::size_t jumpIndex) {
+        if (jumpIndex + 1 >= instructions_.size()) {
+            return false;
+        }
+        const Instruction& slot = instructions_[jumpIndex + 1];
+        const int64_t depth = stackDepths()[jumpIndex];
+        if (depth == kUnknownDepth || stackChange(slot) == kUnknownDepth || depth + stackChange(slot) != 0) {
+            return false;
+        }
+        const auto freesFrame = [](const Instruction& i) {
+            const int64_t change = stackChange(i);
+            return change > 0 && change != kUnknownDepth;
+        };
+        if (!tableReadOf(jumpIndex) || freesFrame(slot)) {
+            return true;
+        }
+        for (std::size_t i = jumpIndex; i > 0 && jumpIndex - i < kLoadWindow; --i) {
+            if (instructions_[i - 1].hasDelaySlot || (i >= 2 && instructions_[i - 2].hasDelaySlot)) {
+                break;
+            }
+            if (freesFrame(instructions_[i - 1])) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // What an instruction adds to the stack pointer: the immediate of an ADDIU of $sp to itself, kUnknownDepth for
+    // any other write of $sp, else 0.
+    static int64_t stackChange(const Instruction& i) {
+        if (is(i, ids().addiu) && i.rs == kStackPointer && i.rt == kStackPointer) {
+            return static_cast<int32_t>(i.simmediate);
+        }
+        return mayWrite(i, kStackPointer) ? kUnknownDepth : 0;
+    }
+
+    // The stack pointer before each instruction, by index, less its value at the function's start, where every way
+    // there agrees on it (a table jump's ways among them); kUnknownDepth where they do not, where something else than
+    // an ADDIU moved it, or where no way from the start leads.
+    const std::vector<int64_t>& stackDepths() {
+        if (!stackDepths_.empty()) {
+            return stackDepths_;
+        }
+        const std::vector<std::vector<uint32_t>>& predecessors = predecessorLists();
+        std::vector<std::vector<uint32_t>> successors(instructions_.size());
+        for (std::size_t i = 0; i < instructions_.size(); ++i) {
+            for (const uint32_t before : predecessors[i]) {
+                successors[before].push_back(static_cast<uint32_t>(i));
+            }
+        }
+        for (const auto& [jump, targets] : result_.jumpTableTargets) {
+            const std::optional<std::size_t> slot = indexOf(jump + 4);
+            for (const uint32_t target : targets) {
+                if (const std::optional<std::size_t> to = indexOf(target); slot && to) {
+                    successors[*slot].push_back(static_cast<uint32_t>(*to));
+                }
+            }
+        }
+        constexpr int64_t kUnreached = INT64_MIN;
+        std::vector<int64_t> depths(instructions_.size(), kUnreached);
+        std::vector<std::size_t> pending;
+        if (!instructions_.empty()) {
+            depths[0] = 0;
+            pending.push_back(0);
+        }
+        while (!pending.empty()) {
+            const std::size_t at = pending.back();
+            pending.pop_back();
+            const int64_t change = stackChange(instructions_[at]);
+            const int64_t after = depths[at] == kUnknownDepth || change == kUnknownDepth ? kUnknownDepth
+                                                                                          : depths[at] + change;
+            for (const uint32_t next : successors[at]) {
+                const int64_t merged = depths[next] == kUnreached || depths[next] == after ? after : kUnknownDepth;
+                if (merged != depths[next]) {
+                    depths[next] = merged;
+                    pending.push_back(next);
+                }
+            }
+        }
+        std::replace(depths.begin(), depths.end(), kUnreached, kUnknownDepth);
+        stackDepths_ = std::move(depths);
+        return stackDepths_;
     }
 
     // The table's size, from the branch that guards the jump: the nearest branch before it is a BEQ (or BEQL) of a
@@ -417,15 +637,10 @@ private:
         return storeTable(jump, std::move(targets));
     }
 
-    // The instructions of a table read, by index: SLL, ADDU, LW and JR.
-    struct TableRead {
-        std::size_t shift, add, load, jump;
-    };
-
     // Records the read when nothing between its four instructions can change what they compute: the words are
     // consecutive, none but the JR has a delay slot, none rewrites the register the next one reads, and a likely
     // branch does not hold the SLL in its slot (that SLL would not run on the way past the branch).
-    void noteTableJump(const TableRead& read, uint32_t tableAddress, uint32_t count, const Section& holder) {
+    void noteTableJump(const TableRead& read, std::vector<TableJump::Table> tables) {
         const Instruction& shift = instructions_[read.shift];
         const Instruction& add = instructions_[read.add];
         const Instruction& load = instructions_[read.load];
@@ -449,12 +664,17 @@ private:
         table.addAddress = add.address;
         table.indexRegister = shift.rt;
         table.baseRegister = add.rs == shift.rd ? add.rt : add.rs;
-        table.baseValue = tableAddress - load.simmediate;
-        const uint64_t offset = tableAddress - holder.address;
-        for (uint32_t i = 0; i < count; ++i) {
-            table.entries.push_back(readLittleEndian32(holder.data + offset + uint64_t{i} * 4));
-        }
+        table.tables = std::move(tables);
         result_.tableJumps[jump.address] = std::move(table);
+    }
+
+    // `count` words from the address, which the section holds.
+    static std::vector<uint32_t> wordsAt(const Section& holder, uint32_t address, uint32_t count) {
+        std::vector<uint32_t> words;
+        for (uint32_t i = 0; i < count; ++i) {
+            words.push_back(readLittleEndian32(holder.data + (address - holder.address) + uint64_t{i} * 4));
+        }
+        return words;
     }
 
     // Whether an instruction strictly between the two indices may write the general register.
@@ -511,10 +731,14 @@ private:
     const std::unordered_map<uint32_t, std::vector<uint32_t>>& configuredJumpTables_;
     bool fastMode_;
     bool hoistedBases_;
+    bool guessTables_;
+    bool builtAddressesFound_ = false;
+    std::vector<uint32_t> builtAddresses_;  // ascending, made when a switch's base cannot be followed
     bool consecutive_ = true;
     uint32_t firstAddress_ = 0;
     std::unordered_map<uint32_t, std::size_t> firstIndexByAddress_;
     std::vector<std::vector<uint32_t>> predecessors_;  // by index, made when a far table base needs them
+    std::vector<int64_t> stackDepths_;                  // by index, made when a jump may be a sibling call
     AnalysisResult result_;
 };
 
@@ -545,7 +769,7 @@ AnalysisResult CodeGenerator::collectInternalBranchTargets(const Function& funct
                                                            const std::vector<Function>* functions) const {
     const bool fast = emissionMode == EmissionMode::Fast;
     return Analysis(function, instructions, functions, sections, configuredJumpTables, fast,
-                    fast || followHoistedTableBases)
+                    fast || followHoistedTableBases, guessTableBases)
         .run();
 }
 

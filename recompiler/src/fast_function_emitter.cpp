@@ -137,12 +137,12 @@ public:
     //
     // When a jump through a register stayed unresolved, every word is an entry, and that jump comes back here
     // instead of leaving for the runtime (which would look the function up and enter it here all the same); an
-    // address outside the function then leaves for the runtime.
+    // address outside the function then goes to the function that holds it, as any jump out does.
     void writeEntryDispatch() {
         std::string noEntry = formatted(FMT_COMPILE("runtime->noEntryAt(ctx, 0x{:x}u); return;"), function_.start);
         if (jumpsWithin()) {
             append("    bool jumpedWithin = false;\nentry_dispatch:\n");
-            noEntry = "if (jumpedWithin) return; " + noEntry;
+            noEntry = "if (jumpedWithin) { runtime->jumpToFunction(rdram, ctx); return; } " + noEntry;
         }
         write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) {{\n"), function_.start);
         if (plan_.entries().empty() && plan_.preemptionEntries().empty()) {
@@ -312,30 +312,27 @@ private:
         }
     }
 
-    // While the base is the one the analysis read the table through, the index picks the entry's label from a table
-    // of labels made when translating, skipping the mapping of the loaded address. Any other base looks the loaded
-    // address up among the table's words, which is rare and needs no second table of labels. Entries that name no
-    // label of this function, and addresses the table does not hold, leave for the runtime.
-    void writeTableJumpDispatch(uint32_t jump, const TableJump& table) {
-        append("    {\n    static void* const tableLabels[] = {");
+    // While the base is the one the analysis read a table through, the index picks the entry's label from a table
+    // of labels made when translating, skipping the mapping of the loaded address. Any other base, and entries that
+    // name no label of this function, go on to the dispatch on the loaded address.
+    void writeTableJumpDispatch(uint32_t jump, const TableJump& read) {
+        append("    {\n");
         const std::string miss = formatted(FMT_COMPILE("&&table_miss_{:x},"), jump);
-        for (uint32_t entry : table.entries) {
-            if (plan_.labels().contains(entry)) {
-                write(FMT_COMPILE("&&label_{:x},"), entry);
-            } else {
-                append(miss);
+        for (std::size_t n = 0; n < read.tables.size(); ++n) {
+            const TableJump::Table& table = read.tables[n];
+            write(FMT_COMPILE("    static void* const tableLabels{}[] = {{"), n);
+            for (uint32_t entry : table.entries) {
+                if (plan_.labels().contains(entry)) {
+                    write(FMT_COMPILE("&&label_{:x},"), entry);
+                } else {
+                    append(miss);
+                }
             }
+            write(FMT_COMPILE("}};\n    if (tableBase == 0x{:x}u && tableIndex < {}u) "
+                              "goto *tableLabels{}[tableIndex];\n"),
+                  table.baseValue, table.entries.size(), n);
         }
-        append("};\n    static const uint32_t tableWords[] = {");
-        for (uint32_t entry : table.entries) {
-            write(FMT_COMPILE("0x{:x}u,"), entry);
-        }
-        const std::size_t count = table.entries.size();
-        write(FMT_COMPILE("}};\n    uint32_t index = tableIndex;\n    if (tableBase != 0x{:x}u || index >= {}u) {{\n"
-                          "        for (index = 0; index < {}u && tableWords[index] != jumpTarget; ++index) {{\n"
-                          "        }}\n    }}\n    if (index < {}u) goto *tableLabels[index];\n    }}\n"
-                          "    table_miss_{:x}:;\n"),
-              table.baseValue, count, count, count, jump);
+        write(FMT_COMPILE("    }}\n    table_miss_{:x}:;\n"), jump);
     }
 
     // Entering at the delay slot runs it alone and continues after the branch; normal flow steps over it.
@@ -445,9 +442,8 @@ private:
             writeLoads(named_, "    ");
             if (const auto read = plan_.tableJumps().find(b.address); read != plan_.tableJumps().end()) {
                 writeTableJumpDispatch(b.address, *read->second);
-            } else {
-                writeDispatch("    ", "jumpTarget", targets, "break;");
             }
+            writeDispatch("    ", "jumpTarget", targets, "break;");
         }
         if (jalr) {
             // A call through a null pointer is the runtime's to refuse, as any other address without code. The call
@@ -466,6 +462,10 @@ private:
             write(FMT_COMPILE("\n{}\n    if (runtime->shouldPreemptGuestExecution()) return;\n#endif\n"
                               "    jumpedWithin = true;\n    goto entry_dispatch;\n"),
                   kNeedsPreemption);
+        } else if (isIndirectJump(b)) {
+            append("    ctx->pc = jumpTarget;");
+            writeStores();
+            append("\n    runtime->jumpToFunction(rdram, ctx);\n    return;\n");
         } else {
             writeExit("    ", "jumpTarget");
         }

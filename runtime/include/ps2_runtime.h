@@ -45,6 +45,9 @@ public:
         return [](uint8_t*, R5900Context*, PS2Runtime*) {};
     }
 
+    // A jump out of a fast-mode function through a register: runs the function at ctx->pc, as the run loop would.
+    void jumpToFunction(uint8_t* rdram, R5900Context* ctx) { lookupFunction(ctx->pc)(rdram, ctx, this); }
+
     // Returns true once the configured number of backward transfers has been spent (never, by default).
     bool shouldPreemptGuestExecution() {
         ++preemptionChecks;

@@ -73,8 +73,8 @@ TEST_P(GuestProgram, RecompiledBuildsAgreeWithQemu) {
 
 INSTANTIATE_TEST_SUITE_P(Differential, GuestProgram,
                          testing::Values("intedge", "int64", "switch", "calls", "strings", "sort", "interp",
-                                         "floatmath", "rare", "names", "shapes", "tails", "recursion", "regvm",
-                                         "local_call", "table_guard", "discovery", "fpulive"),
+                                         "floatmath", "rare", "names", "shapes", "tails", "pointer_tails", "recursion",
+                                         "regvm", "local_call", "table_guard", "discovery", "fpulive"),
                          [](const testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
 
 // Without symbols, or with the global ones only, ee-recompile finds the functions in the code: every program agrees
@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StrippedCase{"interp", kBothIsas, "", -1}, StrippedCase{"floatmath", kBothIsas, "", -1},
                     StrippedCase{"rare", kBothIsas, "", -1}, StrippedCase{"names", kBothIsas, "", -1},
                     StrippedCase{"shapes", kBothIsas, "", -1}, StrippedCase{"tails", kBothIsas, "", -1},
-                    StrippedCase{"recursion", kBothIsas, "", -1}, StrippedCase{"regvm", kBothIsas, "", -1},
+                    StrippedCase{"pointer_tails", kBothIsas, "", -1}, StrippedCase{"recursion", kBothIsas, "", -1},
+                    StrippedCase{"regvm", kBothIsas, "", -1},
                     StrippedCase{"local_call", kBothIsas, "", -1}, StrippedCase{"table_guard", kBothIsas, "", -1},
                     StrippedCase{"discovery", kBothIsas, "", -1},
                     StrippedCase{"trap", kBothIsas, "", kNativeFaultStatus},
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A program stripped of its section table too (the code segment then holds the read-only data) is read by its
 // segments and agrees with qemu in both modes.
 TEST(Differential, AProgramWithoutSectionTableAgreesWithQemu) {
-    for (const char* program : {"shapes", "switch"}) {
+    for (const char* program : {"shapes", "switch", "pointer_tails"}) {
         // In the build tree, the checkout's own, so that ee-run finds its earlier build of the copy.
         const std::string copy = std::string(ORVANE_DIFF_BINARY_DIR) + "/" + program + "_without_sections.elf";
         {

@@ -274,23 +274,74 @@ TEST_F(RecompilerGenerator, FastPreemptionChecksAreLeftToARuntimeThatPreempts) {
 }
 
 // A jump through a register that stayed unresolved makes every word an entry; in the fast mode it goes to the entry
-// dispatch with the registers in the context, and only an address that no case names leaves for the runtime. A
-// return leaves as ever, and a function without such a jump has no way back to its dispatch.
+// dispatch with the registers in the context, and an address that no case names goes to the function that holds
+// it. A return leaves as ever, and a function without such a jump has no way back to its dispatch.
 TEST_F(RecompilerGenerator, FastUnresolvedJumpsDispatchWithinTheFunction) {
-    const std::string text = fastText({addiu(v0, a0, 8), jr(v0), addiu(v1, zero, 1), addiu(v1, v1, 2), jr(ra), nop()});
+    const std::string text = fastText({addiu(sp, sp, -8), addiu(v0, a0, 8), jr(v0), addiu(v1, zero, 1),
+                                       addiu(v1, v1, 2), jr(ra), addiu(sp, sp, 8)});
     EXPECT_TRUE(contains(text, "    bool jumpedWithin = false;\nentry_dispatch:\n    if (ctx->pc != 0x100000u) {\n"))
         << text;
-    EXPECT_TRUE(contains(text, "            case 3u: goto label_10000c;\n")) << text;
-    EXPECT_TRUE(contains(text, "default: if (jumpedWithin) return; runtime->noEntryAt(ctx, 0x100000u); return;\n"))
+    EXPECT_TRUE(contains(text, "            case 4u: goto label_100010;\n")) << text;
+    EXPECT_TRUE(contains(text, "default: if (jumpedWithin) { runtime->jumpToFunction(rdram, ctx); return; } "
+                               "runtime->noEntryAt(ctx, 0x100000u); return;\n"))
         << text;
-    EXPECT_TRUE(contains(text, "    ctx->pc = jumpTarget; PS2_GPR_STORE(2) PS2_GPR_STORE(3)\n"
+    EXPECT_TRUE(contains(text, "    ctx->pc = jumpTarget; PS2_GPR_STORE(2) PS2_GPR_STORE(3) PS2_GPR_STORE(29)\n"
                                "#ifndef PS2_RUNTIME_NEVER_PREEMPTS\n"
                                "    if (runtime->shouldPreemptGuestExecution()) return;\n#endif\n"
                                "    jumpedWithin = true;\n    goto entry_dispatch;\n"))
         << text;
-    EXPECT_TRUE(contains(text, "    ctx->pc = jumpTarget; PS2_GPR_STORE(2) PS2_GPR_STORE(3) return;\n")) << text;
+    EXPECT_TRUE(
+        contains(text, "    ctx->pc = jumpTarget; PS2_GPR_STORE(2) PS2_GPR_STORE(3) PS2_GPR_STORE(29) return;\n"))
+        << text;
 
     EXPECT_FALSE(contains(fastText({addiu(v0, zero, 1), jr(ra), nop()}), "entry_dispatch"));
+}
+
+// A jump through a register where the function has no frame is the call of another function in the caller's place
+// (`return f(...)` through a pointer): the fast mode runs the target through the runtime and returns, and no word
+// becomes an entry. A jump with the frame still set up, or one that reads a table with no frame given back just
+// before it (a switch), stays unresolved; the exact mode leaves every such jump unresolved.
+TEST_F(RecompilerGenerator, FastSiblingCallsThroughRegistersMakeNoEntries) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        bool sibling;
+    };
+    const std::vector<Case> cases = {
+        {"a function without a frame", {lw(t9, 8, a0), jr(t9), addiu(a1, a1, 1)}, true},
+        {"the frame given back in the slot",
+         {addiu(sp, sp, -16), sw(ra, 12, sp), jal(0x200000), nop(), lw(ra, 12, sp), lw(t9, 4, v0), jr(t9),
+          addiu(sp, sp, 16)},
+         true},
+        {"the frame given back before the jump",
+         {addiu(sp, sp, -16), sw(ra, 12, sp), jal(0x200000), nop(), lw(ra, 12, sp), addiu(sp, sp, 16),
+          lw(t9, 4, v0), jr(t9), nop()},
+         true},
+        {"a way that never makes the frame",
+         {beq(a0, zero, 7), nop(), addiu(sp, sp, -16), sw(ra, 12, sp), jal(0x200000), nop(), jr(ra),
+          addiu(sp, sp, 16), lw(t9, 4, a1), jr(t9), nop()},
+         true},
+        {"a table of pointers read as the frame is given back",
+         {addiu(sp, sp, -16), sll(v0, a0, 2), addu(v0, v0, a1), lw(t9, 0, v0), jr(t9), addiu(sp, sp, 16)}, true},
+        {"the frame still set up",
+         {addiu(sp, sp, -16), lw(t9, 8, a0), jr(t9), nop(), jr(ra), addiu(sp, sp, 16)}, false},
+        {"the frame of unknown size", {subu(sp, sp, a2), lw(t9, 8, a0), jr(t9), nop()}, false},
+        {"a table read without a frame", {sll(v0, a0, 2), addu(v0, v0, a1), lw(t9, 0, v0), jr(t9), nop()}, false},
+    };
+    CodeGenerator exact(symbols, sections);
+    CodeGenerator fast(symbols, sections);
+    fast.setEmissionMode(eegen::EmissionMode::Fast);
+    for (const Case& c : cases) {
+        const Function f = makeFunction("f", kBase, c.words);
+        EXPECT_EQ(fast.collectInternalBranchTargets(f, f.instructions, nullptr).fallbackEntries.empty(), c.sibling)
+            << c.name;
+        EXPECT_EQ(exact.collectInternalBranchTargets(f, f.instructions, nullptr).fallbackEntries.size(),
+                  c.words.size())
+            << c.name;
+        const std::string text = fast.generateFunction(f, f.instructions, false);
+        EXPECT_EQ(contains(text, "\n    runtime->jumpToFunction(rdram, ctx);\n    return;\n"), c.sibling)
+            << c.name << "\n" << text;
+    }
 }
 
 // A fast-mode function is entered at its start or at an entry: after a call, and at a loop head for a runtime that
@@ -711,6 +762,80 @@ TEST_F(RecompilerJumpTables, FastModeFollowsEveryWayBackToTheTableBase) {
     }
 }
 
+// A switch whose base the analysis cannot follow, here kept on the stack: the fast mode takes the table at an address
+// the function builds, in read-only data, when its words all point into the function: as many as the guard says, or
+// as far as they do when code enters the read past the guard. Every table that fits is kept, each with the base that
+// selects it; a writable table, or one whose words leave the function, keeps the fallback.
+TEST_F(RecompilerJumpTables, FastModeTakesTheTableFromAnAddressTheFunctionBuilds) {
+    const std::vector<uint32_t> first = {kBase + 0x38, kBase + 0x3C, kBase + 0x40};
+    const std::vector<uint32_t> second = {kBase + 0x40, kBase + 0x38, kBase + 0x38};
+    std::vector<uint32_t> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    const auto words = [](uint32_t secondBase, uint32_t backToTheRead) {
+        return std::vector<uint32_t>{addiu(sp, sp, -16), lui(t0, 0x0010), addiu(t0, t0, 0x1000), sw(t0, 8, sp),
+                                     lui(t1, 0x0010), addiu(t1, t1, static_cast<int>(secondBase)), sltiu(at, a0, 3),
+                                     beq(at, zero, 7), lw(v1, 8, sp), sll(v0, a0, 2), addu(v0, v0, v1),
+                                     lw(v0, 0, v0), jr(v0), nop(), addiu(v0, zero, 1), addiu(v0, zero, 2),
+                                     addiu(v0, zero, 3), backToTheRead, nop(), jr(ra), addiu(sp, sp, 16)};
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> table;
+        bool readOnly;
+        std::vector<uint32_t> words;
+        std::vector<std::vector<uint32_t>> tables;  // the entries of each table kept, by base from 0x101000 on
+    };
+    const std::vector<Case> cases = {
+        {"the guard's count", both, true, words(0x2000, nop()), {first}},
+        {"a second built table", both, true, words(0x100c, nop()), {first, second}},
+        {"the read entered past the guard", first, true, words(0x2000, beq(zero, zero, -11)), {first}},
+        {"a word outside the function", {kBase + 0x38, 0x300000, kBase + 0x40}, true, words(0x2000, nop()), {}},
+        {"a writable table", both, false, words(0x2000, nop()), {}},
+    };
+    for (const Case& c : cases) {
+        setTable(c.table);
+        sections[1].readOnly = c.readOnly;
+        CodeGenerator fast(symbols, sections);
+        fast.setEmissionMode(eegen::EmissionMode::Fast);
+        const Function f = makeFunction("f", kBase, c.words);
+        const AnalysisResult result = fast.collectInternalBranchTargets(f, f.instructions, nullptr);
+        EXPECT_EQ(result.fallbackEntries.empty(), !c.tables.empty()) << c.name;
+        if (c.tables.empty()) {
+            continue;
+        }
+        EXPECT_EQ(result.jumpTableTargets.at(kBase + 0x30),
+                  (std::vector<uint32_t>{kBase + 0x38, kBase + 0x3C, kBase + 0x40}))
+            << c.name;
+        const eegen::TableJump& jump = result.tableJumps.at(kBase + 0x30);
+        ASSERT_EQ(jump.tables.size(), c.tables.size()) << c.name;
+        for (std::size_t n = 0; n < c.tables.size(); ++n) {
+            EXPECT_EQ(jump.tables[n].baseValue, 0x101000u + 12 * n) << c.name;
+            EXPECT_EQ(jump.tables[n].entries, c.tables[n]) << c.name;
+        }
+        CodeGenerator exact(symbols, sections);
+        EXPECT_EQ(exact.collectInternalBranchTargets(f, f.instructions, nullptr).fallbackEntries.size(),
+                  c.words.size())
+            << c.name;
+    }
+
+    // Each table selects its labels by its base; any other base dispatches on the loaded address.
+    setTable(both);
+    sections[1].readOnly = true;
+    CodeGenerator fast(symbols, sections);
+    fast.setEmissionMode(eegen::EmissionMode::Fast);
+    const Function f = makeFunction("f", kBase, words(0x100c, nop()));
+    const std::string text = fast.generateFunction(f, f.instructions, false);
+    EXPECT_TRUE(contains(text, "    static void* const tableLabels0[] = "
+                               "{&&label_100038,&&label_10003c,&&label_100040,};\n"
+                               "    if (tableBase == 0x101000u && tableIndex < 3u) goto *tableLabels0[tableIndex];\n"
+                               "    static void* const tableLabels1[] = "
+                               "{&&label_100040,&&label_100038,&&label_100038,};\n"
+                               "    if (tableBase == 0x10100cu && tableIndex < 3u) goto *tableLabels1[tableIndex];\n"
+                               "    }\n    table_miss_100030:;\n"
+                               "    switch ((jumpTarget - 0x100000u) >> 2 | (jumpTarget - 0x100000u) << 30) {\n"))
+        << text;
+}
+
 TEST_F(RecompilerJumpTables, ConfiguredTablesWinWhenTheyHaveInternalTargets) {
     const std::vector<Section> noSections;
     CodeGenerator generator(symbols, noSections);
@@ -741,8 +866,9 @@ TEST_F(RecompilerJumpTables, ReadOnlyTablesAreReadByIndexOnlyThroughStraightCode
     EXPECT_EQ(jump.addAddress, kBase + 0x14);
     EXPECT_EQ(jump.indexRegister, a0);
     EXPECT_EQ(jump.baseRegister, v1);
-    EXPECT_EQ(jump.baseValue, 0x101000u);
-    EXPECT_EQ(jump.entries, table);
+    ASSERT_EQ(jump.tables.size(), 1u);
+    EXPECT_EQ(jump.tables[0].baseValue, 0x101000u);
+    EXPECT_EQ(jump.tables[0].entries, table);
 
     // Each variant as (word index, replacement). Two read the table with the LW's offset after a bare LUI, to make room
     // for the instruction that may rewrite a register of the chain.
@@ -789,18 +915,12 @@ TEST_F(RecompilerJumpTables, FastModeGoesToTheEntryByIndexUnlessCodeCanEnterTheR
     EXPECT_TRUE(contains(text, "    tableBase = LOCAL_U32(3);\n    SET_LOCAL_U64(2,") ||
                 contains(text, "    tableBase = LOCAL_U32(3);\n    SET_LOCAL_S32(2,"))
         << text;
-    EXPECT_TRUE(contains(text, "static void* const tableLabels[] = {&&label_100028,&&label_10002c,&&label_100030,"
+    EXPECT_TRUE(contains(text, "static void* const tableLabels0[] = {&&label_100028,&&label_10002c,&&label_100030,"
                                "&&label_100028,&&table_miss_100020,&&label_100030,};\n"
-                               "    static const uint32_t tableWords[] = {0x100028u,0x10002cu,0x100030u,0x100028u,"
-                               "0x300000u,0x100030u,};\n"
-                               "    uint32_t index = tableIndex;\n"
-                               "    if (tableBase != 0x101000u || index >= 6u) {\n"
-                               "        for (index = 0; index < 6u && tableWords[index] != jumpTarget; ++index) {\n"
-                               "        }\n    }\n"
-                               "    if (index < 6u) goto *tableLabels[index];\n"
-                               "    }\n    table_miss_100020:;\n"))
+                               "    if (tableBase == 0x101000u && tableIndex < 6u) goto *tableLabels0[tableIndex];\n"
+                               "    }\n    table_miss_100020:;\n"
+                               "    switch ((jumpTarget - 0x100000u) >> 2 | (jumpTarget - 0x100000u) << 30) {\n"))
         << text;
-    EXPECT_FALSE(contains(text, "switch ((jumpTarget")) << text;
 
     // A branch to the LW enters the read with registers the SLL and the ADDU never saw.
     std::vector<uint32_t> words = switchWords(6);

@@ -10,7 +10,7 @@
 namespace mips_builder {
 
 inline constexpr uint32_t zero = 0, at = 1, v0 = 2, v1 = 3, a0 = 4, a1 = 5, a2 = 6, a3 = 7, t0 = 8, t1 = 9,
-                          s0 = 16, s1 = 17, t9 = 25, ra = 31;
+                          s0 = 16, s1 = 17, t9 = 25, sp = 29, ra = 31;
 
 constexpr uint32_t rType(uint32_t function, uint32_t rs, uint32_t rt, uint32_t rd, uint32_t sa = 0) {
     return (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | function;

@@ -70,15 +70,18 @@ struct JumpTable {
 
 // A jump through a table of addresses in read-only memory, in straight-line code:
 //   SLL scaled, index, 2; ADDU address, scaled, base (either order); LW target, offset(address); JR target.
-// Whenever the base holds baseValue at the ADDU and the index held at the SLL is below the table's size, the jump goes
-// to entries[index].
+// Whenever the base holds one of the tables' baseValue at the ADDU and the index held at the SLL is below that
+// table's size, the jump goes to its entries[index].
 struct TableJump {
+    struct Table {
+        uint32_t baseValue = 0;
+        std::vector<uint32_t> entries;  // the table's words in order
+    };
     uint32_t shiftAddress = 0;
     uint32_t addAddress = 0;
     uint32_t indexRegister = 0;
     uint32_t baseRegister = 0;
-    uint32_t baseValue = 0;
-    std::vector<uint32_t> entries;  // the table's words in order
+    std::vector<Table> tables;  // one, unless the analysis had to guess the base among several
 };
 
 // What the control-flow analysis learned about one function.
@@ -146,6 +149,9 @@ public:
     // follows it when this is set, as ee-recompile does for whole programs, where an interpreter's one big switch
     // would otherwise make every word of its function a label (and its compile take minutes).
     void setFollowHoistedTableBases(bool follow);
+    // Whether the fast mode's analysis takes a switch's table from the addresses its function builds when it cannot
+    // follow the base (on by default; function discovery, which has its own reading of such tables, turns it off).
+    void setGuessTableBases(bool guess);
     void setInstructionSet(InstructionSet set);
     // Whether an instruction the translators have no statement for raises the reserved-instruction exception at its
     // address instead of standing as a comment. ee-recompile sets it for whole programs, where a silent comment would
@@ -281,6 +287,7 @@ private:
     bool emitInstructionComments = true;
     EmissionMode emissionMode = EmissionMode::Exact;
     bool followHoistedTableBases = false;
+    bool guessTableBases = true;
     InstructionSet instructionSet = InstructionSet::R5900;
     bool stopAtUntranslated = false;
 

@@ -73,6 +73,19 @@ public:
         return start != nullptr ? start->function : noCodeAt(address);
     }
 
+    // A jump through a register out of a function, which compilers make of `return f(...)` through a pointer: runs
+    // the function that holds ctx->pc from here, as the run loop would, so that the callers on the host's stack go
+    // on where it returns to instead of each leaving for the run loop. Such jumps take no guest stack, so a chain of
+    // them may never end: past a depth of open ones the jump leaves for the run loop, which the callers return to.
+    void jumpToFunction(uint8_t* rdram, R5900Context* ctx) {
+        if (openJumps_ == kOpenJumpLimit) {
+            return;
+        }
+        ++openJumps_;
+        lookupFunction(ctx->pc)(rdram, ctx, this);
+        --openJumps_;
+    }
+
     // Sets the program break's first address (the page after the highest loaded byte).
     void setHeapStart(uint32_t address) { heapStart_ = programBreak_ = address; }
     // Runs from the entry until the program exits; returns its exit status. The stack starts as Linux leaves it
@@ -91,6 +104,8 @@ private:
     struct FunctionTable;
     // The index has one entry per block of guest code from the lowest start: the last start at or before the block.
     static constexpr uint32_t kBlockShift = 8;
+    // Open jumps out of functions, each a few host frames: a small part of the host stack at most.
+    static constexpr uint32_t kOpenJumpLimit = 4096;
 
     // The function whose code holds the address: the block's entry, then the few starts inside the block.
     const Start* containing(uint32_t address) const {
@@ -116,6 +131,7 @@ private:
     const uint32_t* blocks_ = nullptr;
     uint32_t blockCount_ = 0;
     uint32_t firstStart_ = UINT32_MAX;
+    uint32_t openJumps_ = 0;
     uint32_t stackTop_;
     uint32_t heapStart_ = 0;
     uint32_t programBreak_ = 0;

@@ -508,6 +508,7 @@ private:
         const std::vector<uint32_t> starts = startList();
         eegen::CodeGenerator generator({}, sections_);
         generator.setEmissionMode(eegen::EmissionMode::Fast);
+        generator.setGuessTableBases(false);  // addTableWords reads the tables whose base is not followed
         const eegen::R5900Decoder decoder;
         std::unordered_set<uint32_t> analysed;
         std::vector<eegen::Instruction> instructions;
