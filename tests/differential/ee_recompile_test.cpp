@@ -291,7 +291,7 @@ TEST(EeRecompile, KnowsWhichSectionsTheProgramMayWrite) {
     EXPECT_FALSE(writable.at(".rodata"));
     EXPECT_TRUE(writable.at(".bss"));
     const auto files = eerecompile::recompileProgram(image, {});
-    EXPECT_NE(files[0].text.find("goto *tableLabels[index];"), std::string::npos);
+    EXPECT_NE(files[0].text.find("goto *tableLabels0[tableIndex];"), std::string::npos);
 }
 
 TEST(EeRecompile, GivesStaticFunctionsOfTheSameNameTheirOwnNames) {
