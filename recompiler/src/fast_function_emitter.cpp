@@ -273,10 +273,9 @@ public:
             write(FMT_COMPILE("{}}}\n#endif\n"), indent);
         }
         // The loads belong to this path only; the code after a conditional transfer keeps its stale locals.
-        const LocalSet stale = stale_;
+        const SidePath path(*this, SidePath::End::leaves);
         writeLoads(named_, indent);
         write(FMT_COMPILE("{}goto label_{:x};\n"), indent, target);
-        stale_ = stale;
     }
 
     // After a call: carry on only when the callee returned here, with the registers it left in the context.
@@ -302,6 +301,34 @@ public:
     }
 
 private:
+    // A stretch of the text that only some ways through the function run. One that leaves (a branch's taken way,
+    // which ends in a transfer) hands the code after it the sets it found; one that joins (a delay slot entered at its
+    // own label, which falls into the code after the branch) hands on what either way may leave: the union.
+    class SidePath {
+    public:
+        enum class End : uint8_t { leaves, joins };
+
+        SidePath(FastWriter& writer, End end)
+            : writer_(writer), end_(end), dirty_(writer.dirty_), stale_(writer.stale_) {}
+        SidePath(const SidePath&) = delete;
+        SidePath& operator=(const SidePath&) = delete;
+        ~SidePath() {
+            if (end_ == End::leaves) {
+                writer_.dirty_ = dirty_;
+                writer_.stale_ = stale_;
+            } else {
+                writer_.dirty_ |= dirty_;
+                writer_.stale_ |= stale_;
+            }
+        }
+
+    private:
+        FastWriter& writer_;
+        End end_;
+        LocalSet dirty_;
+        LocalSet stale_;
+    };
+
     // Notes the register a table jump needs before the instruction at the address changes it.
     void writeTableCapture(uint32_t address) {
         if (plan_.tableCaptures().empty()) {
@@ -343,11 +370,12 @@ private:
         // The slot's own entry finds every local current, so the path that steps over it must have them current too.
         writeLoads(named_, "    ");
         write(FMT_COMPILE("    if (false) {{\nlabel_{:x}:;\n"), slot.address);
-        const LocalSet skipping = dirty_;
-        dirty_ = plan_.dirtyAt(slot.address);
-        writeInstruction(slot);
+        {
+            const SidePath entered(*this, SidePath::End::joins);
+            dirty_ = plan_.dirtyAt(slot.address);
+            writeInstruction(slot);
+        }
         append("    }\n");
-        dirty_ |= skipping;
     }
 
     // The condition is read before the link and the delay slot run. It is copied only when one of them may change
@@ -372,21 +400,18 @@ private:
             write(FMT_COMPILE("    SET_LOCAL_U32(31, 0x{:X}u);\n"), b.address + 8);
             noteWritten(kReturnAddressRegister);
         }
-        const LocalSet notTakenDirty = dirty_;
-        const LocalSet notTakenStale = stale_;
         if (!likely) {
             writeInstruction(slot);
         }
         write(FMT_COMPILE("    if ({}) {{\n"), copied ? std::string_view("taken") : std::string_view(condition));
-        if (likely) {
-            writeInstruction(slot);
+        {
+            const SidePath taken(*this, SidePath::End::leaves);
+            if (likely) {
+                writeInstruction(slot);
+            }
+            writeTransfer("        ", b, branchTarget(b), false);
         }
-        writeTransfer("        ", b, branchTarget(b), false);
         append(copied ? "    }\n    }\n" : "    }\n");
-        if (likely) {
-            dirty_ = notTakenDirty;
-            stale_ = notTakenStale;
-        }
     }
 
     void writeDirectJump(const Instruction& b, const Instruction& slot) {
