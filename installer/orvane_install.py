@@ -65,6 +65,7 @@ KEPT_LOGS = 5  # install.log and the four before it
 GAME_ID = "app.orvane.Orvane"  # the launcher's desktop entry name, so its window belongs to the menu entry
 GAME_NAME = "Sarvakai: Duskvane"
 IMPORTER_GRACE_SECONDS = 60  # a stopped import removes its staging folder before it ends
+MAX_LINE_BYTES = 1 << 20  # a program's output line the build reads, as the apps read theirs
 
 
 class BuildError(Exception):
@@ -78,6 +79,20 @@ class Cancelled(Exception):
 def one_line(text):
     """Protocol values are single lines."""
     return " ".join(str(text).split("\n")).replace("\r", " ")
+
+
+def bounded_lines(stream, limit=MAX_LINE_BYTES):
+    """The lines of a binary stream, each with its line feed; a line of more than `limit` bytes before its feed is
+    dropped whole, as the apps drop one, so a program that never ends a line cannot fill the memory."""
+    while True:
+        line = stream.readline(limit + 1)
+        if not line:
+            return
+        if line.endswith(b"\n") or len(line) <= limit:
+            yield line
+            continue
+        while line and not line.endswith(b"\n"):
+            line = stream.readline(limit + 1)
 
 
 def kept_log_path(log_path, age):
@@ -322,7 +337,7 @@ class Runner:
         except OSError as error:
             raise BuildError(f"Could not start {os.path.basename(arguments[0])}: {error.strerror}.") from error
         try:
-            for raw in self.child.stdout:
+            for raw in bounded_lines(self.child.stdout):
                 text = raw.decode("utf-8", errors="replace").rstrip("\n")
                 if not (on_line and on_line(text)):
                     self.report.note("  " + text)

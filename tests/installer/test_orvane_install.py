@@ -56,6 +56,10 @@ FAKE_IMPORTER = f"""
         print("result 3 This is not Sarvakai: Duskvane (USA, SLUS-29876).")
         sys.exit(1)
     print("progress 0 100 SYSTEM.CNF", flush=True)
+    if content.startswith(b"GOODLONG"):
+        # A line one byte over the build's limit of 1 MiB, then one at it.
+        print("progress 1 100 " + "x" * ((1 << 20) - len("progress 1 100 ") + 1))
+        print("y" * (1 << 20), flush=True)
     print("chd noise line", flush=True)
     print("progress 40 100 DATA/MY FILE.BIN", flush=True)
     print("progress 100 100 ", flush=True)
@@ -207,6 +211,16 @@ class InstallerScript(ScriptTest):
         self.assertEqual(self.apps_built(), [self.game_name])
         if self.scratch:
             self.assertEqual(os.listdir(self.in_home(self.scratch)), [], "the build's scratch work is removed")
+
+    def test_an_overlong_output_line_is_dropped_whole(self):
+        status, lines = self.run_script(self.kit, self.image(b"GOODLONG"))
+        self.assertEqual(status, 0, lines)
+        self.assertFalse([line for line in lines if line.startswith("progress 1 100")], "no piece of it is forwarded")
+        self.assertIn("progress 40 100 DATA/MY FILE.BIN", lines)
+        log = self.install_log()
+        self.assertNotIn("xxxxxxxx", log)
+        self.assertIn("  " + "y" * (1 << 20) + "\n", log)
+        self.assertIn("  chd noise line\n", log)
 
     def test_follows_the_xdg_variables(self):
         if sys.platform == "darwin":

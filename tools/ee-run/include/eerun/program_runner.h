@@ -1,5 +1,6 @@
 // Runs a statically linked MIPS Linux program recompiled: ee-recompile writes its C++ and a CMake project, the
-// project is built with the test runtime, and the program runs with the guest's output and exit status.
+// project is built with the runtime of whole Linux programs (runtime/program), and the program runs with the guest's
+// output and exit status.
 #pragma once
 
 #include <filesystem>
@@ -33,10 +34,10 @@ struct UsageError : std::runtime_error {
 
 inline constexpr const char* kUsage =
     "usage: ee-run [--mode=fast|exact] [--work-dir DIR] [--memory=MIB] PROGRAM.elf [ARGS...]\n"
-    "Recompiles PROGRAM.elf with ee-recompile, builds it with the test runtime and runs it with ARGS. The program's\n"
-    "output and exit status are passed through; ee-run's own failures end with 126 (cannot recompile or build) or\n"
-    "2 (wrong command line). Builds are kept in DIR (default $XDG_CACHE_HOME/orvane/ee-run), one folder per\n"
-    "program and mode (fast by default), so an unchanged program runs again without compiling. --memory gives the\n"
+    "Recompiles PROGRAM.elf with ee-recompile, builds it with the runtime of Linux programs and runs it with ARGS.\n"
+    "The program's output and exit status are passed through; ee-run's own failures end with 126 (cannot recompile\n"
+    "or build) or 2 (wrong command line). Builds are kept in DIR (default $XDG_CACHE_HOME/orvane/ee-run), one folder\n"
+    "per program and mode (fast by default), so an unchanged program runs again without compiling. --memory gives the\n"
     "program MIB MiB of main memory (32 to 2048) instead of the R5900's 32.\n";
 
 // Parses the arguments after the program name; options end at the first argument that is not one.
