@@ -180,16 +180,17 @@ PS2_ALWAYS_INLINE Float mipsNumber(Float result) {
     }
 }
 
+// Always inlined: at -O1 a call costs more than the operation, and float loops are made of little else.
 template <typename Float>
-Float mipsAdd(Float a, Float b) { return mipsNumber(a + b); }
+PS2_ALWAYS_INLINE Float mipsAdd(Float a, Float b) { return mipsNumber(a + b); }
 template <typename Float>
-Float mipsSub(Float a, Float b) { return mipsNumber(a - b); }
+PS2_ALWAYS_INLINE Float mipsSub(Float a, Float b) { return mipsNumber(a - b); }
 template <typename Float>
-Float mipsMul(Float a, Float b) { return mipsNumber(a * b); }
+PS2_ALWAYS_INLINE Float mipsMul(Float a, Float b) { return mipsNumber(a * b); }
 template <typename Float>
-Float mipsDiv(Float a, Float b) { return mipsNumber(a / b); }
-inline float mipsSqrt(float a) { return mipsNumber(__builtin_sqrtf(a)); }
-inline double mipsSqrt(double a) { return mipsNumber(__builtin_sqrt(a)); }
+PS2_ALWAYS_INLINE Float mipsDiv(Float a, Float b) { return mipsNumber(a / b); }
+PS2_ALWAYS_INLINE float mipsSqrt(float a) { return mipsNumber(__builtin_sqrtf(a)); }
+PS2_ALWAYS_INLINE double mipsSqrt(double a) { return mipsNumber(__builtin_sqrt(a)); }
 
 // A conversion to word whose value a word cannot hold (NaN and the infinities included) gives 0x7fffffff. Singles
 // reach it as doubles, which hold every single and every integral value between, so one rounding serves both formats.
@@ -209,7 +210,7 @@ inline double mipsRound(double value, uint32_t fcr31) {
 
 // C.cond.D by the condition's bits: 1 true when unordered, 2 when equal, 4 when less (8, signalling, raises nothing
 // here: the FPU's exceptions stay disabled).
-inline bool mipsCompare(unsigned condition, double a, double b) {
+PS2_ALWAYS_INLINE bool mipsCompare(unsigned condition, double a, double b) {
     if (__builtin_isunordered(a, b)) {
         return (condition & 1u) != 0;
     }
