@@ -11,6 +11,7 @@
 // again at once (EE_RELOAD, defined for the registers the function names and removed after its body).
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -44,7 +45,7 @@ uint32_t registerBit(uint32_t n) { return n == 0 ? 0u : 1u << n; }
 LocalSet namedRegisters(const std::vector<Instruction>& instructions) {
     LocalSet registers = LocalSet::generalRegisters(registerBit(kReturnAddressRegister));
     for (const Instruction& i : instructions) {
-        registers |= namedLocals(i);
+        registers |= localUse(i).named;
     }
     return registers;
 }
@@ -93,11 +94,9 @@ public:
     void writeForEach(LocalSet registers, const LocalMacros& macros, std::string_view first = " ") {
         std::string_view separator = first;
         const auto each = [&](uint32_t set, std::string_view macro) {
-            for (uint32_t n = 0; n < 32; ++n) {
-                if (set & (1u << n)) {
-                    write(FMT_COMPILE("{}{}({})"), separator, macro, n);
-                    separator = " ";
-                }
+            for (; set != 0; set &= set - 1) {
+                write(FMT_COMPILE("{}{}({})"), separator, macro, std::countr_zero(set));
+                separator = " ";
             }
         };
         each(registers.gpr, macros.gpr);
@@ -177,27 +176,33 @@ public:
             return;
         }
         // The instruction's fields and implicit registers cover every register it reads or writes.
-        writeLoads(namedLocals(i) & named_, "    ");
-        writeContextStores(contextReads(i));
+        const LocalUse locals = localUse(i);
+        writeLoads(locals.named & named_, "    ");
+        writeContextStores(locals.contextReads);
         writeTableCapture(i.address);
+        // Only the statements of instructions that name FPU state need their spelling over the locals.
+        const bool namesFpu = (locals.named.fpr | locals.named.condition) != 0;
+        const auto spelled = [namesFpu](std::string statement) {
+            return namesFpu ? spelledWithLocals(std::move(statement)) : statement;
+        };
         const RuntimeUse use = generator_.runtimeUse(i);
         if (use == RuntimeUse::guarded) {
             // The registers are stored on the way into the service only, inside its block; the way past it keeps
             // them in locals.
             const GuardedStatement statement = generator_.translateGuardedService(i);
-            write(FMT_COMPILE("    {} ctx->pc = 0x{:x}u;"), spelledWithLocals(statement.guard), i.address);
+            write(FMT_COMPILE("    {} ctx->pc = 0x{:x}u;"), statement.guard, i.address);
             writeStores();
-            write(FMT_COMPILE("{}\n"), spelledWithLocals(statement.call));
+            write(FMT_COMPILE("{}\n"), statement.call);
         } else if (use == RuntimeUse::always) {
             write(FMT_COMPILE("    ctx->pc = 0x{:x}u;"), i.address);
             writeStores();
             dirty_ = {};
-            write(FMT_COMPILE("\n    {}\n"), spelledWithLocals(generator_.translateInstruction(i)));
+            write(FMT_COMPILE("\n    {}\n"), spelled(generator_.translateInstruction(i)));
         } else {
-            write(FMT_COMPILE("    {}\n"), spelledWithLocals(generator_.translateInstruction(i)));
+            write(FMT_COMPILE("    {}\n"), spelled(generator_.translateInstruction(i)));
         }
-        dirty_ |= writtenLocals(i) & named_;
-        const LocalSet overwritten = contextWrites(i) & named_;
+        dirty_ |= locals.written & named_;
+        const LocalSet overwritten = locals.contextWrites & named_;
         dirty_ = dirty_.without(overwritten);
         stale_ |= overwritten;
         if (runtimeWritesAny(i)) {
@@ -387,12 +392,16 @@ private:
             writeTransfer("    ", b, branchTarget(b), false);
             return;
         }
-        writeLoads(namedLocals(b) & named_, "    ");
+        writeLoads(localUse(b).named & named_, "    ");
         // A likely branch runs its slot only on the way to the target.
         const bool likely = isLikelyBranch(b);
         const bool copied = isLinkingBranch(b) || (!likely && (!testsGeneralRegisters(b) ||
                                                                 (generalRegisters(b) & writtenRegisters(slot)) != 0));
-        const std::string condition = spelledWithLocals(branchCondition(b, EmissionMode::Fast));
+        const bool testsCondition = localUse(b).named.condition != 0;
+        std::string condition = branchCondition(b, EmissionMode::Fast);
+        if (testsCondition) {
+            condition = spelledWithLocals(std::move(condition));
+        }
         if (copied) {
             write(FMT_COMPILE("    {{\n    const bool taken = {};\n"), condition);
         }

@@ -89,14 +89,16 @@ void FastPlan::noteDirtyAtBranchTargets(const std::vector<Instruction>& instruct
             reach(i.address, dirty);
             dirty = branchTargets_.contains(i.address) ? dirtyAt(i.address) : dirty;
             if (!i.hasDelaySlot || j + 1 >= instructions.size()) {
-                dirty = runtimeWritesAny(i) ? LocalSet{} : (dirty | (writtenLocals(i) & named_)).without(contextWrites(i));
+                const LocalUse use = localUse(i);
+                dirty = runtimeWritesAny(i) ? LocalSet{} : (dirty | (use.written & named_)).without(use.contextWrites);
                 continue;
             }
             const Instruction& slot = instructions[++j];
-            const LocalSet through = dirty | ((writtenLocals(i) | writtenLocals(slot)) & named_);
+            const LocalSet slotWritten = localUse(slot).written & named_;
+            const LocalSet through = dirty | (localUse(i).written & named_) | slotWritten;
             dirty = fallThroughDirty(i, through, reach);
             if (branchTargets_.contains(slot.address)) {  // entered alone, then on past the branch
-                dirty |= dirtyAt(slot.address) | (writtenLocals(slot) & named_);
+                dirty |= dirtyAt(slot.address) | slotWritten;
             }
         }
     }

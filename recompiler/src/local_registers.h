@@ -35,43 +35,43 @@ struct LocalSet {
 // FPU register 31 also holds the accumulator of the R5900's multiply-accumulate instructions.
 inline constexpr uint32_t kFpuAccumulatorRegister = 31;
 
-// The FPU registers an instruction reads or writes through the fields of `fields`: both registers of a double's
-// pair, and the accumulator when the implicit registers `implicit` hold it.
-inline uint32_t fpuRegisters(const Instruction& i, uint8_t fields, uint16_t implicit) {
-    const bool accumulator = (implicit & orvane::mips::kFpuAccumulator) != 0;
-    const uint32_t registers = orvane::mips::fpuRegistersOf(i.raw, fields);
-    const uint32_t pairs = orvane::mips::fpuRegistersOf(i.raw, fields & factsOf(i).fprPairs);
-    return registers | pairs << 1 | (accumulator ? 1u << kFpuAccumulatorRegister : 0u);
-}
+// What an instruction does with the registers that have locals, from one look at its facts (the passes ask this of
+// every instruction, and finding the facts is most of the cost).
+struct LocalUse {
+    LocalSet named;    // every register it names that has a local
+    // The locals its statement may write, the links of JAL and the linking branches to $ra included. A write of the
+    // whole control register (CTC1) goes to the context instead, and leaves the condition's local older than it.
+    LocalSet written;
+    LocalSet contextReads;   // to be stored before the statement reads the context's own form of them (CFC1)
+    LocalSet contextWrites;  // older than the context after the statement wrote its own form of them (CTC1)
+};
 
-// Every register an instruction names that has a local.
-inline LocalSet namedLocals(const Instruction& i) {
-    const orvane::mips::Facts& facts = factsOf(i);
-    const uint16_t implicit = facts.implicit.read | facts.implicit.written;
-    return {generalRegisters(i), fpuRegisters(i, facts.fpr.named(), implicit),
-            (implicit & orvane::mips::kFpuCondition) != 0 ? 1u : 0u};
-}
-
-// The condition bit when an instruction's statement reads or writes the whole control register in the context
-// (CFC1, CTC1) rather than the condition's local.
-inline LocalSet controlRegisterUse(uint16_t implicit) {
-    return {0, 0, (implicit & orvane::mips::kFpuControl) != 0 ? 1u : 0u};
-}
-
-// The locals an instruction's statement may write, the links of JAL and the linking branches to $ra included. A
-// write of the whole control register goes to the context, and makes the condition's local older than it.
-inline LocalSet writtenLocals(const Instruction& i) {
-    const orvane::mips::Facts& facts = factsOf(i);
+inline LocalUse localUse(const Instruction& i) {
+    namespace mips = orvane::mips;
+    const mips::Facts& facts = factsOf(i);
+    const uint16_t read = facts.implicit.read;
     const uint16_t written = facts.implicit.written;
-    const LocalSet locals{writtenOrLinked(i), fpuRegisters(i, facts.fpr.written, written),
-                          (written & orvane::mips::kFpuCondition) != 0 ? 1u : 0u};
-    return locals.without(controlRegisterUse(written));
+    // Both registers of a double's pair, and the accumulator where the implicit registers hold it.
+    const auto fpuRegisters = [&](uint8_t fields, uint16_t implicit) {
+        if (fields == 0 && (implicit & mips::kFpuAccumulator) == 0) {
+            return 0u;  // most instructions
+        }
+        const uint32_t pairs = mips::fpuRegistersOf(i.raw, fields & facts.fprPairs);
+        const bool accumulator = (implicit & mips::kFpuAccumulator) != 0;
+        return mips::fpuRegistersOf(i.raw, fields) | pairs << 1 | (accumulator ? 1u << kFpuAccumulatorRegister : 0u);
+    };
+    const auto condition = [](uint16_t implicit, uint16_t bit) { return (implicit & bit) != 0 ? 1u : 0u; };
+    const LocalSet control{0, 0, condition(written, mips::kFpuControl)};
+    const uint32_t link = (written & mips::kReturnAddress) != 0 ? 1u << kReturnAddressRegister : 0u;
+    return {
+        {mips::registersOf(i.raw, facts.gpr.named()), fpuRegisters(facts.fpr.named(), read | written),
+         condition(read | written, mips::kFpuCondition)},
+        LocalSet{mips::registersOf(i.raw, facts.gpr.written) | link, fpuRegisters(facts.fpr.written, written),
+                 condition(written, mips::kFpuCondition)}
+            .without(control),
+        {0, 0, condition(read, mips::kFpuControl)},
+        control,
+    };
 }
-
-// The locals that must be stored before an instruction's statement reads the context's own form of them.
-inline LocalSet contextReads(const Instruction& i) { return controlRegisterUse(factsOf(i).implicit.read); }
-
-// The locals older than the context after an instruction's statement wrote the context's own form of them.
-inline LocalSet contextWrites(const Instruction& i) { return controlRegisterUse(factsOf(i).implicit.written); }
 
 }  // namespace eegen
