@@ -8,7 +8,9 @@
 // reaches needs every local current, so the loads come before the branch and the label; its dirty locals are those of
 // every way in, worked out before the text is written.
 // Entries from the runtime find locals equal to the context, which suits either set. An indirect call reads them all
-// again at once (EE_RELOAD, defined for the registers the function names and removed after its body).
+// again at once (EE_RELOAD, defined for the registers the function names and removed after its body). A direct call
+// of a function with a summary stores only the general registers the callee may read or write and makes stale only
+// the ones it may write; the rest stays dirty, and is stored on the way out when the callee did not return.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -283,11 +285,18 @@ public:
         write(FMT_COMPILE("{}goto label_{:x};\n"), indent, target);
     }
 
-    // After a call: carry on only when the callee returned here, with the registers it left in the context.
-    void writeCallReturn(const Instruction& b) {
-        write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) return;\n"), b.address + 8);
-        stale_ = named_;
-        dirty_ = {};
+    // After a call: carry on only when the callee returned here, with the locals it may have written in the context
+    // (`written`). Otherwise the function leaves for the runtime, with the locals the call did not store.
+    void writeCallReturn(const Instruction& b, LocalSet written) {
+        write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u)"), b.address + 8);
+        if (!dirty_.empty()) {
+            append(" {");
+            writeStores();
+            append(" return; }\n");
+        } else {
+            append(" return;\n");
+        }
+        stale_ |= written & named_;
     }
 
     void writeBranch(const Instruction& b, const Instruction& slot) {
@@ -436,9 +445,11 @@ private:
             return;
         }
         write(FMT_COMPILE("    ctx->pc = 0x{:x}u;"), target);
+        const LocalSet kept = dirty_.without(plan_.storedBefore(b));
+        dirty_ &= plan_.storedBefore(b);
         writeStores();
         append("\n");
-        dirty_ = {};
+        dirty_ = kept;
         const std::string name =
             target == function_.start ? emittedName(generator_, target) : generator_.getFunctionName(target);
         const auto relocation = relocations_.find(b.address);
@@ -453,7 +464,7 @@ private:
             write(FMT_COMPILE("    runtime->lookupFunction(0x{:x}u)(rdram, ctx, runtime);\n"), target);
         }
         if (jal) {
-            writeCallReturn(b);
+            writeCallReturn(b, {generator_.callSummary(function_, target).writes, ~0u, 1u});
         } else {
             append("    return;\n");
         }
@@ -535,7 +546,7 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
     const AnalysisResult analysis = analyseForEmission(function, instructions);
     const LocalSet registers = namedRegisters(instructions);
     const auto resume = resumeEntryTargets.find(function.start);
-    const FastPlan plan(function, analysis, instructions, registers,
+    const FastPlan plan(*this, function, analysis, instructions, registers,
                         resume == resumeEntryTargets.end() ? std::vector<uint32_t>{} : resume->second);
     FastWriter w(*this, relocationCallNames, out, function, analysis, plan, registers, emitInstructionComments);
     w.writeRegisterMacros(registers);

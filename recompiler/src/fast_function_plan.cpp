@@ -8,10 +8,11 @@
 
 namespace eegen {
 
-FastPlan::FastPlan(const Function& function, const AnalysisResult& analysis,
+FastPlan::FastPlan(const CodeGenerator& generator, const Function& function, const AnalysisResult& analysis,
                    const std::vector<Instruction>& instructions, LocalSet named,
                    const std::vector<uint32_t>& resumeEntries)
-    : function_(function), analysis_(analysis), named_(named), labels_(function), branchTargets_(function) {
+    : generator_(generator), function_(function), analysis_(analysis), named_(named), labels_(function),
+      branchTargets_(function) {
     labels_.insert(analysis_.labels);
     for (const auto& [jump, targets] : analysis_.jumpTableTargets) {
         branchTargets_.insert(targets);
@@ -33,6 +34,14 @@ FastPlan::FastPlan(const Function& function, const AnalysisResult& analysis,
         }
     }
     noteDirtyAtBranchTargets(instructions);
+}
+
+LocalSet FastPlan::storedBefore(const Instruction& b) const {
+    LocalSet every{CallSummary::kEveryRegister, ~0u, 1u};
+    if (isDirectCall(b)) {
+        every.gpr = generator_.callSummary(function_, jumpTarget(b)).touched();
+    }
+    return every;
 }
 
 bool FastPlan::jumpsToLabel(const Instruction& b) const {
@@ -71,7 +80,7 @@ void FastPlan::noteEntries(const std::vector<Instruction>& instructions, const s
 // The locals that may be dirty where branches arrive, for each label they reach: the union over every way in (the
 // branches, the code before the label, the runtime's entries with none dirty), worked out before writing because
 // a loop's way back comes after its label. Each set may hold more than the text will: calls and system calls are
-// the only stores counted.
+// the only stores counted, a call's as its callee needs them.
 void FastPlan::noteDirtyAtBranchTargets(const std::vector<Instruction>& instructions) {
     for (bool grew = true; grew;) {
         grew = false;
@@ -121,7 +130,7 @@ LocalSet FastPlan::fallThroughDirty(const Instruction& b, LocalSet through, cons
             reach(jumpTarget(b), through);
             return isDirectCall(b) ? through : LocalSet{};
         }
-        return {};  // a call, after which the callee has seen every local; or a jump out
+        return isDirectCall(b) ? through.without(storedBefore(b)) : LocalSet{};  // what a call did not store
     }
     if (b.isBranch && labels_.contains(branchTarget(b))) {
         reach(branchTarget(b), through);

@@ -23,9 +23,9 @@ struct TableCapture {
 class FastPlan {
 public:
     // `named`: the registers the function keeps in locals. `resumeEntries`: the entries the program's translation
-    // asked for.
-    FastPlan(const Function& function, const AnalysisResult& analysis, const std::vector<Instruction>& instructions,
-             LocalSet named, const std::vector<uint32_t>& resumeEntries);
+    // asked for. The generator tells what calls do with the general registers.
+    FastPlan(const CodeGenerator& generator, const Function& function, const AnalysisResult& analysis,
+             const std::vector<Instruction>& instructions, LocalSet named, const std::vector<uint32_t>& resumeEntries);
 
     // The analysis's labels and the runtime's entries.
     const AddressSet& labels() const { return labels_; }
@@ -40,6 +40,9 @@ public:
     // Whether a J or JAL goes to a label of this function. A JAL to the function's own start is a call like any
     // other: as a jump to the start, every return of the recursion would leave the function through the runtime.
     bool jumpsToLabel(const Instruction& b) const;
+    // The locals a J or JAL that is no jump to a label stores before it: for a call the general registers its
+    // callee may read or write and every other local; for a jump, after which the function returns, every local.
+    LocalSet storedBefore(const Instruction& b) const;
     // The table jumps dispatched by index, by JR address.
     const std::unordered_map<uint32_t, const TableJump*>& tableJumps() const { return tableJumps_; }
     // The registers those table jumps need, by address of the SLL or ADDU.
@@ -53,6 +56,7 @@ private:
     std::vector<uint32_t> sortedAfterStart(std::vector<uint32_t> addresses) const;
     void noteTableJump(uint32_t jump, const TableJump& table);
 
+    const CodeGenerator& generator_;
     const Function& function_;
     const AnalysisResult& analysis_;
     LocalSet named_;

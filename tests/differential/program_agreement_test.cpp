@@ -178,6 +178,29 @@ TEST(Differential, TakenTrapStopsTheProgram) {
     }
 }
 
+// Routines that hand values to each other in registers no calling convention passes, through a call, a tail jump,
+// a call through a register and two routines recursing into each other, agree with qemu; the callee that then traps
+// while its caller holds values it did not hand over stops the program at the trap's own address.
+TEST(Differential, RegistersNoConventionPassesReachTheCalleeAndATrapInItStops) {
+    const RunResult reference = runQemu("unpassed");
+    EXPECT_EQ(reference.status, 128 + SIGTRAP);
+    const std::string marker = "trap_on_equal=";
+    const std::size_t at = reference.output.find(marker);
+    ASSERT_NE(at, std::string::npos) << reference.output;
+    ASSERT_EQ(reference.output.find("after the trap"), std::string::npos) << reference.output;
+    char trap[48];
+    std::snprintf(trap, sizeof trap, ": trap at 0x%lx\n", std::stoul(reference.output.substr(at + marker.size())));
+    for (const char* isa : {"mips2", "r5900"}) {
+        for (const char* mode : kModes) {
+            SCOPED_TRACE(std::string(isa) + ", " + mode);
+            const RunResult native = runRecompiled("unpassed", isa, "2>&1", mode);
+            EXPECT_EQ(native.output.substr(0, reference.output.size()), reference.output);
+            EXPECT_TRUE(native.output.ends_with(trap)) << native.output;
+            EXPECT_EQ(native.status, kNativeFaultStatus);
+        }
+    }
+}
+
 // A jump into a function at an address with no entry stops the program with a fault naming the address, in both
 // modes, where running that function from its start would give a wrong result.
 TEST(Differential, JumpToAnAddressWithoutAnEntryStopsTheProgram) {

@@ -112,6 +112,24 @@ struct GuardedStatement {
     std::string call;
 };
 
+// What a call to a function may do with the general registers, one bit per register ($zero has none): the ones it may
+// read before writing them, itself or through anything it calls or jumps to (their values must be in the context when
+// it starts), and the ones it may write. A call whose callee is not known may do anything.
+struct CallSummary {
+    static constexpr uint32_t kEveryRegister = ~1u;
+    uint32_t reads = kEveryRegister;
+    uint32_t writes = kEveryRegister;
+
+    // The registers the call needs in the context before it starts: the ones it may read, and the ones it may write
+    // (a register it may leave unwritten is read again after it all the same).
+    uint32_t touched() const { return reads | writes; }
+    bool operator==(const CallSummary&) const = default;
+};
+
+// What one function does with the registers apart from the functions it calls: made for every function of a program
+// by CodeGenerator::describeFlow, then solved together by summarizeCalls.
+struct FunctionFlow;
+
 // Prints a single-precision constant as C++ source text ("16.0f", "-INFINITY").
 std::string formatFloatLiteral(float value);
 
@@ -158,6 +176,18 @@ public:
     // compute a wrong result (a double in R5900 code, say); the game's routines keep the
     // comment their text is specified with.
     void setStopAtUntranslated(bool stop);
+    // What the program's functions do with the registers, by start (from summarizeCalls). The fast mode's calls to
+    // them then store before the call only the registers the callee may read or write and read again after it only
+    // the ones it may write; calls to any other function store and read every register.
+    void setCallSummaries(std::unordered_map<uint32_t, CallSummary> summaries);
+    // The summary of a direct call or jump from `caller` to `target`: every register unless the target is a
+    // function emitted as a C++ function with a summary.
+    CallSummary callSummary(const Function& caller, uint32_t target) const;
+    // Whether a J or JAL from `caller` to `target`, when it is no jump inside the caller, calls the C++ function
+    // emitted for the target (else the runtime looks the address up).
+    bool callsEmittedFunction(const Function& caller, uint32_t target) const;
+    // The flow of registers through one function, as the fast mode emits it, for summarizeCalls.
+    FunctionFlow describeFlow(const Function& function, const std::vector<Instruction>& instructions) const;
 
     const Symbol* findSymbolByAddress(uint32_t address) const;
     std::string getFunctionName(uint32_t address) const;
@@ -282,6 +312,7 @@ private:
     std::unordered_map<uint32_t, std::string> relocationCallNames;
     std::unordered_map<uint32_t, std::vector<uint32_t>> configuredJumpTables;
     std::unordered_map<uint32_t, std::vector<uint32_t>> resumeEntryTargets;
+    std::unordered_map<uint32_t, CallSummary> callSummaries;
     const std::vector<Section>& sections;
     BootstrapInfo bootstrapInfo;
     bool emitInstructionComments = true;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "cmake_project.h"
+#include "eegen/call_summaries.h"
 #include "eegen/code_generator.h"
 #include "eegen/r5900_decoder.h"
 #include "mips/facts.h"
@@ -172,6 +173,21 @@ std::unordered_map<uint32_t, std::vector<uint32_t>> resumeEntries(const ElfImage
     return entries;
 }
 
+// What each function does with the registers when called, for the fast mode's calls: every function's words are
+// decoded once more, and only their flows are kept.
+std::unordered_map<uint32_t, eegen::CallSummary> callSummaries(const ElfImage& image,
+                                                               const eegen::CodeGenerator& generator,
+                                                               const std::vector<eegen::Function>& functions) {
+    std::vector<eegen::FunctionFlow> flows;
+    flows.reserve(functions.size());
+    std::vector<eegen::Instruction> instructions;
+    for (const eegen::Function& function : functions) {
+        decodeFunction(image, function, false, instructions);
+        flows.push_back(generator.describeFlow(function, instructions));
+    }
+    return eegen::summarizeCalls(flows);
+}
+
 }  // namespace
 
 std::string functionSourceName(unsigned index) { return fmt::format("ee_functions_{}.cpp", index); }
@@ -205,6 +221,9 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
     bootstrap.entry = image.entry();
     generator.setBootstrapInfo(bootstrap);
     generator.setResumeEntryTargets(resumeEntries(image, found, functions));
+    if (options.mode == eegen::EmissionMode::Fast) {
+        generator.setCallSummaries(callSummaries(image, generator, functions));
+    }
 
     const std::string_view locals = registerLocals(options.mode, registersHold32Bits(image, functions));
     const unsigned sources = addFunctionSources(image, generator, functions, options, locals, sink);
