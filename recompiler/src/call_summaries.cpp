@@ -21,15 +21,16 @@ namespace {
 
 constexpr uint32_t kEveryRegister = CallSummary::kEveryRegister;
 
-// Builds one function's steps: a step per word at the word's index, and after them the delay slots as run with
-// their branches.
+// Builds one function's steps: a step per word at twice the word's index, and after a branch's step the delay slot as
+// run with the branch, so that a pass backwards over the steps sees a slot's successors before it, and the slot
+// before its branch.
 class FlowBuilder {
 public:
     FlowBuilder(const CodeGenerator& generator, const Function& function, const std::vector<Instruction>& instructions,
                 const AnalysisResult& analysis, const FastPlan& plan)
         : generator_(generator), function_(function), instructions_(instructions), analysis_(analysis), plan_(plan) {
         flow_.start = function.start;
-        flow_.steps.resize(instructions.size());
+        flow_.steps.resize(instructions.size() * 2);
     }
 
     FunctionFlow build() {
@@ -42,8 +43,8 @@ public:
                 addPair(k, i, instructions_[k + 1]);
                 ++k;
             } else {
-                setOperands(flow_.steps[k], i);
-                addSuccessor(flow_.steps[k], i.address + 4);
+                setOperands(flow_.steps[2 * k], i);
+                addSuccessor(flow_.steps[2 * k], i.address + 4);
             }
         }
         std::sort(flow_.callees.begin(), flow_.callees.end());
@@ -60,7 +61,7 @@ private:
         if (index >= instructions_.size()) {
             return std::nullopt;
         }
-        return static_cast<uint32_t>(index);
+        return static_cast<uint32_t>(2 * index);
     }
 
     // What an instruction reads and writes; a service of the runtime reads every register.
@@ -99,17 +100,16 @@ private:
     // transfer.
     void addPair(std::size_t k, const Instruction& b, const Instruction& slot) {
         const uint32_t after = slot.address + 4;
-        FlowStep& alone = flow_.steps[k + 1];
+        FlowStep& alone = flow_.steps[2 * (k + 1)];
         setOperands(alone, slot);
         addSuccessor(alone, after);
 
-        FlowStep run;
+        const auto runIndex = static_cast<uint32_t>(2 * k + 1);
+        FlowStep& run = flow_.steps[runIndex];
         setOperands(run, slot);
         addTransfer(run, b, after);
-        const auto runIndex = static_cast<uint32_t>(flow_.steps.size());
-        flow_.steps.push_back(run);
 
-        FlowStep& branch = flow_.steps[k];
+        FlowStep& branch = flow_.steps[2 * k];
         setOperands(branch, b);
         branch.firstSuccessor = static_cast<uint32_t>(flow_.successors.size());
         flow_.successors.push_back(runIndex);
@@ -232,11 +232,9 @@ private:
                 }
             }
         }
-        std::vector<std::size_t> pending(flows_.size());
+        std::vector<std::size_t> pending = calleesFirst();
+        std::reverse(pending.begin(), pending.end());
         std::vector<bool> queued(flows_.size(), true);
-        for (std::size_t f = 0; f < flows_.size(); ++f) {
-            pending[f] = flows_.size() - 1 - f;
-        }
         std::vector<uint32_t> live;
         while (!pending.empty()) {
             const std::size_t f = pending.back();
@@ -254,6 +252,35 @@ private:
                 }
             }
         }
+    }
+
+    // Every function after the ones it calls, but where they call each other: most are then worked out once.
+    std::vector<std::size_t> calleesFirst() const {
+        std::vector<std::size_t> order;
+        order.reserve(flows_.size());
+        std::vector<bool> seen(flows_.size(), false);
+        std::vector<std::pair<std::size_t, std::size_t>> path;  // function, callees visited
+        for (std::size_t root = 0; root < flows_.size(); ++root) {
+            if (seen[root]) {
+                continue;
+            }
+            seen[root] = true;
+            path.emplace_back(root, 0);
+            while (!path.empty()) {
+                auto& [f, next] = path.back();
+                if (next == flows_[f].callees.size()) {
+                    order.push_back(f);
+                    path.pop_back();
+                    continue;
+                }
+                const auto callee = indexByStart_.find(flows_[f].callees[next++]);
+                if (callee != indexByStart_.end() && !seen[callee->second]) {
+                    seen[callee->second] = true;
+                    path.emplace_back(callee->second, 0);
+                }
+            }
+        }
+        return order;
     }
 
     // The registers live at the function's start, backwards over its steps until nothing changes.
