@@ -34,8 +34,9 @@ public:
     }
 
     FunctionFlow build() {
-        for (const Instruction& i : instructions_) {
-            flow_.writes |= runtimeWritesAny(i) ? kEveryRegister : writtenOrLinked(i);
+        for (std::size_t k = 0; k < instructions_.size(); ++k) {
+            FlowStep& step = flow_.steps[2 * k];
+            flow_.writes |= setOperands(step, instructions_[k]) ? kEveryRegister : step.writes;
         }
         for (std::size_t k = 0; k < instructions_.size(); ++k) {
             const Instruction& i = instructions_[k];
@@ -43,7 +44,6 @@ public:
                 addPair(k, i, instructions_[k + 1]);
                 ++k;
             } else {
-                setOperands(flow_.steps[2 * k], i);
                 addSuccessor(flow_.steps[2 * k], i.address + 4);
             }
         }
@@ -64,17 +64,15 @@ private:
         return static_cast<uint32_t>(2 * index);
     }
 
-    // What an instruction reads and writes; a service of the runtime reads every register.
-    void setOperands(FlowStep& step, const Instruction& i) const {
+    // What an instruction reads and writes; a service of the runtime reads every register. Returns whether the
+    // service may write any register.
+    bool setOperands(FlowStep& step, const Instruction& i) const {
         const orvane::mips::Facts& facts = factsOf(i);
-        step.reads = orvane::mips::registersOf(i.raw, facts.gpr.read);
-        step.writes = writtenOrLinked(i);
-        if (generator_.runtimeUse(i) != RuntimeUse::none) {
-            step.reads = kEveryRegister;
-        }
-        if (runtimeWritesAny(i)) {
-            step.writes = 0;
-        }
+        step.reads = generator_.runtimeUse(i) != RuntimeUse::none ? kEveryRegister
+                                                                   : orvane::mips::registersOf(i.raw, facts.gpr.read);
+        const bool writesAny = facts.hasNeed(orvane::mips::kRuntimeWritesAny);
+        step.writes = writesAny ? 0u : writtenOrLinked(i);
+        return writesAny;
     }
 
     // A step's successors must be added one step at a time, right after each other.
@@ -101,16 +99,15 @@ private:
     void addPair(std::size_t k, const Instruction& b, const Instruction& slot) {
         const uint32_t after = slot.address + 4;
         FlowStep& alone = flow_.steps[2 * (k + 1)];
-        setOperands(alone, slot);
         addSuccessor(alone, after);
 
         const auto runIndex = static_cast<uint32_t>(2 * k + 1);
         FlowStep& run = flow_.steps[runIndex];
-        setOperands(run, slot);
+        run.reads = alone.reads;
+        run.writes = alone.writes;
         addTransfer(run, b, after);
 
         FlowStep& branch = flow_.steps[2 * k];
-        setOperands(branch, b);
         branch.firstSuccessor = static_cast<uint32_t>(flow_.successors.size());
         flow_.successors.push_back(runIndex);
         branch.successorCount = 1;
