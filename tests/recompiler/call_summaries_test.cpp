@@ -150,7 +150,7 @@ TEST(CallSummaries, AFastCallStoresAndReadsAgainOnlyWhatTheCalleeTouches) {
               std::string::npos)
         << summarized;
     const std::string afterCall = summarized.substr(summarized.find("label_100014:"));
-    EXPECT_NE(afterCall.find("    PS2_GPR_LOAD(2)\n    SET_GPR_S32(ctx, 2"), std::string::npos) << afterCall;
+    EXPECT_NE(afterCall.find("    PS2_GPR_LOAD(2)\n    SET_LOCAL_S32(2,"), std::string::npos) << afterCall;
     for (const char* kept : {"PS2_GPR_LOAD(9)", "PS2_GPR_LOAD(16)", "PS2_GPR_LOAD(31)"}) {
         EXPECT_EQ(afterCall.find(kept), std::string::npos) << kept << "\n" << afterCall;
     }
