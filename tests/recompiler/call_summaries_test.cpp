@@ -120,6 +120,7 @@ TEST(CallSummaries, ReadsBeforeWritingAndWritesOfEachFunction) {
         // The link is all such a call cannot read of what its caller had.
         {"a call through a register may do anything", Program{{kF, {jalr(ra, t9), nop(), jr(ra), nop()}}}, kF,
          {kEvery & ~bits({ra}), kEvery}},
+        {"so may a jump through a register", Program{{kF, {jr(t9), nop()}}}, kF, {kEvery, kEvery}},
         {"a call of code no function holds may do anything", Program{{kF, {jal(0x300000), nop(), jr(ra), nop()}}},
          kF, {kEvery & ~bits({ra}), kEvery}},
         {"a system call reads and writes every register", Program{{kF, {syscall(), jr(ra), nop()}}}, kF,

@@ -1,12 +1,13 @@
 /* Assembly routines that hand values to each other in registers no calling convention passes: a callee that reads
- * what its caller left in $t4 and $s5 and leaves a second result in $t6, reached by a call, through a tail jump and
- * through a register; two routines that recurse into each other over $t7 and $t8; and a callee that traps while its
+ * what its caller left in $t4 and $s5 and leaves a second result in $t6, reached by a call, through a tail jump,
+ * through a register and through a tail jump through a register; two routines that recurse into each other over $t7 and $t8; and a callee that traps while its
  * caller holds values it has not handed over. */
 #include "minilib.h"
 
 int through_call(int a, int b);     /* ((a + b) << 1 ^ (a ^ b)) + a, by calling read_unpassed */
 int through_tail(int a, int b);     /* the same with a + 1, by calling a routine that jumps to read_unpassed */
 int through_pointer(int a, int b);  /* the same, by calling read_unpassed through a register */
+int through_tail_pointer(int a, int b);  /* with a + 1, by calling a routine that jumps to it through a register */
 int ping_pong(int n);               /* the sum and shifts ping and pong leave in $t8 */
 void trap_on_equal(int a, int b);   /* traps when a == b */
 int trap_after_call(int a, int b);  /* calls trap_on_equal with its own values in $t4 and $s5 */
@@ -45,6 +46,11 @@ __asm__("    .text\n    .set noreorder\n"
         CALLER(through_call, "jal read_unpassed", read_unpassed)
         CALLER(through_tail, "jal tail_to_read", tail_to_read)
         CALLER(through_pointer, "jalr $t9", read_unpassed)
+        FUNCTION(tail_through_t9)
+        "    jr $t9\n"
+        "    addiu $t4, $t4, 1\n"
+        END(tail_through_t9)
+        CALLER(through_tail_pointer, "jal tail_through_t9", read_unpassed)
         /* ping: while $t7 != 0, $t8 += $t7, $t7 -= 1 and on to pong. pong: $t8 ^= $t7 << 3, then ping. */
         FUNCTION(ping)
         "    addiu $sp, $sp, -8\n"
@@ -105,6 +111,7 @@ int main(void) {
         out_label("call", through_call(a, b));
         out_label("tail", through_tail(a, b));
         out_label("pointer", through_pointer(a, b));
+        out_label("tail pointer", through_tail_pointer(a, b));
     }
     out_label("ping_pong", ping_pong(9));
     out_label("no trap", trap_after_call(4, 5));
