@@ -7,6 +7,7 @@
 
 #include "eegen/code_generator.h"
 #include "branch_kinds.h"
+#include "function_pieces.h"
 #include "instruction_comment.h"
 #include "instruction_fields.h"
 
@@ -22,8 +23,8 @@ constexpr std::string_view kIndent12 = "            ";
 class BranchWriter {
 public:
     BranchWriter(fmt::memory_buffer& out, const Instruction& branch, const AnalysisResult& analysis,
-                 std::string_view delaySlotBody)
-        : out_(out), branch_(branch), analysis_(analysis), delaySlotBody_(delaySlotBody),
+                 std::string_view delaySlotBody, const FunctionPiece* piece)
+        : out_(out), branch_(branch), analysis_(analysis), delaySlotBody_(delaySlotBody), piece_(piece),
           a_(branch.address), d_(branch.address + 4), r_(branch.address + 8) {}
 
     uint32_t address() const { return a_; }
@@ -38,6 +39,15 @@ public:
     void append(std::string_view text) { out_.append(text); }
     void appendRoutineCall(const RuntimeRoutine& routine) { appendChargedRoutineCall(out_, kIndent8, routine); }
 
+    // `before`, then the way to the label of `target`, which ctx->pc holds: a goto, or to the piece that owns it.
+    void writeGoto(std::string_view before, uint32_t target) {
+        if (piece_ == nullptr || piece_->contains(target)) {
+            write(FMT_COMPILE("{}goto label_{:x};\n"), before, target);
+        } else {
+            write(FMT_COMPILE("{}{}\n"), before, kHandOn);
+        }
+    }
+
     void writeDelaySlotEntry() {
         if (!hasLabel(d_)) {
             return;
@@ -50,7 +60,7 @@ public:
         append(delaySlotBody_);
         write(FMT_COMPILE("\n        ctx->pc = 0x{:X}u;\n"), r_);
         if (hasLabel(r_)) {
-            write(FMT_COMPILE("        goto label_{:x};\n"), r_);
+            writeGoto(kIndent8, r_);
         } else {
             write(FMT_COMPILE("        goto label_fallthrough_0x{:x};\n"), a_);
         }
@@ -81,7 +91,7 @@ public:
             write(FMT_COMPILE("{}    return;\n"), indent);
             write(FMT_COMPILE("{}}}\n"), indent);
         }
-        write(FMT_COMPILE("{}goto label_{:x};\n"), indent, target);
+        writeGoto(indent, target);
     }
 
     void writeFallThrough() {
@@ -102,6 +112,7 @@ private:
     const Instruction& branch_;
     const AnalysisResult& analysis_;
     std::string_view delaySlotBody_;
+    const FunctionPiece* piece_;
     uint32_t a_;
     uint32_t d_;
     uint32_t r_;
@@ -133,7 +144,7 @@ void writeRegisterJump(BranchWriter& w, const Instruction& b, const AnalysisResu
     if (!targets.empty()) {
         w.append("        switch (jumpTarget) {\n");
         for (uint32_t target : targets) {
-            w.write(FMT_COMPILE("            case 0x{:X}u: goto label_{:x};\n"), target, target);
+            w.writeGoto(fmt::format(FMT_COMPILE("            case 0x{:X}u: "), target), target);
         }
         w.append("            default: break;\n        }\n");
     }
@@ -245,8 +256,8 @@ void writeConditionalBranch(BranchWriter& w, const Instruction& b) {
 }  // namespace
 
 std::string CodeGenerator::handleBranchDelaySlots(const Instruction& branch, const Instruction& delaySlot,
-                                                  const Function& /*function*/,
-                                                  const AnalysisResult& analysis) const {
+                                                  const Function& /*function*/, const AnalysisResult& analysis,
+                                                  const FunctionPiece* piece) const {
     fmt::memory_buffer body;
     if (emitInstructionComments) {
         appendInstructionComment(body, delaySlot);
@@ -259,7 +270,7 @@ std::string CodeGenerator::handleBranchDelaySlots(const Instruction& branch, con
     }
 
     fmt::memory_buffer out;
-    BranchWriter w(out, branch, analysis, std::string_view(body.data(), body.size()));
+    BranchWriter w(out, branch, analysis, std::string_view(body.data(), body.size()), piece);
     w.writeDelaySlotEntry();
     w.writePrologue();
     if (isRegisterJump(branch)) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "function_pieces.h"
+
 namespace eegen {
 
 namespace {
@@ -31,7 +33,7 @@ void sortUnique(std::vector<uint32_t>& values) {
 }  // namespace
 
 CodeGenerator::CodeGenerator(const std::vector<Symbol>& symbols, const std::vector<Section>& sectionList)
-    : symbolsByAddress(symbols), sections(sectionList) {
+    : symbolsByAddress(symbols), sections(sectionList), pieceInstructions(kDefaultPieceInstructions) {
     // A sorted list rather than a hash map: functions are named in address order, so lookups stay in the cache.
     const auto byAddress = [](const Symbol& a, const Symbol& b) { return a.address < b.address; };
     const auto sameAddress = [](const Symbol& a, const Symbol& b) { return a.address == b.address; };
@@ -79,6 +81,7 @@ void CodeGenerator::setFollowHoistedTableBases(bool follow) { followHoistedTable
 void CodeGenerator::setGuessTableBases(bool guess) { guessTableBases = guess; }
 void CodeGenerator::setInstructionSet(InstructionSet set) { instructionSet = set; }
 void CodeGenerator::setStopAtUntranslated(bool stop) { stopAtUntranslated = stop; }
+void CodeGenerator::setPieceInstructions(std::size_t instructions) { pieceInstructions = instructions; }
 
 const Symbol* CodeGenerator::findSymbolByAddress(uint32_t address) const {
     const auto found = std::lower_bound(symbolsByAddress.begin(), symbolsByAddress.end(), address,

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +28,7 @@
 #include "fast_function_plan.h"
 #include "formatted_text.h"
 #include "function_layout.h"
+#include "function_pieces.h"
 #include "instruction_comment.h"
 #include "instruction_fields.h"
 #include "local_registers.h"
@@ -56,9 +58,11 @@ class FastWriter {
 public:
     FastWriter(const CodeGenerator& generator, const std::unordered_map<uint32_t, std::string>& relocations,
                fmt::memory_buffer& out, const Function& function, const AnalysisResult& analysis,
-               const FastPlan& plan, LocalSet named, bool comments)
+               const FastPlan& plan, LocalSet named, bool comments, const FunctionPiece& piece, bool split,
+               const std::vector<uint32_t>& handovers)
         : generator_(generator), relocations_(relocations), out_(out), function_(function), analysis_(analysis),
-          plan_(plan), comments_(comments), named_(named) {}
+          plan_(plan), piece_(piece), split_(split), handovers_(inPiece(handovers)), comments_(comments),
+          named_(named) {}
 
     template <typename Template, typename... Args>
     void write(const Template& text, const Args&... args) {
@@ -111,24 +115,58 @@ public:
     // A switch over addresses of this function, on their word offset from its start rotated right by two bits:
     // the cases are dense, and a misaligned or outside address becomes large and misses every case, which goes to
     // the default text. The cases of `preempted` are there only for a runtime that preempts.
+    // In a piece of a split function, the cases of `handedOver` are taken only when another piece handed control
+    // on to them; from the runtime they are no entries.
     void writeDispatch(std::string_view indent, std::string_view value, const std::vector<uint32_t>& targets,
-                       std::string_view otherwise, const std::vector<uint32_t>& preempted = {}) {
+                       std::string_view otherwise, const std::vector<uint32_t>& preempted = {},
+                       const std::vector<uint32_t>& handedOver = {}) {
         write(FMT_COMPILE("{}switch (({} - 0x{:x}u) >> 2 | ({} - 0x{:x}u) << 30) {{\n"), indent, value,
               function_.start, value, function_.start);
         writeCases(indent, targets);
+        // A label a runtime that preempts enters is handed on to alike where no runtime preempts.
+        std::vector<uint32_t> handedOverOnly;
+        std::vector<uint32_t> handedOverUnlessPreempted;
+        for (uint32_t target : handedOver) {
+            (std::binary_search(preempted.begin(), preempted.end(), target) ? handedOverUnlessPreempted
+                                                                              : handedOverOnly)
+                .push_back(target);
+        }
         if (!preempted.empty()) {
             write(FMT_COMPILE("{}\n"), kNeedsPreemption);
             writeCases(indent, preempted);
+            if (!handedOverUnlessPreempted.empty()) {
+                append("#else\n");
+                writeHandedOverCases(indent, handedOverUnlessPreempted);
+            }
             append("#endif\n");
         }
+        writeHandedOverCases(indent, handedOverOnly);
         write(FMT_COMPILE("{}    default: {}\n{}}}\n"), indent, otherwise, indent);
     }
 
+    // Cases taken only when another piece handed control on; else on to the next case, and at last the default.
+    void writeHandedOverCases(std::string_view indent, const std::vector<uint32_t>& targets) {
+        for (uint32_t target : targets) {
+            write(FMT_COMPILE("{}    case {}u: if (handedOver) goto label_{:x}; [[fallthrough]];\n"), indent,
+                  dispatchCase(target), target);
+        }
+    }
+
+    // A target of another piece is handed on to it, with the locals stored.
     void writeCases(std::string_view indent, const std::vector<uint32_t>& targets) {
         for (uint32_t target : targets) {
-            const uint32_t offset = target - function_.start;
-            write(FMT_COMPILE("{}    case {}u: goto label_{:x};\n"), indent, offset >> 2 | offset << 30, target);
+            if (piece_.contains(target)) {
+                write(FMT_COMPILE("{}    case {}u: goto label_{:x};\n"), indent, dispatchCase(target), target);
+            } else {
+                write(FMT_COMPILE("{}    case {}u:"), indent, dispatchCase(target));
+                writeExitTo(" ", target, kHandOn);
+            }
         }
+    }
+
+    uint32_t dispatchCase(uint32_t target) const {
+        const uint32_t offset = target - function_.start;
+        return offset >> 2 | offset << 30;
     }
 
     // Where the runtime enters the function: at its start, or at one of the entries noted by the scan. Every jump
@@ -139,19 +177,44 @@ public:
     // When a jump through a register stayed unresolved, every word is an entry, and that jump comes back here
     // instead of leaving for the runtime (which would look the function up and enter it here all the same); an
     // address outside the function then goes to the function that holds it, as any jump out does.
+    //
+    // A piece of a split function dispatches over its own entries and the labels other pieces hand control on to;
+    // a later piece's first address is entered only from the piece before it, and such a jump to another piece's
+    // address hands control on to it.
     void writeEntryDispatch() {
         std::string noEntry = formatted(FMT_COMPILE("runtime->noEntryAt(ctx, 0x{:x}u); return;"), function_.start);
+        const bool later = split_ && piece_.start != function_.start;
+        if (split_) {
+            append("    const bool handedOver = onward;\n    onward = false;\n");
+        }
         if (jumpsWithin()) {
             append("    bool jumpedWithin = false;\nentry_dispatch:\n");
-            noEntry = "if (jumpedWithin) { runtime->jumpToFunction(rdram, ctx); return; } " + noEntry;
+            noEntry = formatted(FMT_COMPILE("if (jumpedWithin) {{ {}runtime->jumpToFunction(rdram, ctx); return; }} "),
+                                split_ ? formatted(FMT_COMPILE("if (ctx->pc - 0x{:x}u < 0x{:x}u) {{ {} }} "),
+                                                   function_.start, function_.end - function_.start, kHandOn)
+                                       : std::string()) +
+                      noEntry;
         }
-        write(FMT_COMPILE("    if (ctx->pc != 0x{:x}u) {{\n"), function_.start);
-        if (plan_.entries().empty() && plan_.preemptionEntries().empty()) {
+        write(FMT_COMPILE("    if ({}ctx->pc != 0x{:x}u) {{\n"), later ? "!handedOver || " : "", piece_.start);
+        const std::vector<uint32_t> entries = inPiece(plan_.entries());
+        const std::vector<uint32_t> preempted = inPiece(plan_.preemptionEntries());
+        std::vector<uint32_t> handedOver;
+        std::set_difference(handovers_.begin(), handovers_.end(), entries.begin(), entries.end(),
+                            std::back_inserter(handedOver));
+        if (entries.empty() && preempted.empty() && handedOver.empty()) {
             write(FMT_COMPILE("        {}\n"), noEntry);
         } else {
-            writeDispatch("        ", "ctx->pc", plan_.entries(), noEntry, plan_.preemptionEntries());
+            writeDispatch("        ", "ctx->pc", entries, noEntry, preempted, handedOver);
         }
         append("    }\n");
+    }
+
+    // The addresses among `addresses` (ascending) that this piece owns.
+    std::vector<uint32_t> inPiece(const std::vector<uint32_t>& addresses) const {
+        std::vector<uint32_t> owned;
+        std::copy_if(addresses.begin(), addresses.end(), std::back_inserter(owned),
+                     [&](uint32_t address) { return piece_.contains(address); });
+        return owned;
     }
 
     void writeLabel(uint32_t address) {
@@ -245,14 +308,20 @@ public:
     // Stores the locals that may differ from the context, on the current line.
     void writeStores() { writeForEach(dirty_, kStore); }
 
-    // Leaves the function for the runtime, which continues at `pc` (a C++ expression).
-    void writeExit(std::string_view indent, std::string_view pc) {
+    // Leaves the function for the runtime, which continues at `pc` (a C++ expression); or, by `leave`, the piece
+    // for the one that owns `pc`.
+    void writeExit(std::string_view indent, std::string_view pc, std::string_view leave = "return;") {
         write(FMT_COMPILE("{}ctx->pc = {};"), indent, pc);
         writeStores();
-        append(" return;\n");
+        write(FMT_COMPILE(" {}\n"), leave);
     }
 
-    void writeExitTo(std::string_view indent, uint32_t pc) { writeExit(indent, formatted(FMT_COMPILE("0x{:x}u"), pc)); }
+    void writeExitTo(std::string_view indent, uint32_t pc, std::string_view leave = "return;") {
+        writeExit(indent, formatted(FMT_COMPILE("0x{:x}u"), pc), leave);
+    }
+
+    // The end of a piece that is not the last: on into the next.
+    void writePieceEnd() { writeExitTo("    ", piece_.stop, kHandOn); }
 
     // Running past the last instruction leaves for the runtime at the function's end, unless nothing gets there: a
     // jump or an always-taken branch that does not link ends the function, and its delay slot is no entry.
@@ -278,6 +347,10 @@ public:
             write(FMT_COMPILE("{}\n{}if (runtime->shouldPreemptGuestExecution()) {{\n"), kNeedsPreemption, indent);
             writeExitTo(formatted(FMT_COMPILE("{}    "), indent), target);
             write(FMT_COMPILE("{}}}\n#endif\n"), indent);
+        }
+        if (!piece_.contains(target)) {
+            writeExitTo(indent, target, kHandOn);
+            return;
         }
         // The loads belong to this path only; the code after a conditional transfer keeps its stale locals.
         const SidePath path(*this, SidePath::End::leaves);
@@ -363,7 +436,8 @@ private:
             const TableJump::Table& table = read.tables[n];
             write(FMT_COMPILE("    static void* const tableLabels{}[] = {{"), n);
             for (uint32_t entry : table.entries) {
-                if (plan_.labels().contains(entry)) {
+                // A label of another piece is handed on to by the dispatch on the loaded address.
+                if (plan_.labels().contains(entry) && piece_.contains(entry)) {
                     write(FMT_COMPILE("&&label_{:x},"), entry);
                 } else {
                     append(miss);
@@ -526,11 +600,49 @@ private:
     const Function& function_;
     const AnalysisResult& analysis_;
     const FastPlan& plan_;
+    const FunctionPiece& piece_;
+    bool split_;                       // whether the function is emitted in pieces
+    std::vector<uint32_t> handovers_;  // the labels of this piece that other pieces hand control on to, ascending
     bool comments_;
     LocalSet named_;  // the registers the function keeps in locals
     LocalSet dirty_;  // locals that may be newer than the context at this point of the text
     LocalSet stale_;  // locals older than the context at this point of the text
 };
+
+// The labels that a transfer of one piece reaches in another, ascending.
+std::vector<uint32_t> handoverTargets(const std::vector<FunctionPiece>& pieces,
+                                      const std::vector<Instruction>& instructions, const AnalysisResult& analysis,
+                                      const FastPlan& plan) {
+    std::vector<uint32_t> targets;
+    for (const FunctionPiece& piece : pieces) {
+        const auto note = [&](uint32_t target) {
+            if (plan.labels().contains(target) && !piece.contains(target)) {
+                targets.push_back(target);
+            }
+        };
+        for (std::size_t j = piece.first; j < piece.end; ++j) {
+            const Instruction& b = instructions[j];
+            if (!b.hasDelaySlot) {
+                continue;
+            }
+            if (isRegisterJump(b)) {
+                if (const auto table = analysis.jumpTableTargets.find(b.address);
+                    table != analysis.jumpTableTargets.end()) {
+                    std::for_each(table->second.begin(), table->second.end(), note);
+                }
+            } else if (isDirectJump(b)) {
+                if (plan.jumpsToLabel(b)) {
+                    note(jumpTarget(b));
+                }
+            } else if (b.isBranch) {
+                note(branchTarget(b));
+            }
+        }
+    }
+    std::sort(targets.begin(), targets.end());
+    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+    return targets;
+}
 
 }  // namespace
 
@@ -548,33 +660,56 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
     const auto resume = resumeEntryTargets.find(function.start);
     const FastPlan plan(*this, function, analysis, instructions, registers,
                         resume == resumeEntryTargets.end() ? std::vector<uint32_t>{} : resume->second);
-    FastWriter w(*this, relocationCallNames, out, function, analysis, plan, registers, emitInstructionComments);
-    w.writeRegisterMacros(registers);
-    appendFunctionOpening(out, function, emittedName(*this, function.start));
-    w.writeRegisterLocals(registers);
-    w.writeEntryDispatch();
-
-    for (std::size_t j = 0; j < instructions.size();) {
-        const Instruction& instruction = instructions[j];
-        try {
-            w.writeLabel(instruction.address);
-            if (!instruction.hasDelaySlot) {
-                w.writeInstruction(instruction);
-                ++j;
-                continue;
+    const std::string name = emittedName(*this, function.start);
+    const std::vector<FunctionPiece> pieces = cutIntoPieces(function, instructions, analysis, pieceInstructions);
+    const bool split = pieces.size() > 1;
+    const std::vector<uint32_t> handovers = split ? handoverTargets(pieces, instructions, analysis, plan)
+                                                  : std::vector<uint32_t>{};
+    for (const FunctionPiece& piece : pieces) {
+        FastWriter w(*this, relocationCallNames, out, function, analysis, plan, registers, emitInstructionComments,
+                     piece, split, handovers);
+        if (piece.first == 0) {
+            w.writeRegisterMacros(registers);
+        }
+        if (split) {
+            appendPieceOpening(out, name, static_cast<std::size_t>(&piece - pieces.data()));
+        } else {
+            appendFunctionOpening(out, function, name);
+        }
+        w.writeRegisterLocals(registers);
+        w.writeEntryDispatch();
+        for (std::size_t j = piece.first; j < piece.end;) {
+            const Instruction& instruction = instructions[j];
+            try {
+                w.writeLabel(instruction.address);
+                if (!instruction.hasDelaySlot) {
+                    w.writeInstruction(instruction);
+                    ++j;
+                    continue;
+                }
+                if (j + 1 >= instructions.size() || instructions[j + 1].address != instruction.address + 4) {
+                    throw std::runtime_error("Gate-3 accounting requires a decoded delay slot");
+                }
+                w.writeBranch(instruction, instructions[j + 1]);
+                j += 2;
+            } catch (const std::exception& error) {
+                reportTranslationError(function, instruction, error);
+                throw;
             }
-            if (j + 1 >= instructions.size() || instructions[j + 1].address != instruction.address + 4) {
-                throw std::runtime_error("Gate-3 accounting requires a decoded delay slot");
-            }
-            w.writeBranch(instruction, instructions[j + 1]);
-            j += 2;
-        } catch (const std::exception& error) {
-            reportTranslationError(function, instruction, error);
-            throw;
+        }
+        if (piece.end < instructions.size()) {
+            w.writePieceEnd();
+            out.append(std::string_view("}\n\n"));
+        } else {
+            w.writeEnd(instructions);
+            out.append(std::string_view("}\n"));
         }
     }
-    w.writeEnd(instructions);
-    out.append(std::string_view("}\n#undef EE_RELOAD\n"));
+    if (split) {
+        appendFunctionOpening(out, function, name);
+        appendPieceLoop(out, name, pieces);
+    }
+    out.append(std::string_view("#undef EE_RELOAD\n"));
 }
 
 }  // namespace eegen

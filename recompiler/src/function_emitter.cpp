@@ -10,6 +10,7 @@
 
 #include "eegen/code_generator.h"
 #include "function_layout.h"
+#include "function_pieces.h"
 #include "instruction_comment.h"
 
 namespace eegen {
@@ -78,15 +79,42 @@ void CodeGenerator::appendFunction(fmt::memory_buffer& out, const Function& func
     // Emitted text runs to about 300 bytes per instruction; reserving it up front avoids repeated regrowth.
     constexpr std::size_t kBytesPerInstruction = 320;
     out.reserve(out.size() + 1024 + instructions.size() * kBytesPerInstruction);
-    const auto to = fmt::appender(out);
     if (includeHeaders) {
         out.append(kIncludeBlock);
     }
 
     const AnalysisResult analysis = analyseForEmission(function, instructions);
-    const std::vector<uint32_t> entries = sortedEntries(analysis);
-    appendFunctionOpening(out, function, emittedName(*this, function.start));
+    const std::string name = emittedName(*this, function.start);
+    const std::vector<FunctionPiece> pieces = cutIntoPieces(function, instructions, analysis, pieceInstructions);
+    if (pieces.size() == 1) {
+        appendFunctionOpening(out, function, name);
+        appendExactPiece(out, function, instructions, analysis, pieces[0], false);
+        out.append(std::string_view("}\n"));
+        return;
+    }
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        appendPieceOpening(out, name, k);
+        appendExactPiece(out, function, instructions, analysis, pieces[k], true);
+        out.append(std::string_view("}\n\n"));
+    }
+    appendFunctionOpening(out, function, name);
+    appendPieceLoop(out, name, pieces);
+}
 
+// The entry dispatch and the instructions of one piece; of the whole function when it is not split. A later piece's
+// first address is entered only from the piece before it.
+void CodeGenerator::appendExactPiece(fmt::memory_buffer& out, const Function& function,
+                                     const std::vector<Instruction>& instructions, const AnalysisResult& analysis,
+                                     const FunctionPiece& piece, bool split) const {
+    const auto to = fmt::appender(out);
+    const bool later = split && piece.first != 0;
+    if (later) {
+        out.append(std::string_view("    const bool handedOver = onward;\n    onward = false;\n"));
+    } else if (split) {
+        out.append(std::string_view("    onward = false;\n"));
+    }
+    std::vector<uint32_t> entries = sortedEntries(analysis);
+    std::erase_if(entries, [&](uint32_t entry) { return !piece.contains(entry); });
     if (!entries.empty()) {
         out.append(std::string_view("    switch (ctx->pc) {\n"));
         for (uint32_t entry : entries) {
@@ -98,12 +126,12 @@ void CodeGenerator::appendFunction(fmt::memory_buffer& out, const Function& func
     // pointer that holds no code): running the function from its start would give a wrong answer. The runtime hears
     // of it as an address error on fetch, at ctx->pc.
     fmt::format_to(to,
-                   "    if (ctx->pc != 0x{0:x}u) {{ runtime->SignalException(ctx, {1}); return; }}\n\n"
+                   "    if ({2}ctx->pc != 0x{0:x}u) {{ runtime->SignalException(ctx, {1}); return; }}\n\n"
                    "    ctx->pc = 0x{0:x}u;\n\n",
-                   function.start, kAddressErrorOnFetch);
+                   piece.start, kAddressErrorOnFetch, later ? "!handedOver || " : "");
 
     bool lastHadDelaySlot = false;
-    for (std::size_t j = 0; j < instructions.size();) {
+    for (std::size_t j = piece.first; j < piece.end;) {
         const Instruction& instruction = instructions[j];
         if (analysis.labels.contains(instruction.address)) {
             fmt::format_to(to, FMT_COMPILE("label_{:x}:\n"), instruction.address);
@@ -122,7 +150,7 @@ void CodeGenerator::appendFunction(fmt::memory_buffer& out, const Function& func
                 if (analysis.labels.contains(delaySlot.address)) {
                     fmt::format_to(to, FMT_COMPILE("label_{:x}:\n"), delaySlot.address);
                 }
-                out.append(handleBranchDelaySlots(instruction, delaySlot, function, analysis));
+                out.append(handleBranchDelaySlots(instruction, delaySlot, function, analysis, split ? &piece : nullptr));
                 j += 2;
                 continue;
             }
@@ -143,10 +171,11 @@ void CodeGenerator::appendFunction(fmt::memory_buffer& out, const Function& func
             throw;
         }
     }
-    if (!instructions.empty() && !lastHadDelaySlot) {
+    if (piece.end < instructions.size()) {
+        fmt::format_to(to, "    ctx->pc = 0x{:x}u; {}\n", piece.stop, kHandOn);
+    } else if (!instructions.empty() && !lastHadDelaySlot) {
         fmt::format_to(to, "    ctx->pc = 0x{:x}u;\n", function.end);
     }
-    out.append(std::string_view("}\n"));
 }
 
 }  // namespace eegen

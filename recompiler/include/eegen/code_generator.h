@@ -1,6 +1,7 @@
 // The code generator: turns the decoded instructions of one guest function into the text of one C++ function.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -150,6 +151,11 @@ enum class EmissionMode : uint8_t { Exact, Fast };
 // even/odd register pairs).
 enum class InstructionSet : uint8_t { R5900, MipsIToIII };
 
+struct FunctionPiece;
+
+// How many instructions a function may have before it is emitted in pieces (CodeGenerator::setPieceInstructions).
+inline constexpr std::size_t kDefaultPieceInstructions = 2000;
+
 class CodeGenerator {
 public:
     // The section list is borrowed and must outlive the generator.
@@ -188,6 +194,10 @@ public:
     bool callsEmittedFunction(const Function& caller, uint32_t target) const;
     // The flow of registers through one function, as the fast mode emits it, for summarizeCalls.
     FunctionFlow describeFlow(const Function& function, const std::vector<Instruction>& instructions) const;
+    // A function of more instructions than this is emitted as several C++ functions of about this many instructions
+    // each, whose compile cost grows with their size where one function's grows faster; 0 never splits. The default
+    // suits GCC at -O1 and leaves every routine of the game whole.
+    void setPieceInstructions(std::size_t instructions);
 
     const Symbol* findSymbolByAddress(uint32_t address) const;
     std::string getFunctionName(uint32_t address) const;
@@ -200,9 +210,11 @@ public:
     void appendFunction(fmt::memory_buffer& out, const Function& function,
                         const std::vector<Instruction>& instructions, bool includeHeaders) const;
 
-    // The text standing for a branch or jump together with its delay slot.
+    // The text standing for a branch or jump together with its delay slot, in the piece of a split function that
+    // holds it (null: the function is whole).
     std::string handleBranchDelaySlots(const Instruction& branch, const Instruction& delaySlot,
-                                       const Function& function, const AnalysisResult& analysis) const;
+                                       const Function& function, const AnalysisResult& analysis,
+                                       const FunctionPiece* piece = nullptr) const;
 
     // Labels and jump tables of one function; `functions` may be null.
     AnalysisResult collectInternalBranchTargets(const Function& function, const std::vector<Instruction>& instructions,
@@ -304,6 +316,9 @@ public:
 private:
     void appendFastFunction(fmt::memory_buffer& out, const Function& function,
                             const std::vector<Instruction>& instructions, bool includeHeaders) const;
+    void appendExactPiece(fmt::memory_buffer& out, const Function& function,
+                          const std::vector<Instruction>& instructions, const AnalysisResult& analysis,
+                          const FunctionPiece& piece, bool split) const;
     // Labels of the function, with its resume entries.
     AnalysisResult analyseForEmission(const Function& function, const std::vector<Instruction>& instructions) const;
 
@@ -321,6 +336,7 @@ private:
     bool guessTableBases = true;
     InstructionSet instructionSet = InstructionSet::R5900;
     bool stopAtUntranslated = false;
+    std::size_t pieceInstructions;
 
     // translateInstruction's statement before the stop at untranslated instructions.
     std::string translateStatement(const Instruction& instruction) const;

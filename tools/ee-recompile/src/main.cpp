@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ee-recompile [--mode=fast|exact] [--files N] [--max-file-bytes BYTES] [--comments|--no-comments]\n"
-    "                    [--functions FILE] [--list-functions] <program.elf> [<output-folder>]\n"
+    "                    [--piece-instructions N] [--functions FILE] [--list-functions] <program.elf>\n"
+    "                    [<output-folder>]\n"
     "Writes ee_functions.h, ee_registration.cpp, ee_functions_0.cpp .. ee_functions_<K-1>.cpp and a CMakeLists.txt\n"
     "that builds them, replacing the output folder whole: it must be new, empty, or an earlier output of\n"
     "ee-recompile. The functions are spread over at least N files (default 1), and a file that would grow\n"
@@ -21,6 +22,8 @@ constexpr const char* kUsage =
     "--mode=fast (the default) keeps registers in locals and calls known functions directly; --mode=exact writes\n"
     "the text of the routine generator, which keeps ctx->pc and the accounting calls at every instruction.\n"
     "Instruction comments are on by default in the exact mode and off in the fast mode.\n"
+    "A function of more than N instructions (default 2000) becomes several C++ functions of at most about N\n"
+    "instructions each, so that no one function takes the compiler long.\n"
     "The functions are the ELF file's function symbols and what discovery finds in its code and data; --functions\n"
     "adds and names functions, one \"ADDRESS [SIZE] [NAME]\" a line ('#' starts a comment). --list-functions\n"
     "prints every function in that form, with what showed it; without an output folder nothing is written.\n";
@@ -70,6 +73,12 @@ int main(int argc, char** argv) {
                 return usageError("--max-file-bytes needs a positive number.");
             }
             options.maxFileBytes = static_cast<size_t>(bytes);
+        } else if (argument == "--piece-instructions") {
+            const auto count = i + 1 < argc ? positiveNumber(argv[++i], 1ull << 30) : 0;
+            if (count == 0) {
+                return usageError("--piece-instructions needs a positive number.");
+            }
+            options.pieceInstructions = static_cast<size_t>(count);
         } else if (argument == "--functions") {
             if (i + 1 >= argc) {
                 return usageError("--functions needs a file.");
