@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "function_pieces.h"
-
 namespace eegen {
 
 namespace {
@@ -33,7 +31,7 @@ void sortUnique(std::vector<uint32_t>& values) {
 }  // namespace
 
 CodeGenerator::CodeGenerator(const std::vector<Symbol>& symbols, const std::vector<Section>& sectionList)
-    : symbolsByAddress(symbols), sections(sectionList), pieceInstructions(kDefaultPieceInstructions) {
+    : symbolsByAddress(symbols), sections(sectionList) {
     // A sorted list rather than a hash map: functions are named in address order, so lookups stay in the cache.
     const auto byAddress = [](const Symbol& a, const Symbol& b) { return a.address < b.address; };
     const auto sameAddress = [](const Symbol& a, const Symbol& b) { return a.address == b.address; };
@@ -82,6 +80,11 @@ void CodeGenerator::setGuessTableBases(bool guess) { guessTableBases = guess; }
 void CodeGenerator::setInstructionSet(InstructionSet set) { instructionSet = set; }
 void CodeGenerator::setStopAtUntranslated(bool stop) { stopAtUntranslated = stop; }
 void CodeGenerator::setPieceInstructions(std::size_t instructions) { pieceInstructions = instructions; }
+
+std::size_t CodeGenerator::pieceSize() const {
+    return pieceInstructions.value_or(emissionMode == EmissionMode::Exact ? kExactPieceInstructions
+                                                                          : kFastPieceInstructions);
+}
 
 const Symbol* CodeGenerator::findSymbolByAddress(uint32_t address) const {
     const auto found = std::lower_bound(symbolsByAddress.begin(), symbolsByAddress.end(), address,

@@ -661,7 +661,7 @@ void CodeGenerator::appendFastFunction(fmt::memory_buffer& out, const Function& 
     const FastPlan plan(*this, function, analysis, instructions, registers,
                         resume == resumeEntryTargets.end() ? std::vector<uint32_t>{} : resume->second);
     const std::string name = emittedName(*this, function.start);
-    const std::vector<FunctionPiece> pieces = cutIntoPieces(function, instructions, analysis, pieceInstructions);
+    const std::vector<FunctionPiece> pieces = cutIntoPieces(function, instructions, analysis, pieceSize());
     const bool split = pieces.size() > 1;
     const std::vector<uint32_t> handovers = split ? handoverTargets(pieces, instructions, analysis, plan)
                                                   : std::vector<uint32_t>{};

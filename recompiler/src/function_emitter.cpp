@@ -85,7 +85,7 @@ void CodeGenerator::appendFunction(fmt::memory_buffer& out, const Function& func
 
     const AnalysisResult analysis = analyseForEmission(function, instructions);
     const std::string name = emittedName(*this, function.start);
-    const std::vector<FunctionPiece> pieces = cutIntoPieces(function, instructions, analysis, pieceInstructions);
+    const std::vector<FunctionPiece> pieces = cutIntoPieces(function, instructions, analysis, pieceSize());
     if (pieces.size() == 1) {
         appendFunctionOpening(out, function, name);
         appendExactPiece(out, function, instructions, analysis, pieces[0], false);

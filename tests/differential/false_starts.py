@@ -13,14 +13,9 @@ import shutil
 import subprocess
 import sys
 
+from recompiled_build import BUILD_OPTIONS, build, run
+
 MIN_WORDS = 12
-
-
-def run(command, **options):
-    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=False, **options)
-    if result.returncode != 0:
-        sys.exit(f"{' '.join(command)} failed with status {result.returncode}:\n{result.stdout.decode(errors='replace')}")
-    return result.stdout.decode(errors="replace")
 
 
 def false_starts(recompiler, elf, list_path):
@@ -47,7 +42,7 @@ def false_starts(recompiler, elf, list_path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    for option in ("recompiler", "runtime", "cmake", "ninja", "cxx", "qemu", "elf", "stripped", "work"):
+    for option in BUILD_OPTIONS + ("qemu", "elf", "stripped", "work"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
 
@@ -58,16 +53,10 @@ def main():
     if count < 5:
         sys.exit(f"expected several functions to cut, got {count}")
     reference = subprocess.run([args.qemu, args.elf], capture_output=True, check=False)
-    environment = dict(os.environ)
-    environment.pop("CMAKE_CXX_COMPILER_LAUNCHER", None)
     for mode in ("fast", "exact"):
-        sources, build = (os.path.join(args.work, f"{name}-{mode}") for name in ("source", "build"))
-        run([args.recompiler, f"--mode={mode}", "--functions", list_path, args.stripped, sources])
-        run([args.cmake, "-S", sources, "-B", build, "-G", "Ninja", "-DCMAKE_MAKE_PROGRAM=" + args.ninja,
-             "-DCMAKE_CXX_COMPILER=" + args.cxx, "-DEE_RUNTIME=" + args.runtime, "-DCMAKE_BUILD_TYPE=Release"],
-            env=environment)
-        run([args.cmake, "--build", build], env=environment)
-        native = subprocess.run([os.path.join(build, "ee_program"), args.stripped], capture_output=True, check=False)
+        program = build(args, [f"--mode={mode}", "--functions", list_path], args.stripped,
+                        os.path.join(args.work, mode))
+        native = subprocess.run([program, args.stripped], capture_output=True, check=False)
         if (native.stdout, native.returncode) != (reference.stdout, reference.returncode):
             sys.exit(f"{mode} mode with {count} false starts: status {native.returncode} (qemu "
                      f"{reference.returncode}), output:\n{native.stdout.decode(errors='replace')}\n"

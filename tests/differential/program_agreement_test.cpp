@@ -74,7 +74,7 @@ TEST_P(GuestProgram, RecompiledBuildsAgreeWithQemu) {
 INSTANTIATE_TEST_SUITE_P(Differential, GuestProgram,
                          testing::Values("intedge", "int64", "switch", "calls", "strings", "sort", "interp",
                                          "floatmath", "rare", "names", "shapes", "tails", "pointer_tails", "recursion",
-                                         "regvm", "local_call", "table_guard", "discovery", "fpulive"),
+                                         "regvm", "local_call", "table_guard", "discovery", "fpulive", "huge"),
                          [](const testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
 
 // Without symbols, or with the global ones only, ee-recompile finds the functions in the code: every program agrees
@@ -159,6 +159,38 @@ TEST(Differential, AStartDiscoveryMissedStopsTheProgram) {
             EXPECT_EQ(native.output.rfind("before the jump\n", 0), 0u) << native.output;
             EXPECT_NE(native.output.find("no entry at 0x"), std::string::npos) << native.output;
             EXPECT_EQ(native.status, kNativeFaultStatus);
+        }
+    }
+}
+
+// The exact mode emits a function of more than 2000 instructions in pieces (`huge`, from make_huge.py, has 12,000
+// to 14,000). A trap in a later piece stops the program with the trap's address, as qemu stops with SIGTRAP, and the
+// fast mode, which keeps the function whole, names the same address. Differential.SmallPiecesAgree cuts it in the
+// fast mode too.
+TEST(Differential, ATrapInALaterPieceOfAHugeFunctionNamesItsAddress) {
+    constexpr uint32_t kPieceBytes = 2000 * 4;
+    const RunResult reference = run("printf f | " + quoted(ORVANE_QEMU_MIPSEL) + " " +
+                                    quoted(elfPath("huge", "mips2")) + " 2>/dev/null");
+    EXPECT_EQ(reference.status, 128 + SIGTRAP);
+    const std::size_t at = reference.output.find("huge at 0x");
+    ASSERT_NE(at, std::string::npos) << reference.output;
+    const uint32_t start = static_cast<uint32_t>(std::stoul(reference.output.substr(at + 8, 10), nullptr, 16));
+    for (const char* isa : {"mips2", "r5900"}) {
+        std::string address;
+        for (const char* mode : kModes) {
+            SCOPED_TRACE(std::string(isa) + ", " + mode);
+            const RunResult native = run("printf f | " +
+                                         eeRun("--mode=" + std::string(mode) + " " + quoted(elfPath("huge", isa))) +
+                                         " 2>&1");
+            EXPECT_EQ(native.output.rfind(reference.output, 0), 0u) << native.output;
+            EXPECT_EQ(native.status, kNativeFaultStatus);
+            const std::size_t trap = native.output.find("trap at 0x");
+            ASSERT_NE(trap, std::string::npos) << native.output;
+            const std::string named = native.output.substr(trap + 8, native.output.find_first_not_of(
+                                                                        "0123456789abcdefx", trap + 8) - trap - 8);
+            EXPECT_GE(std::stoul(named, nullptr, 16) - start, kPieceBytes) << named << " is in the first piece";
+            EXPECT_TRUE(address.empty() || named == address) << named << " against " << address;
+            address = named;
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -153,8 +154,13 @@ enum class InstructionSet : uint8_t { R5900, MipsIToIII };
 
 struct FunctionPiece;
 
-// How many instructions a function may have before it is emitted in pieces (CodeGenerator::setPieceInstructions).
-inline constexpr std::size_t kDefaultPieceInstructions = 2000;
+// How many instructions a function may have before it is emitted in pieces, by mode, unless
+// CodeGenerator::setPieceInstructions says otherwise. Measured with GCC at -O1 on SQLite's bytecode interpreter
+// (12,000 instructions): its exact-mode text took 755 CPU-s whole, 47 in pieces of 4000, 19 in pieces of 2000; its
+// fast-mode text 14 CPU-s whole, 11 in pieces of 2000, where each handover between pieces stores and loads the
+// locals and made its run 1.45 times as long. The fast mode splits only where its cost would be minutes.
+inline constexpr std::size_t kExactPieceInstructions = 2000;
+inline constexpr std::size_t kFastPieceInstructions = 20000;
 
 class CodeGenerator {
 public:
@@ -195,8 +201,8 @@ public:
     // The flow of registers through one function, as the fast mode emits it, for summarizeCalls.
     FunctionFlow describeFlow(const Function& function, const std::vector<Instruction>& instructions) const;
     // A function of more instructions than this is emitted as several C++ functions of about this many instructions
-    // each, whose compile cost grows with their size where one function's grows faster; 0 never splits. The default
-    // suits GCC at -O1 and leaves every routine of the game whole.
+    // each, whose compile cost grows with their size where one function's grows faster; 0 never splits. The
+    // defaults (above) suit GCC at -O1 and leave every routine of the game whole.
     void setPieceInstructions(std::size_t instructions);
 
     const Symbol* findSymbolByAddress(uint32_t address) const;
@@ -336,7 +342,8 @@ private:
     bool guessTableBases = true;
     InstructionSet instructionSet = InstructionSet::R5900;
     bool stopAtUntranslated = false;
-    std::size_t pieceInstructions;
+    std::optional<std::size_t> pieceInstructions;
+    std::size_t pieceSize() const;
 
     // translateInstruction's statement before the stop at untranslated instructions.
     std::string translateStatement(const Instruction& instruction) const;

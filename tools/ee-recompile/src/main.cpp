@@ -22,8 +22,8 @@ constexpr const char* kUsage =
     "--mode=fast (the default) keeps registers in locals and calls known functions directly; --mode=exact writes\n"
     "the text of the routine generator, which keeps ctx->pc and the accounting calls at every instruction.\n"
     "Instruction comments are on by default in the exact mode and off in the fast mode.\n"
-    "A function of more than N instructions (default 2000) becomes several C++ functions of at most about N\n"
-    "instructions each, so that no one function takes the compiler long.\n"
+    "A function of more than N instructions (default 2000 in the exact mode, 20000 in the fast mode) becomes\n"
+    "several C++ functions of about N instructions each, so that no one function takes the compiler long.\n"
     "The functions are the ELF file's function symbols and what discovery finds in its code and data; --functions\n"
     "adds and names functions, one \"ADDRESS [SIZE] [NAME]\" a line ('#' starts a comment). --list-functions\n"
     "prints every function in that form, with what showed it; without an output folder nothing is written.\n";

@@ -207,7 +207,9 @@ void recompileProgram(const ElfImage& image, const RecompileOptions& options, Ou
     generator.setEmissionMode(options.mode);
     generator.setFollowHoistedTableBases(true);
     generator.setStopAtUntranslated(true);
-    generator.setPieceInstructions(options.pieceInstructions);
+    if (options.pieceInstructions) {
+        generator.setPieceInstructions(*options.pieceInstructions);
+    }
     generator.setInstructionSet(image.declaresR5900() ? eegen::InstructionSet::R5900
                                                       : eegen::InstructionSet::MipsIToIII);
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,7 @@ struct RecompileOptions {
     size_t maxFileBytes = kDefaultMaxFileBytes;             // ... and a file that would grow past this is split
     eegen::EmissionMode mode = eegen::EmissionMode::Fast;  // see eegen::EmissionMode
     bool instructionComments = false;  // one comment line with the disassembly per guest instruction
-    size_t pieceInstructions = eegen::kDefaultPieceInstructions;  // a longer function is emitted in pieces
+    std::optional<size_t> pieceInstructions;  // a longer function is emitted in pieces; by default the mode's size
     std::vector<ListedFunction> functionList;  // functions to add and name beside those discovery finds
 };
 
