@@ -1346,3 +1346,46 @@ TEST_F(RecompilerGenerator, MissingDelaySlotIsReportedAndRaised) {
 }
 
 }  // namespace
+
+// ---- Functions in pieces -----------------------------------------------------------------------------------------
+
+// Cut into pieces of two instructions, a loop's backward branch hands control to the piece of its target; no piece
+// starts at a delay slot; the function is the loop over its pieces; the fast mode's handover target is a case of
+// its piece's dispatch only when handed over, and an entry alike for a runtime that preempts.
+TEST_F(RecompilerGenerator, FunctionsCutIntoPiecesHandControlOnBetweenThem) {
+    const std::vector<uint32_t> words = {addiu(v0, zero, 0), addiu(v0, v0, 1), addiu(v1, v1, 1), bne(a0, v0, -3),
+                                         nop(),              addiu(v1, v1, 2), jr(ra),           nop()};
+    const Function f = makeFunction("f", kBase, words);
+    symbols = {functionSymbol("f", kBase, 0x20)};
+    for (const auto mode : {eegen::EmissionMode::Exact, eegen::EmissionMode::Fast}) {
+        CodeGenerator generator(symbols, sections);
+        generator.setEmissionMode(mode);
+        EXPECT_FALSE(contains(generator.generateFunction(f, f.instructions, false), "__piece"));
+        generator.setPieceInstructions(2);
+        const std::string text = generator.generateFunction(f, f.instructions, false);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(contains(text, "[[gnu::noinline]] static void f__piece1(uint8_t* rdram, R5900Context* ctx, "
+                                   "PS2Runtime *runtime, bool& onward) {\n"));
+        EXPECT_TRUE(contains(text, "void f(uint8_t* rdram, R5900Context* ctx, PS2Runtime *runtime) {\n"));
+        EXPECT_TRUE(contains(text, "    bool onward = false;\n    do {\n        if (ctx->pc - 0x100018u < 0x8u) "
+                                   "f__piece4(rdram, ctx, runtime, onward);\n        else\n"));
+        EXPECT_TRUE(contains(text, "        f__piece0(rdram, ctx, runtime, onward);\n    } while (onward);\n}\n"));
+        EXPECT_FALSE(contains(text, "ctx->pc - 0x100010u"));
+        EXPECT_TRUE(contains(text, "    const bool handedOver = onward;\n    onward = false;\n"));
+        if (mode == eegen::EmissionMode::Exact) {
+            EXPECT_TRUE(contains(text, "            ctx->pc = 0x100004u;\n            if (runtime->shouldPreempt"
+                                       "GuestExecution()) {\n                return;\n            }\n"
+                                       "            onward = true; return;\n"));
+            EXPECT_TRUE(contains(text, "    if (!handedOver || ctx->pc != 0x10000cu) { runtime->SignalException"));
+        } else {
+            EXPECT_TRUE(contains(text, "#else\n            case 1u: if (handedOver) goto label_100004; "
+                                       "[[fallthrough]];\n#endif\n"));
+            // The branch begins its piece, which has changed no local.
+            EXPECT_TRUE(contains(text, "        ctx->pc = 0x100004u; onward = true; return;\n"));
+            // Running on into the next piece stores the locals that may differ from the context.
+            EXPECT_TRUE(contains(text, "    ctx->pc = 0x100008u; PS2_GPR_STORE(2) PS2_GPR_STORE(3) onward = true; "
+                                       "return;\n}\n"));
+            EXPECT_TRUE(contains(text, "    if (!handedOver || ctx->pc != 0x10000cu) {\n"));
+        }
+    }
+}
