@@ -22,8 +22,9 @@ TEST(RealPrograms, SqliteWorkAgreesWithQemu) {
     ASSERT_NE(reference.output.find("check: ok\n"), std::string::npos) << reference.output;
     for (const Build& build : builds()) {
         // The exact mode's C++ of SQLite is 87 MB (its bytecode interpreter alone, emitted in pieces, 5 MB): about
-        // 190 CPU-s a build, so it runs for the R5900 builds, which the game's code is, and the fast mode on every one.
-        if (build.mode == "exact" && build.isa != "r5900") {
+        // 190 CPU-s a build, so it runs for the R5900 build with symbols, R5900 code being what the game's is; the
+        // fast mode runs on every build.
+        if (build.mode == "exact" && (build.isa != "r5900" || build.stripped)) {
             continue;
         }
         SCOPED_TRACE(describe(build));
