@@ -5,8 +5,8 @@ division by zero in the last case when the program's standard input starts with 
 
 Recompiled, the function is emitted in pieces: the switch's table jumps from its first piece to cases in all of them,
 every case goes back to the loop in the first piece, the jumps between cases cross pieces both ways, and the trap of
-the trap lies in a later piece. The program prints its results, then the address of the huge function, so a
-test can tell where the trap lies in it.
+the trap lies in a later piece. The program prints its results; asked to trap, it first prints the address of
+the huge function, so a test can tell where the trap lies in it.
 
 usage: make_huge.py [CASES] > huge.c
 """
@@ -84,11 +84,13 @@ def main():
             "        out_hex(huge(round, 0));",
             "        out_char('\\n');",
             "    }",
-            "    out_str(\"huge at \");",
-            "    out_hex((unsigned)huge);",
-            "    out_char('\\n');",
-            "    out_flush();",
-            "    if (fault) out_hex(huge(1, fault));",
+            "    if (fault) {",
+            "        out_str(\"huge at \");",
+            "        out_hex((unsigned)huge);",
+            "        out_char('\\n');",
+            "        out_flush();",
+            "        out_hex(huge(1, fault));",
+            "    }",
             "    return 0;",
             "}"]
     print("\n".join(out))
