@@ -13,8 +13,9 @@
 //
 // A program without 64-bit instructions (MIPS I or II code, and most R5900 code compiled from C) defines
 // PS2_GPR_LOCALS_32BIT to 1 first: its instructions neither read nor write the upper halves, and each result is the sign extension of its low word, so every register holds
-// the sign extension of 32 bits. The locals are then 32 bits wide, the 64-bit reads sign-extend them and the stores
-// write the extension back, and the compiler no longer extends a value at each use.
+// the sign extension of 32 bits. The locals are then 32 bits wide and the 64-bit reads sign-extend them, so the
+// compiler no longer extends a value at each use. Nothing reads the upper half of a register's low 64 bits in such a
+// program (its code does not, and the runtime reads words), so a store writes the low word alone.
 #pragma once
 
 #include "ps2_runtime_macros.h"
@@ -39,6 +40,19 @@ inline void setLocalVec(R5900Context* ctx, Local& local, __m128i value) {
 }
 #endif
 
+// The low word of a register's 64 bits in the context: one move, where writing the sign extension takes two. Its
+// loads read the word alone too, which a wider load could not take from the store without waiting for it.
+PS2_ALWAYS_INLINE void storeLowWord(uint64_t& low64, uint32_t word) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the low word is the first in memory");
+    std::memcpy(&low64, &word, sizeof word);
+}
+
+PS2_ALWAYS_INLINE uint32_t loadLowWord(const uint64_t& low64) {
+    uint32_t word;
+    std::memcpy(&word, &low64, sizeof word);
+    return word;
+}
+
 // A double from the locals of its register pair, and into them.
 PS2_ALWAYS_INLINE double localPair(float low, float high) {
     const uint64_t bits = static_cast<uint64_t>(__builtin_bit_cast(uint32_t, high)) << 32 |
@@ -57,9 +71,9 @@ PS2_ALWAYS_INLINE void setLocalPair(float& low, float& high, double value) {
 using ::ps2_test::ps2_g0;
 
 #if PS2_GPR_LOCALS_32BIT
-#define PS2_GPR_LOCAL(n) uint32_t ps2_g##n = static_cast<uint32_t>(ctx->gpr[n][0]);
-#define PS2_GPR_STORE(n) ctx->gpr[n][0] = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(ps2_g##n)));
-#define PS2_GPR_LOAD(n) ps2_g##n = static_cast<uint32_t>(ctx->gpr[n][0]);
+#define PS2_GPR_LOCAL(n) uint32_t ps2_g##n = ::ps2_test::loadLowWord(ctx->gpr[n][0]);
+#define PS2_GPR_STORE(n) ::ps2_test::storeLowWord(ctx->gpr[n][0], ps2_g##n);
+#define PS2_GPR_LOAD(n) ps2_g##n = ::ps2_test::loadLowWord(ctx->gpr[n][0]);
 #else
 #define PS2_GPR_LOCAL(n) uint64_t ps2_g##n = ctx->gpr[n][0];
 #define PS2_GPR_STORE(n) ctx->gpr[n][0] = ps2_g##n;
