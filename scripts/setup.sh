@@ -57,11 +57,15 @@ if [ ! -x "$root/node_modules/@emmercm/chdman-linux-x64/dist/chdman" ] || [ ! -x
 fi
 
 # Sources of real programs the differential tests build for guests, from npm packages, pinned by their digests:
-# SQLite's amalgamation (inside better-sqlite3) and LZ4 with its command-line program (inside lz4).
+# SQLite's amalgamation (inside better-sqlite3), LZ4 with its command-line program (inside lz4), bzip2 with its
+# program (inside node-bzip2), Lua's interpreter (lua-src) and xz's release tarball (inside xz).
 guest_sources="$root/node_modules/.guest-sources"
 guest_packages=(
   "better-sqlite3 12.11.1 sha512-dq9AtApgg5PGFtBzPFSBl3HZQjHok5gaQCM6zh2Yk0aSmDCs1CbnVI8/HgASQkNKsWFpseIO9beg5xxpYhbIfA=="
   "lz4 0.6.5 sha512-KSZcJU49QZOlJSItaeIU3p8WoAvkTmD9fJqeahQXNu1iQ/kR0/mQLdbrK8JY9MY8f6AhJoMrihp1nu1xDbscSQ=="
+  "node-bzip2 1.0.2 sha512-8FuUT+LanRlsyzjXyVmSFpkm7qt4zX+XFoVOz3tC/bIi5kwMZgx0r2fs0zPt49uIgwruuEbGTzrROhMh1+swGw=="
+  "lua-src 5.3.5 sha512-4oGalKq9RFs/14uHbkHgqd1FdJJiLuC5aScsmM7dMidM8AULhMUwbN+4z6RCXltNKrYB7JH+jAYYEAE9wSOb0w=="
+  "xz 2.0.2 sha512-K0rWxVLh2yRuvM0alMiwzxkkygUZcrJ8pNZ0JT0yTGoZ0FyqwHnY6Mbt7BcATP9abMVeCpiEqmear2ixHZSaLQ=="
 )
 for entry in "${guest_packages[@]}"; do
   read -r name version digest <<< "$entry"

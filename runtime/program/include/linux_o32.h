@@ -36,10 +36,13 @@
 #define LINUX_O32_FCNTL 4055
 #define LINUX_O32_GETTIMEOFDAY 4078
 #define LINUX_O32_FTRUNCATE 4093
+#define LINUX_O32_FCHMOD 4094
+#define LINUX_O32_FCHOWN 4095
 #define LINUX_O32_FSTAT 4108
 #define LINUX_O32_WAIT4 4114
 #define LINUX_O32_LLSEEK 4140
 #define LINUX_O32_NANOSLEEP 4166
+#define LINUX_O32_POLL 4188
 #define LINUX_O32_CHOWN 4202
 #define LINUX_O32_GETCWD 4203
 #define LINUX_O32_STAT64 4213
@@ -49,6 +52,7 @@
 #define LINUX_O32_EXIT_GROUP 4246
 #define LINUX_O32_CLOCK_GETTIME 4263
 #define LINUX_O32_OPENAT 4288
+#define LINUX_O32_PIPE2 4328
 
 /* Clocks. */
 #define LINUX_O32_CLOCK_REALTIME 0
@@ -82,6 +86,14 @@
 #define LINUX_O32_F_SETFL 4
 #define LINUX_O32_F_DUPFD_CLOEXEC 1030
 #define LINUX_O32_FD_CLOEXEC 1
+
+/* poll events: the ones o32 numbers as every Linux does. */
+#define LINUX_O32_POLLIN 0x0001
+#define LINUX_O32_POLLPRI 0x0002
+#define LINUX_O32_POLLOUT 0x0004
+#define LINUX_O32_POLLERR 0x0008
+#define LINUX_O32_POLLHUP 0x0010
+#define LINUX_O32_POLLNVAL 0x0020
 
 /* ioctl requests. */
 #define LINUX_O32_TCGETS 0x540D
@@ -173,6 +185,12 @@ struct linux_o32_tms {
     int32_t tms_stime;
     int32_t tms_cutime;
     int32_t tms_cstime;
+};
+
+struct linux_o32_pollfd {
+    int32_t fd;
+    int16_t events;
+    int16_t revents;
 };
 
 /* The terminal settings TCGETS fills in (40 bytes); only whether it succeeds and the flag words are used here. */

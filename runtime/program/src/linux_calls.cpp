@@ -4,6 +4,7 @@
 // program with a fault naming the call and its address.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -13,8 +14,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -154,31 +157,40 @@ constexpr FlagPair kOpenFlags[] = {
     {LINUX_O32_O_NOFOLLOW, O_NOFOLLOW},   {LINUX_O32_O_CLOEXEC, O_CLOEXEC}, {LINUX_O32_O_LARGEFILE, 0},
 };
 
-// Flags this table does not know would change what the call does if dropped, so they stop the program.
-int hostOpenFlags(const Call& call, uint32_t flags) {
-    int host = static_cast<int>(flags & LINUX_O32_O_ACCMODE);
-    uint32_t known = LINUX_O32_O_ACCMODE;
-    for (const FlagPair& pair : kOpenFlags) {
+// Flags a table does not know would change what the call does if dropped, so they stop the program. The bits of
+// `passed` go through as they are.
+template <size_t N>
+int hostFlags(const Call& call, const FlagPair (&table)[N], uint32_t flags, uint32_t passed, const char* what) {
+    int host = static_cast<int>(flags & passed);
+    uint32_t known = passed;
+    for (const FlagPair& pair : table) {
         if ((flags & pair.o32) == pair.o32) {
             host |= pair.host;
             known |= pair.o32;
         }
     }
     if ((flags & ~known) != 0) {
-        call.unsupported("open flag " + hex(flags & ~known));
+        call.unsupported(std::string(what) + " " + hex(flags & ~known));
     }
     return host;
 }
 
-uint32_t o32OpenFlags(int host) {
-    uint32_t flags = static_cast<uint32_t>(host & O_ACCMODE);
-    for (const FlagPair& pair : kOpenFlags) {
+template <size_t N>
+uint32_t o32Flags(const FlagPair (&table)[N], int host, int passed) {
+    uint32_t flags = static_cast<uint32_t>(host & passed);
+    for (const FlagPair& pair : table) {
         if (pair.host != 0 && (host & pair.host) == pair.host) {
             flags |= pair.o32;
         }
     }
     return flags;
 }
+
+int hostOpenFlags(const Call& call, uint32_t flags) {
+    return hostFlags(call, kOpenFlags, flags, LINUX_O32_O_ACCMODE, "open flag");
+}
+
+uint32_t o32OpenFlags(int host) { return o32Flags(kOpenFlags, host, O_ACCMODE); }
 
 int hostFolder(int32_t folder) { return folder == LINUX_O32_AT_FDCWD ? AT_FDCWD : folder; }
 
@@ -443,6 +455,48 @@ Result getcwdCall(const Call& call) {
     return {static_cast<int64_t>(length), 0};
 }
 
+// pipe2(two descriptors, flags).
+Result pipeCall(const Call& call) {
+    int ends[2];
+    if (::pipe2(ends, hostOpenFlags(call, call.arg(1))) < 0) {
+        return {0, errno};
+    }
+    call.store(call.arg(0), std::array<int32_t, 2>{ends[0], ends[1]});
+    return {};
+}
+
+constexpr FlagPair kPollEvents[] = {
+    {LINUX_O32_POLLIN, POLLIN},   {LINUX_O32_POLLPRI, POLLPRI}, {LINUX_O32_POLLOUT, POLLOUT},
+    {LINUX_O32_POLLERR, POLLERR}, {LINUX_O32_POLLHUP, POLLHUP}, {LINUX_O32_POLLNVAL, POLLNVAL},
+};
+// Linux refuses more records than a process may have descriptors; this is the usual limit.
+constexpr uint32_t kMostPollRecords = 1024;
+
+// poll(records, count, timeout in milliseconds).
+Result pollCall(const Call& call) {
+    const uint32_t count = call.arg(1);
+    if (count > kMostPollRecords) {
+        return {0, EINVAL};
+    }
+    std::vector<pollfd> host(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        linux_o32_pollfd record{};
+        call.copyIn(call.arg(0) + i * sizeof record, &record, sizeof record);
+        host[i].fd = record.fd;
+        host[i].events = static_cast<short>(
+            hostFlags(call, kPollEvents, static_cast<uint16_t>(record.events), 0, "poll event"));
+    }
+    const int ready = ::poll(host.data(), host.size(), call.signedArg(2));
+    if (ready < 0) {
+        return {0, errno};
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto revents = static_cast<int16_t>(o32Flags(kPollEvents, host[i].revents, 0));
+        call.store(call.arg(0) + i * sizeof(linux_o32_pollfd) + offsetof(linux_o32_pollfd, revents), revents);
+    }
+    return {ready, 0};
+}
+
 using Handler = Result (*)(const Call&);
 
 struct LinuxCall {
@@ -484,12 +538,19 @@ constexpr LinuxCall kCalls[] = {
     {LINUX_O32_GETTIMEOFDAY, "gettimeofday", timeOfDayCall},
     {LINUX_O32_FTRUNCATE, "ftruncate",
      [](const Call& call) { return fromHost(::ftruncate(call.signedArg(0), call.signedArg(1))); }},
+    {LINUX_O32_FCHMOD, "fchmod",
+     [](const Call& call) { return fromHost(::fchmod(call.signedArg(0), static_cast<mode_t>(call.arg(1)))); }},
+    {LINUX_O32_FCHOWN, "fchown",
+     [](const Call& call) {
+         return fromHost(::fchown(call.signedArg(0), static_cast<uid_t>(call.arg(1)), static_cast<gid_t>(call.arg(2))));
+     }},
     {LINUX_O32_FSTAT, "fstat",
      [](const Call& call) {
          return statCall(call, [&](struct stat& info) { return ::fstat(call.signedArg(0), &info); }, false);
      }},
     {LINUX_O32_LLSEEK, "_llseek", llseekCall},
     {LINUX_O32_NANOSLEEP, "nanosleep", sleepCall},
+    {LINUX_O32_POLL, "poll", pollCall},
     {LINUX_O32_CHOWN, "chown",
      [](const Call& call) {
          return fromHost(::chown(call.path(0).c_str(), static_cast<uid_t>(call.arg(1)), static_cast<gid_t>(call.arg(2))));
@@ -513,6 +574,7 @@ constexpr LinuxCall kCalls[] = {
     {LINUX_O32_CLOCK_GETTIME, "clock_gettime", clockCall},
     {LINUX_O32_OPENAT, "openat",
      [](const Call& call) { return openAt(call, hostFolder(call.signedArg(0)), 1); }},
+    {LINUX_O32_PIPE2, "pipe2", pipeCall},
 };
 
 static_assert(std::is_sorted(std::begin(kCalls), std::end(kCalls),

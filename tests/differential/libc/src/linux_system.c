@@ -8,6 +8,7 @@
 #define _ATFILE_SOURCE 1
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -114,6 +115,17 @@ static long linux_open_flags(int flags) {
     return result;
 }
 
+static int library_open_flags(long linux_flags) {
+    int result = (int)(linux_flags & O_ACCMODE);
+    size_t i;
+    for (i = 0; i < sizeof kOpenFlags / sizeof kOpenFlags[0]; ++i) {
+        if ((linux_flags & kOpenFlags[i].linux_flag) == kOpenFlags[i].linux_flag) {
+            result |= kOpenFlags[i].library;
+        }
+    }
+    return result;
+}
+
 static int open_mode(int flags, __builtin_va_list* arguments) {
     return (flags & O_CREAT) ? __builtin_va_arg(*arguments, int) : 0;
 }
@@ -207,6 +219,12 @@ int fcntl(int fd, int command, ...) {
             return (int)CALL2(LINUX_O32_FCNTL, fd, LINUX_O32_F_GETFD);
         case F_SETFD:
             return (int)CALL3(LINUX_O32_FCNTL, fd, LINUX_O32_F_SETFD, argument & FD_CLOEXEC);
+        case F_GETFL: {
+            const long flags = CALL2(LINUX_O32_FCNTL, fd, LINUX_O32_F_GETFL);
+            return flags < 0 ? -1 : library_open_flags(flags);
+        }
+        case F_SETFL:
+            return (int)CALL3(LINUX_O32_FCNTL, fd, LINUX_O32_F_SETFL, linux_open_flags((int)argument));
         default:
             errno = EINVAL;
             return -1;
@@ -249,6 +267,22 @@ int rmdir(const char* path) { return (int)CALL1(LINUX_O32_RMDIR, path); }
 int chmod(const char* path, mode_t mode) { return (int)CALL2(LINUX_O32_CHMOD, path, mode); }
 
 int chown(const char* path, uid_t owner, gid_t group) { return (int)CALL3(LINUX_O32_CHOWN, path, owner, group); }
+
+int fchmod(int fd, mode_t mode) { return (int)CALL2(LINUX_O32_FCHMOD, fd, mode); }
+
+int fchown(int fd, uid_t owner, gid_t group) { return (int)CALL3(LINUX_O32_FCHOWN, fd, owner, group); }
+
+int pipe(int ends[2]) { return (int)CALL2(LINUX_O32_PIPE2, ends, 0); }
+
+/* include/poll.h numbers the records and events as o32 does, so they pass through as they are. */
+_Static_assert(sizeof(struct pollfd) == sizeof(struct linux_o32_pollfd), "poll records");
+_Static_assert(POLLIN == LINUX_O32_POLLIN && POLLPRI == LINUX_O32_POLLPRI && POLLOUT == LINUX_O32_POLLOUT &&
+                   POLLERR == LINUX_O32_POLLERR && POLLHUP == LINUX_O32_POLLHUP && POLLNVAL == LINUX_O32_POLLNVAL,
+               "poll events");
+
+int poll(struct pollfd* records, nfds_t count, int timeout) {
+    return (int)CALL3(LINUX_O32_POLL, records, count, timeout);
+}
 
 int utime(const char* path, const struct utimbuf* times) {
     struct linux_o32_utimbuf linux_times;

@@ -8,6 +8,8 @@
 #include <errno.h>
 #define _ATFILE_SOURCE 1
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -128,6 +130,70 @@ static void directories(const char* folder) {
     show("rmdir", rmdir(path));
 }
 
+static volatile sig_atomic_t caught;
+
+static void catch_signal(int number) { caught = number; }
+
+/* A pipe read and written without blocking, waited on with poll; a file's mode and owner set through its
+ * descriptor; a handler installed with sigaction that runs when the program raises its signal. */
+static void pipes_and_signals(const char* folder) {
+    char path[512];
+    char text[8] = {0};
+    int ends[2], fd, flags;
+    struct pollfd wait[2];
+    struct stat info;
+    struct sigaction action, previous;
+    sigset_t blocked, before;
+
+    show("pipe", pipe(ends));
+    flags = fcntl(ends[0], F_GETFL);
+    show("nonblocking before", (flags & O_NONBLOCK) != 0);
+    show("set nonblocking", fcntl(ends[0], F_SETFL, flags | O_NONBLOCK));
+    show("nonblocking after", (fcntl(ends[0], F_GETFL) & O_NONBLOCK) != 0);
+    show("read empty", read(ends[0], text, sizeof text));
+    wait[0].fd = ends[0];
+    wait[0].events = POLLIN;
+    wait[1].fd = ends[1];
+    wait[1].events = POLLOUT;
+    show("poll", poll(wait, 2, 0));
+    printf("readable=%d writable=%d\n", (wait[0].revents & POLLIN) != 0, (wait[1].revents & POLLOUT) != 0);
+    show("write pipe", write(ends[1], "pq", 2));
+    show("poll readable", poll(wait, 1, 1000));
+    show("read pipe", read(ends[0], text, sizeof text - 1));
+    printf("piped=%s\n", text);
+    close(ends[1]);
+    show("poll closed", poll(wait, 1, 1000));
+    printf("hang-up=%d\n", (wait[0].revents & POLLHUP) != 0);
+    close(ends[0]);
+
+    snprintf(path, sizeof path, "%s/modes.txt", folder);
+    fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    show("fchmod", fchmod(fd, 0754));
+    show("fchown to self", fchown(fd, getuid(), getgid()));
+    fstat(fd, &info);
+    printf("mode=%o\n", (unsigned)(info.st_mode & 0777));
+    close(fd);
+    show("fchmod closed", fchmod(fd, 0600));
+    unlink(path);
+
+    memset(&action, 0, sizeof action);
+    action.sa_handler = catch_signal;
+    show("sigaction", sigaction(SIGTERM, &action, &previous));
+    show("previous default", previous.sa_handler == SIG_DFL);
+    show("sigaction query", sigaction(SIGTERM, NULL, &previous));
+    show("query gives handler", previous.sa_handler == catch_signal);
+    show("raise", raise(SIGTERM));
+    printf("caught=%d\n", caught == SIGTERM);
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGINT);
+    show("block", sigprocmask(SIG_BLOCK, &blocked, NULL));
+    show("mask", sigprocmask(SIG_SETMASK, NULL, &before));
+    printf("blocked=%d\n", sigismember(&before, SIGINT));
+    show("bad how", sigprocmask(99, &blocked, NULL));
+    action.sa_flags = 0x8; /* a flag newlib has no name for */
+    show("unknown flag", sigaction(SIGINT, &action, NULL));
+}
+
 static void streams(void) {
     show("isatty(1)", isatty(1));
     show("isatty(99)", isatty(99));
@@ -203,6 +269,7 @@ int main(int argc, char** argv, char** envp) {
     }
     files(argv[1]);
     directories(argv[1]);
+    pipes_and_signals(argv[1]);
     streams();
     clocks();
     arithmetic(argc);
