@@ -8,7 +8,7 @@ so that other work on the machine weighs little.
 
 The programs come from a JSON file, a list of objects with: name; elf (what is recompiled), qemu_elf, native;
 sources and cflags (the original compile); arguments (after the program) and input (a file for its standard input,
-or empty)."""
+or empty); memory_mib (optional: the guest memory the recompiled program is given, as ee-run --memory gives it)."""
 import argparse
 import json
 import os
@@ -110,10 +110,11 @@ def main():
     print(f"Run time, CPU seconds, median of {args.rounds} alternating runs (recompiled: as ee-run builds it)")
     print(f"{'program':<10} {'qemu':>8} {'recompiled':>11} {'native':>8} {'qemu/recompiled':>16} {'recompiled/native':>18}")
     for program in programs:
-        recompiled = os.path.join(builds[program["name"]], "build", "ee_program")
+        recompiled = [os.path.join(builds[program["name"]], "build", "ee_program"),
+                      f"--memory-mib={program.get('memory_mib', 32)}"]
         arguments, stdin = program["arguments"], program["input"] or None
         times, results = alternating({"qemu": run([args.qemu, program["qemu_elf"], *arguments], stdin),
-                                      "recompiled": run([recompiled, program["elf"], *arguments], stdin),
+                                      "recompiled": run([*recompiled, program["elf"], *arguments], stdin),
                                       "native": run([program["native"], *arguments], stdin)}, args.rounds)
         agrees = results["recompiled"] == results["qemu"] and results["native"] == results["qemu"]
         failed |= not agrees

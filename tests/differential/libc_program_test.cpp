@@ -171,22 +171,6 @@ TEST(RealPrograms, ZlibExampleAgreesWithQemu) {
     }
 }
 
-// Text of a few MB that compresses about as real text does: words from a small vocabulary with numbers between.
-std::string sampleText(size_t size) {
-    static const char* const kWords[] = {"the", "recompiled", "program", "agrees", "with", "emulation", "byte",
-                                         "for", "zlib", "deflate", "window", "match", "literal", "length",
-                                         "distance", "tree", "block", "stream", "of", "and"};
-    std::string text;
-    uint32_t state = 12345;
-    while (text.size() < size) {
-        state = state * 1664525u + 1013904223u;
-        text += kWords[(state >> 8) % 20];
-        text += (state >> 20) % 13 == 0 ? "\n" : (state >> 20) % 7 == 0 ? " " + std::to_string(state % 1000) + " " : " ";
-    }
-    text.resize(size);
-    return text;
-}
-
 // minigzip compresses standard input to standard output and back: the compressed bytes are qemu's, and the round
 // trip gives the input back.
 TEST(RealPrograms, MinigzipRoundTripsMegabytes) {
@@ -207,11 +191,6 @@ TEST(RealPrograms, MinigzipRoundTripsMegabytes) {
         EXPECT_TRUE(unpacked.output == text) << "the round trip does not give the input back";
         EXPECT_EQ(unpacked.status, 0);
     }
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // LZ4's command-line program compresses a file to a file (stat, chmod, utime on the result) at two levels and back;

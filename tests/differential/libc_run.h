@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,18 @@ inline std::vector<Build> builds() {
         }
     }
     return all;
+}
+
+// For the programs whose builds take a minute or more of compiling each: every build in the fast mode, and the
+// exact mode (whose C++ costs about 2.5 times the fast mode's to compile) on the R5900 build as linked.
+inline std::vector<Build> fastBuildsAndExactR5900() {
+    std::vector<Build> some;
+    for (const Build& build : builds()) {
+        if (build.mode == "fast" || (build.isa == "r5900" && !build.stripped)) {
+            some.push_back(build);
+        }
+    }
+    return some;
 }
 
 inline std::string describe(const Build& build) {
@@ -71,6 +86,27 @@ inline fs::path runFolder(const std::string& name) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
+}
+
+// Text of a few MB that compresses about as real text does: words from a small vocabulary with numbers between.
+inline std::string sampleText(size_t size) {
+    static const char* const kWords[] = {"the", "recompiled", "program", "agrees", "with", "emulation", "byte",
+                                         "for", "zlib", "deflate", "window", "match", "literal", "length",
+                                         "distance", "tree", "block", "stream", "of", "and"};
+    std::string text;
+    uint32_t state = 12345;
+    while (text.size() < size) {
+        state = state * 1664525u + 1013904223u;
+        text += kWords[(state >> 8) % 20];
+        text += (state >> 20) % 13 == 0 ? "\n" : (state >> 20) % 7 == 0 ? " " + std::to_string(state % 1000) + " " : " ";
+    }
+    text.resize(size);
+    return text;
+}
+
+inline std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace libc_run

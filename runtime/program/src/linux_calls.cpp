@@ -455,6 +455,14 @@ Result getcwdCall(const Call& call) {
     return {static_cast<int64_t>(length), 0};
 }
 
+// No signal reaches the program, so none of its alarms can ring: cancelling is all there is to do.
+Result alarmCall(const Call& call) {
+    if (call.arg(0) != 0) {
+        call.unsupported("an alarm signal");
+    }
+    return {};
+}
+
 // pipe2(two descriptors, flags).
 Result pipeCall(const Call& call) {
     int ends[2];
@@ -478,10 +486,11 @@ Result pollCall(const Call& call) {
     if (count > kMostPollRecords) {
         return {0, EINVAL};
     }
+    constexpr uint32_t kRecordSize = sizeof(linux_o32_pollfd);
     std::vector<pollfd> host(count);
     for (uint32_t i = 0; i < count; ++i) {
         linux_o32_pollfd record{};
-        call.copyIn(call.arg(0) + i * sizeof record, &record, sizeof record);
+        call.copyIn(call.arg(0) + i * kRecordSize, &record, sizeof record);
         host[i].fd = record.fd;
         host[i].events = static_cast<short>(
             hostFlags(call, kPollEvents, static_cast<uint16_t>(record.events), 0, "poll event"));
@@ -492,7 +501,7 @@ Result pollCall(const Call& call) {
     }
     for (uint32_t i = 0; i < count; ++i) {
         const auto revents = static_cast<int16_t>(o32Flags(kPollEvents, host[i].revents, 0));
-        call.store(call.arg(0) + i * sizeof(linux_o32_pollfd) + offsetof(linux_o32_pollfd, revents), revents);
+        call.store(call.arg(0) + i * kRecordSize + uint32_t{offsetof(linux_o32_pollfd, revents)}, revents);
     }
     return {ready, 0};
 }
@@ -520,6 +529,7 @@ constexpr LinuxCall kCalls[] = {
     {LINUX_O32_LSEEK, "lseek", lseekCall},
     {LINUX_O32_GETPID, "getpid", [](const Call&) { return Result{::getpid(), 0}; }},
     {LINUX_O32_GETUID, "getuid", [](const Call&) { return Result{::getuid(), 0}; }},
+    {LINUX_O32_ALARM, "alarm", alarmCall},
     {LINUX_O32_UTIME, "utime", utimeCall},
     {LINUX_O32_ACCESS, "access",
      [](const Call& call) { return fromHost(::access(call.path(0).c_str(), call.signedArg(1))); }},

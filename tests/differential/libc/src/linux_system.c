@@ -272,6 +272,10 @@ int fchmod(int fd, mode_t mode) { return (int)CALL2(LINUX_O32_FCHMOD, fd, mode);
 
 int fchown(int fd, uid_t owner, gid_t group) { return (int)CALL3(LINUX_O32_FCHOWN, fd, owner, group); }
 
+/* No signal reaches a program (src/signals.c): the runtime cancels alarms, of which there are none, and stops a
+ * program that sets one. */
+unsigned alarm(unsigned seconds) { return (unsigned)CALL1(LINUX_O32_ALARM, seconds); }
+
 int pipe(int ends[2]) { return (int)CALL2(LINUX_O32_PIPE2, ends, 0); }
 
 /* include/poll.h numbers the records and events as o32 does, so they pass through as they are. */

@@ -135,7 +135,7 @@ static volatile sig_atomic_t caught;
 static void catch_signal(int number) { caught = number; }
 
 /* A pipe read and written without blocking, waited on with poll; a file's mode and owner set through its
- * descriptor; a handler installed with sigaction that runs when the program raises its signal. */
+ * descriptor; a handler installed with sigaction that runs when the program raises its signal; no alarm to cancel. */
 static void pipes_and_signals(const char* folder) {
     char path[512];
     char text[8] = {0};
@@ -192,6 +192,7 @@ static void pipes_and_signals(const char* folder) {
     show("bad how", sigprocmask(99, &blocked, NULL));
     action.sa_flags = 0x8; /* a flag newlib has no name for */
     show("unknown flag", sigaction(SIGINT, &action, NULL));
+    show("alarm cancelled", (long)alarm(0));
 }
 
 static void streams(void) {
