@@ -139,21 +139,54 @@ std::string hex16(uint64_t value) {
     return text;
 }
 
-TEST(LibcPrograms, DoublesAreIeeeArithmetic) {
-    std::string arguments, expected;
+// libc_double's arguments for every case above, and the host's results.
+struct DoubleRun {
+    std::string arguments;
+    std::string expected;
+};
+
+DoubleRun doubleRun() {
+    DoubleRun all;
     for (const DoubleCase& c : kDoubleCases) {
-        arguments += std::string(c.operation) + " " + hex16(bitsOf(c.a)) + " " + hex16(bitsOf(c.b)) + " ";
-        expected += hex16(hostResult(c)) + "\n";
+        all.arguments += std::string(c.operation) + " " + hex16(bitsOf(c.a)) + " " + hex16(bitsOf(c.b)) + " ";
+        all.expected += hex16(hostResult(c)) + "\n";
     }
     for (const BitsCase& c : kBitsCases) {
-        arguments += std::string(c.operation) + " " + hex16(c.bits) + " 0 ";
-        expected += hex16(c.expected) + "\n";
+        all.arguments += std::string(c.operation) + " " + hex16(c.bits) + " 0 ";
+        all.expected += hex16(c.expected) + "\n";
     }
-    EXPECT_EQ(run(qemu("libc_double", arguments)).output, expected);
+    return all;
+}
+
+TEST(LibcPrograms, DoublesAreIeeeArithmetic) {
+    const DoubleRun cases = doubleRun();
+    EXPECT_EQ(run(qemu("libc_double", cases.arguments)).output, cases.expected);
     for (const Build& build : builds()) {
         SCOPED_TRACE(describe(build));
-        const RunResult native = run(eeRun(build, "libc_double", arguments));
-        EXPECT_EQ(native.output, expected);
+        const RunResult native = run(eeRun(build, "libc_double", cases.arguments));
+        EXPECT_EQ(native.output, cases.expected);
+        EXPECT_EQ(native.status, 0);
+    }
+}
+
+// Built with hard doubles for MIPS II (the C library too), the doubles run on the FPU's register pairs, under qemu as
+// recompiled: the same cases give the host's results, and printf's digits of doubles, which the C library works out
+// with double arithmetic of its own, agree with qemu's.
+TEST(LibcPrograms, HardDoublesAreIeeeArithmetic) {
+    DoubleRun cases = doubleRun();
+    for (const double value : {0.1, 1.0 / 3.0, -743.11, 1e300, 5e-324, 123456789.125, kInfinity}) {
+        cases.arguments += "print " + hex16(bitsOf(value)) + " 0 ";
+    }
+    const std::string hard = "mips2_double";
+    const RunResult reference =
+        run(quoted(ORVANE_QEMU_MIPSEL) + " " + quoted(elfPath("libc_double", hard)) + " " + cases.arguments);
+    EXPECT_EQ(reference.output.rfind(cases.expected, 0), 0u) << reference.output;
+    EXPECT_NE(reference.output.find("\n0.10000000000000001 1.000000e-01 0.100\n"), std::string::npos)
+        << reference.output;
+    for (const char* mode : kModes) {
+        SCOPED_TRACE(mode);
+        const RunResult native = run(eeRun({hard, mode, false}, "libc_double", cases.arguments));
+        EXPECT_EQ(native.output, reference.output);
         EXPECT_EQ(native.status, 0);
     }
 }

@@ -4,8 +4,8 @@
 # installs; none of them is in the repository.
 #
 # Sets ORVANE_GUEST_LIBC (true when everything is there), ORVANE_GUEST_LIBC_DIR (the programs are
-# ${ORVANE_GUEST_LIBC_DIR}/programs-<isa>/<name>.elf and <name>_stripped.elf), ORVANE_GUEST_SOURCES (the unpacked
-# sources) and the target guest_libc_programs.
+# ${ORVANE_GUEST_LIBC_DIR}/programs-<build>/<name>.elf and <name>_stripped.elf, <build> mips2, r5900 or
+# mips2_double), ORVANE_GUEST_SOURCES (the unpacked sources) and the target guest_libc_programs.
 include_guard(GLOBAL)
 include(ExternalProject)
 
@@ -90,18 +90,28 @@ if(guest_libc_jobs EQUAL 0)
   set(guest_libc_jobs 2)
 endif()
 
+# A build is an instruction set and an FPU precision: single-precision floats, doubles in software as the R5900 has
+# them, or for MIPS II also hard doubles in the FPU's register pairs (mips2_double, with libc_double only).
+# (-mdouble-float after the common -msingle-float wins; the others' flags stay those their configured builds have.)
 set(guest_libc_flags_common -O2 -G0 -mno-abicalls -fno-pic -fno-stack-protector -msingle-float -DHAVE_RENAME)
 set(guest_libc_flags_mips2 -march=mips2 -Wa,--no-warn)
 set(guest_libc_flags_r5900 -march=r5900)
-foreach(isa mips2 r5900)
-  set(prefix ${ORVANE_GUEST_LIBC_DIR}/newlib-${isa})
+set(guest_libc_flags_mips2_double -march=mips2 -Wa,--no-warn -mdouble-float)
+set(guest_libc_isa_mips2 mips2 single)
+set(guest_libc_isa_r5900 r5900 single)
+set(guest_libc_isa_mips2_double mips2 double)
+set(guest_libc_programs_mips2 ${ORVANE_GUEST_LIBC_PROGRAMS})
+set(guest_libc_programs_r5900 ${ORVANE_GUEST_LIBC_PROGRAMS})
+set(guest_libc_programs_mips2_double libc_double)
+foreach(build mips2 r5900 mips2_double)
+  set(prefix ${ORVANE_GUEST_LIBC_DIR}/newlib-${build})
   set(newlib ${prefix}/mipsel-elf)
   list(JOIN guest_libc_flags_common " " flags)
-  list(JOIN guest_libc_flags_${isa} " " isa_flags)
-  ExternalProject_Add(guest_newlib_${isa}
+  list(JOIN guest_libc_flags_${build} " " isa_flags)
+  ExternalProject_Add(guest_newlib_${build}
     URL ${newlib_tarball}
     DOWNLOAD_EXTRACT_TIMESTAMP TRUE
-    PREFIX ${ORVANE_GUEST_LIBC_DIR}/newlib-build-${isa}
+    PREFIX ${ORVANE_GUEST_LIBC_DIR}/newlib-build-${build}
     CONFIGURE_COMMAND <SOURCE_DIR>/configure --target=mipsel-elf --prefix=${prefix} --disable-multilib
       --disable-libgloss --disable-newlib-supplied-syscalls --enable-newlib-io-long-long
       --enable-newlib-io-c99-formats
@@ -113,21 +123,25 @@ foreach(isa mips2 r5900)
     BUILD_BYPRODUCTS ${newlib}/lib/libc.a ${newlib}/lib/libm.a
     LOG_CONFIGURE TRUE LOG_BUILD TRUE LOG_INSTALL TRUE LOG_OUTPUT_ON_FAILURE TRUE)
 
-  set(programs ${ORVANE_GUEST_LIBC_DIR}/programs-${isa})
+  set(programs ${ORVANE_GUEST_LIBC_DIR}/programs-${build})
   set(elfs)
-  foreach(program IN LISTS ORVANE_GUEST_LIBC_PROGRAMS)
+  foreach(program IN LISTS guest_libc_programs_${build})
     list(APPEND elfs ${programs}/${program}.elf ${programs}/${program}_stripped.elf)
   endforeach()
-  ExternalProject_Add(guest_libc_programs_${isa}
+  list(GET guest_libc_isa_${build} 0 isa)
+  list(GET guest_libc_isa_${build} 1 precision)
+  ExternalProject_Add(guest_libc_programs_${build}
     SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}
     BINARY_DIR ${programs}
-    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_CURRENT_LIST_DIR}/toolchain.cmake -DORVANE_GUEST_ISA=${isa}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_CURRENT_LIST_DIR}/toolchain.cmake
+               -DORVANE_GUEST_ISA=${isa} -DORVANE_GUEST_FLOAT=${precision}
                -DORVANE_NEWLIB=${newlib} -DORVANE_GUEST_SOURCES=${ORVANE_GUEST_SOURCES}
                -DORVANE_LINUX_O32_INCLUDE=${PROJECT_SOURCE_DIR}/runtime/program/include
     INSTALL_COMMAND ""
     BUILD_ALWAYS TRUE
     BUILD_BYPRODUCTS ${elfs}
-    DEPENDS guest_newlib_${isa})
+    DEPENDS guest_newlib_${build})
 endforeach()
-add_custom_target(guest_libc_programs DEPENDS guest_libc_programs_mips2 guest_libc_programs_r5900)
+add_custom_target(guest_libc_programs
+  DEPENDS guest_libc_programs_mips2 guest_libc_programs_r5900 guest_libc_programs_mips2_double)
 set(ORVANE_GUEST_LIBC TRUE CACHE INTERNAL "")

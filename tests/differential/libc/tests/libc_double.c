@@ -1,6 +1,7 @@
-/* Double-precision arithmetic and conversions through the guests' C library (soft-fp on these ISAs), for a check
- * against the host's IEEE arithmetic rather than against qemu, which runs the same soft-fp. Each argument triple
- * OPERATION A B (A and B as 16 hex digits of their bits) prints the result's bits as 16 hex digits on a line. */
+/* Double-precision arithmetic and conversions through the guests' C library (soft-fp, or the FPU in a build with hard
+ * doubles), for a check against the host's IEEE arithmetic. Each argument triple OPERATION A B (A and B as 16 hex
+ * digits of their bits) prints the result's bits as 16 hex digits on a line; "print A 0" prints A as printf's %.17g,
+ * %.6e and %.3f make it (the C library's own double arithmetic). */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
     int i;
     for (i = 1; i + 2 < argc; i += 3) {
         const uint64_t a = strtoull(argv[i + 1], NULL, 16), b = strtoull(argv[i + 2], NULL, 16);
+        if (strcmp(argv[i], "print") == 0) {
+            const double value = as_double(a);
+            printf("%.17g %.6e %.3f\n", value, value, value);
+            continue;
+        }
         printf("%016llx\n", (unsigned long long)apply(argv[i], a, b));
     }
     return 0;
