@@ -35,13 +35,12 @@ PROTOCOL = {
 }
 
 # The last step's name and the finished game's place as each platform's build script writes them.
+# A whole build up to its last step, which each system names and places in its own way.
+BUILD_STEPS = (b"\x07step 0 Import the disc\nprogress 0 10485760 SYSTEM.CNF\nprogress 10485760 10485760\n"
+               b"log Imported 12 files (10 MB).\nstep 1 Translate the game code\n")
 BUILD_PROTOCOL = {
-    "build.txt": (b"\x07step 0 Import the disc\nprogress 0 10485760 SYSTEM.CNF\nprogress 10485760 10485760\n"
-                  b"log Imported 12 files (10 MB).\nstep 1 Translate the game code\nstep 4 Put the game together\n"
-                  b"done /home/user/.local/share/orvane/game\n"),
-    "build-macos.txt": (b"\x07step 0 Import the disc\nprogress 0 10485760 SYSTEM.CNF\nprogress 10485760 10485760\n"
-                        b"log Imported 12 files (10 MB).\nstep 1 Translate the game code\n"
-                        b"step 4 Put Orvane.app together\ndone /Users/user/Applications/Orvane.app\n"),
+    "build.txt": BUILD_STEPS + b"step 4 Put the game together\ndone /home/user/.local/share/orvane/game\n",
+    "build-macos.txt": BUILD_STEPS + b"step 4 Put Orvane.app together\ndone /Users/user/Applications/Orvane.app\n",
     "failure.txt": (b"\x00step 2 Compile\nprogress 3 +7 effects_1.cpp\nexpected ';' before '}' token\n"
                     b"error The compiler failed (status 1).\n"),
     "odd.txt": "\x02progress 1e3 -0 x\nprogress 1  2  d\u00e9tail\nstep +3\ndone \nlog\nlast line".encode(),
